@@ -10,7 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   xvfb xauth xdotool xdg-utils
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra
   clang-format
 )
 

@@ -51,13 +51,15 @@ char priorityLetter(LogPriority priority) {
 
 void writeLine(const std::string& line) {
     std::string text = line;
-    while (!text.empty() && text.back() == '\n') text.pop_back();
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
     if (toStandardError()) std::fprintf(stderr, "%s\n", text.c_str());
     if (logFile() != nullptr) {
         std::fprintf(logFile(), "%s\n", text.c_str());
         std::fflush(logFile());
     }
-    for (LogCapture* capture : captures()) capture->captured.push_back(text);
+    for (LogCapture* capture : captures())
+        capture->captured.push_back(text);
 }
 
 void log(const char* format, ...) {
@@ -96,8 +98,9 @@ LogCapture::~LogCapture() {
 }
 
 int LogCapture::count(const std::string& text) const {
-    return static_cast<int>(std::count_if(captured.begin(), captured.end(),
-                                          [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+    return static_cast<int>(std::count_if(captured.begin(), captured.end(), [&](const std::string& line) {
+        return line.find(text) != std::string::npos;
+    }));
 }
 
 } // namespace engine

@@ -1,0 +1,45 @@
+// A TrueType label: text in a font file at a size, with a colour. Its content size comes from
+// the font's own metrics, so layout works headless; the renderer draws the same text to fit it.
+#pragma once
+
+#include <string>
+
+#include "engine/core/node.h"
+
+namespace engine {
+
+class Label : public Node {
+public:
+    // The font file is looked up under the asset directory; a missing font is replaced by a
+    // system font (logged once). Left and top alignment, no fixed dimensions.
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize);
+    const char* typeName() const override { return "Label"; }
+
+    void setString(const std::string& value);
+    const std::string& getString() const { return text; }
+    // The text colour; the node's tint and opacity apply on top of it.
+    void setTextColor(const Color4B& value) { textColor = value; }
+    const Color4B& getTextColor() const { return textColor; }
+    const std::string& getFontFile() const { return fontFile; }
+    // The font file actually used (the fallback when the named one is missing).
+    const std::string& getResolvedFontPath() const { return resolvedFontPath; }
+    float getFontSize() const { return fontSize; }
+
+public:
+    // Made through create(), which hands the node to reference counting.
+    Label() = default;
+
+protected:
+    bool initWithTTF(const std::string& value, const std::string& file, float size);
+
+private:
+    void measure();
+
+    std::string text;
+    std::string fontFile;
+    std::string resolvedFontPath;
+    float fontSize = 12.0f;
+    Color4B textColor;
+};
+
+} // namespace engine

@@ -1,0 +1,74 @@
+// Menus of image buttons. A button shows a normal picture, and a pressed picture while a touch
+// is down on it; it runs its callback when that touch ends on it. Disabled or invisible buttons
+// do not take touches; fully transparent ones do.
+#pragma once
+
+#include <functional>
+
+#include "engine/core/node.h"
+#include "engine/core/touch.h"
+
+namespace engine {
+
+class ImageButton : public Node {
+public:
+    using Callback = std::function<void(Ref* sender)>;
+
+    // The pictures become children of the button; pressed may be null.
+    static ImageButton* create(Node* normal, Node* pressed, Callback callback);
+    const char* typeName() const override { return "ImageButton"; }
+
+    void setEnabled(bool value);
+    bool isEnabled() const { return enabled; }
+    bool isPressed() const { return pressed; }
+    void setCallback(Callback value) { callback = std::move(value); }
+    Node* getNormalImage() const { return normalImage; }
+    Node* getPressedImage() const { return pressedImage; }
+    // The button's own rectangle in world coordinates contains the point.
+    bool hitTest(const Vec2& worldPoint) const;
+
+    void press();
+    void unpress();
+    // Runs the callback with the button as its sender.
+    void activate();
+
+public:
+    // Made through create(), which hands the node to reference counting.
+    ImageButton() = default;
+
+protected:
+    bool initWithImages(Node* normal, Node* pressedPicture, Callback action);
+
+private:
+    Node* normalImage = nullptr;
+    Node* pressedImage = nullptr;
+    Callback callback;
+    bool enabled = true;
+    bool pressed = false;
+};
+
+class Menu : public Node {
+public:
+    static Menu* create();
+    bool init() override;
+    const char* typeName() const override { return "Menu"; }
+    void onExit() override;
+    ImageButton* getPressedButton() const { return trackedButton.get(); }
+
+public:
+    // Made through create(), which hands the node to reference counting.
+    Menu() = default;
+
+private:
+    ImageButton* buttonAt(const Vec2& worldPoint);
+    bool touchBegan(Touch* touch);
+    void touchMoved(Touch* touch);
+    void touchEnded(Touch* touch);
+    void touchCancelled(Touch* touch);
+
+    RefPtr<TouchListener> listener;
+    // The button the claimed touch began on, kept alive in case a callback removes it meanwhile.
+    RefPtr<ImageButton> trackedButton;
+};
+
+} // namespace engine

@@ -1,0 +1,165 @@
+// The scene-graph node: transform, opacity and tint, children in drawing order, and the
+// node's timed actions, schedules and touch listeners, which all die with it.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "engine/core/ref.h"
+#include "engine/core/types.h"
+
+namespace engine {
+
+class Action;
+
+class Node : public Ref {
+public:
+    static Node* create();
+    ~Node() override;
+
+    virtual bool init();
+    // The class name written in tree dumps.
+    virtual const char* typeName() const { return "Node"; }
+
+    // --- Section: hierarchy ---
+    void addChild(Node* child);
+    void addChild(Node* child, int localZOrder);
+    void addChild(Node* child, int localZOrder, int tag);
+    void addChild(Node* child, int localZOrder, const std::string& name);
+    // With clean-up the child's actions and schedules stop; without, they wait to resume.
+    void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeAllChildren() { removeAllChildrenWithCleanup(true); }
+    void removeAllChildrenWithCleanup(bool cleanup);
+    void removeFromParent() { removeFromParentAndCleanup(true); }
+    void removeFromParentAndCleanup(bool cleanup);
+    Node* getChildByTag(int tag) const;
+    Node* getChildByName(const std::string& name) const;
+    // Children in the order they were added; see sortedChildren() for drawing order.
+    const RefVector<Node>& getChildren() const { return children; }
+    // Children in drawing order: ascending z-order, then order of addition.
+    const RefVector<Node>& sortedChildren();
+    std::size_t getChildrenCount() const { return children.size(); }
+    Node* getParent() const { return parent; }
+
+    // --- Section: properties ---
+    void setPosition(const Vec2& value) { position = value; }
+    void setPosition(float x, float y) { position = Vec2(x, y); }
+    const Vec2& getPosition() const { return position; }
+    void setPositionX(float x) { position.x = x; }
+    void setPositionY(float y) { position.y = y; }
+    float getPositionX() const { return position.x; }
+    float getPositionY() const { return position.y; }
+    void setAnchorPoint(const Vec2& value) { anchorPoint = value; }
+    const Vec2& getAnchorPoint() const { return anchorPoint; }
+    Vec2 getAnchorPointInPoints() const {
+        return {anchorPoint.x * contentSize.width, anchorPoint.y * contentSize.height};
+    }
+    virtual void setContentSize(const Size& value) { contentSize = value; }
+    const Size& getContentSize() const { return contentSize; }
+    void setScale(float value) { scaleX = scaleY = value; }
+    void setScale(float x, float y) { scaleX = x, scaleY = y; }
+    void setScaleX(float value) { scaleX = value; }
+    void setScaleY(float value) { scaleY = value; }
+    // The x scale; nodes scaled unevenly should be read through getScaleX and getScaleY.
+    float getScale() const { return scaleX; }
+    float getScaleX() const { return scaleX; }
+    float getScaleY() const { return scaleY; }
+    // Degrees, clockwise positive.
+    void setRotation(float degrees) { rotation = degrees; }
+    float getRotation() const { return rotation; }
+    virtual void setOpacity(std::uint8_t value) { opacity = value; }
+    std::uint8_t getOpacity() const { return opacity; }
+    // Own opacity, times the parent's displayed opacity when the parent cascades opacity.
+    std::uint8_t getDisplayedOpacity() const;
+    void setCascadeOpacityEnabled(bool enabled) { cascadeOpacity = enabled; }
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity; }
+    virtual void setColor(const Color3B& value) { color = value; }
+    const Color3B& getColor() const { return color; }
+    void setVisible(bool value) { visible = value; }
+    bool isVisible() const { return visible; }
+    // Visible itself and through every ancestor.
+    bool isVisibleInTree() const;
+    void setLocalZOrder(int value);
+    int getLocalZOrder() const { return localZOrder; }
+    void setTag(int value) { tag = value; }
+    int getTag() const { return tag; }
+    void setName(const std::string& value) { name = value; }
+    const std::string& getName() const { return name; }
+
+    // --- Section: geometry ---
+    AffineTransform getNodeToParentTransform() const;
+    AffineTransform getNodeToWorldTransform() const;
+    AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+    Vec2 convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+    Vec2 convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+    // The content rectangle under the node's own transform, in the parent's coordinates.
+    Rect getBoundingBox() const;
+    // The content rectangle in world coordinates.
+    Rect getWorldBoundingBox() const;
+
+    // --- Section: life cycle ---
+    // Called when the node joins, and leaves, the running scene.
+    virtual void onEnter();
+    virtual void onExit();
+    bool isRunning() const { return running; }
+    // Stops the actions and schedules of this node and of its whole subtree.
+    virtual void cleanup();
+
+    // --- Section: actions ---
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int actionTag);
+    std::size_t getNumberOfRunningActions() const;
+
+    // --- Section: scheduling ---
+    // Calls the member function every interval seconds (every frame for 0), with the time
+    // since its previous call. Scheduling the same function again changes its interval.
+    template <class T> void schedule(void (T::*function)(float), float interval) {
+        T* self = static_cast<T*>(this);
+        scheduleKeyed([self, function](float dt) { (self->*function)(dt); }, interval, memberKey(function));
+    }
+    template <class T> void unschedule(void (T::*function)(float)) { unscheduleKeyed(memberKey(function)); }
+    bool isScheduled(const std::string& key) const;
+    template <class T> bool isScheduled(void (T::*function)(float)) const { return isScheduled(memberKey(function)); }
+    void scheduleKeyed(std::function<void(float)> callback, float interval, const std::string& key);
+    void unscheduleKeyed(const std::string& key);
+    void unscheduleAllCallbacks();
+
+public:
+    // Made through create(), which hands the node to reference counting.
+    Node() = default;
+
+private:
+    template <class F> static std::string memberKey(F function) {
+        std::string key(sizeof(F), '\0');
+        std::memcpy(key.data(), &function, sizeof(F));
+        return key;
+    }
+    void insertChild(Node* child, int z);
+    void detachChild(Node* child, std::size_t index, bool cleanup);
+
+    Vec2 position;
+    Vec2 anchorPoint;
+    Size contentSize;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    float rotation = 0.0f;
+    std::uint8_t opacity = 255;
+    Color3B color;
+    bool cascadeOpacity = false;
+    bool visible = true;
+    int localZOrder = 0;
+    int tag = -1;
+    std::string name;
+    unsigned orderOfArrival = 0;
+    bool running = false;
+    bool childrenSorted = true;
+    Node* parent = nullptr;
+    RefVector<Node> children;
+};
+
+} // namespace engine

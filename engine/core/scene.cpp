@@ -1,0 +1,39 @@
+// Scenes and layers take the visible size as their content size.
+#include "engine/core/scene.h"
+
+#include "engine/core/director.h"
+
+namespace engine {
+
+Scene* Scene::create() { return createInitialised<Scene>(); }
+
+bool Scene::init() {
+    setContentSize(Director::getInstance().getVisibleSize());
+    return true;
+}
+
+Layer* Layer::create() { return createInitialised<Layer>(); }
+
+bool Layer::init() {
+    setContentSize(Director::getInstance().getVisibleSize());
+    return true;
+}
+
+ColorLayer* ColorLayer::create(const Color4B& fill) {
+    auto* layer = new (std::nothrow) ColorLayer();
+    if (layer != nullptr && layer->initWithColor(fill)) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+bool ColorLayer::initWithColor(const Color4B& fill) {
+    if (!Layer::init()) return false;
+    setColor(Color3B{fill.r, fill.g, fill.b});
+    setOpacity(fill.a);
+    return true;
+}
+
+} // namespace engine

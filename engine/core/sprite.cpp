@@ -1,0 +1,45 @@
+// Sprites take their frame from the cache and their size from the frame.
+#include "engine/core/sprite.h"
+
+#include "engine/core/director.h"
+#include "engine/core/sprite_frame_cache.h"
+
+namespace engine {
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+    auto* sprite = new (std::nothrow) Sprite();
+    if (sprite != nullptr && sprite->initWithSpriteFrameName(name)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+Sprite* Sprite::create() { return createInitialised<Sprite>(); }
+
+bool Sprite::init() {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    return true;
+}
+
+bool Sprite::initWithSpriteFrameName(const std::string& name) {
+    init();
+    setSpriteFrame(name);
+    return true;
+}
+
+void Sprite::setSpriteFrame(const std::string& name) {
+    frameName = name;
+    const SpriteFrame* found = SpriteFrameCache::getInstance().getSpriteFrameByName(name);
+    if (found == nullptr) {
+        frame.reset();
+        setContentSize(Size());
+        return;
+    }
+    frame = *found;
+    const float factor = Director::getInstance().getContentScaleFactor();
+    setContentSize(Size(found->originalSize.width / factor, found->originalSize.height / factor));
+}
+
+} // namespace engine

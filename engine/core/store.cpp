@@ -1,0 +1,391 @@
+// The key/value store over SQLite: opening and checking the file, setting a damaged one aside,
+// and the two prepared statements every read and write goes through.
+#include "engine/core/store.h"
+
+#include "engine/core/log.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+
+namespace {
+
+// The key/value table of layout 1. Keys are text, values are blobs bound with their length,
+// so any byte string (NUL and high bytes included) comes back exactly as it went in.
+constexpr const char* kCreateLayout =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;"
+    "PRAGMA user_version = 1;"
+    "COMMIT;";
+constexpr const char* kSelectValue = "SELECT value FROM kv WHERE key = ?1";
+constexpr const char* kUpsertValue = "INSERT INTO kv (key, value) VALUES (?1, ?2) "
+                                     "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+
+// Files SQLite may keep beside the database; they belong to it and move with it.
+constexpr const char* kSidecarSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// A lock held by another process is waited for this long before a call gives up.
+constexpr int kBusyTimeoutMilliseconds = 2000;
+
+constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
+
+// What opening an existing file found in it.
+enum class Finding {
+    Ready,   // our layout, ready to use
+    Empty,   // a new or empty database: the layout still has to be created
+    Damaged, // not a usable store: set it aside
+    Failed,  // could not be checked now (locked, I/O error): leave it alone
+};
+
+struct Inspection {
+    Finding finding = Finding::Ready;
+    std::string problem;
+};
+
+class Statement {
+public:
+    Statement(sqlite3* database, const char* sql) {
+        result = sqlite3_prepare_v2(database, sql, -1, &statement, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // SQLITE_ROW, SQLITE_DONE, or the error of preparing or stepping.
+    int step() {
+        if (result == SQLITE_OK || result == SQLITE_ROW) result = sqlite3_step(statement);
+        return result;
+    }
+    bool prepared() const { return statement != nullptr; }
+    int columnInt() const { return sqlite3_column_int(statement, 0); }
+    std::string columnText() const {
+        const unsigned char* text = sqlite3_column_text(statement, 0);
+        return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+    }
+
+private:
+    sqlite3_stmt* statement = nullptr;
+    int result = SQLITE_OK;
+};
+
+bool fileExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string parentOf(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+// Makes a directory entry (a new file, a rename) survive a power loss.
+void syncDirectory(const std::string& directory) {
+    const int descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    ::fsync(descriptor);
+    ::close(descriptor);
+}
+
+// Drops group and other permissions from an existing file; it may hold whatever the game keeps.
+void tightenPermissions(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || (info.st_mode & (S_IRWXG | S_IRWXO)) == 0) return;
+    if (::chmod(path.c_str(), info.st_mode & S_IRWXU) == 0) {
+        log("store: %s was readable by others; it is now readable by its owner only", path.c_str());
+    } else {
+        log("store: cannot make %s readable by its owner only: %s", path.c_str(), std::strerror(errno));
+    }
+}
+
+// Creates the file empty with owner-only permissions, which SQLite then gives its journal too
+// (it creates the journal with the database file's mode). An existing file is tightened instead.
+bool prepareFile(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerOnly);
+    if (descriptor >= 0) {
+        // The process umask could have taken the owner's write permission away.
+        ::fchmod(descriptor, kOwnerOnly);
+        ::fsync(descriptor);
+        ::close(descriptor);
+        syncDirectory(parentOf(path));
+        return true;
+    }
+    if (errno != EEXIST) {
+        log("store: cannot create %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    tightenPermissions(path);
+    for (const char* suffix : kSidecarSuffixes) {
+        if (fileExists(path + suffix)) tightenPermissions(path + suffix);
+    }
+    return true;
+}
+
+// The check's report may span lines; the log keeps one line per problem.
+std::string oneLine(std::string text) {
+    const std::string noise = "*** in database main ***";
+    if (text.starts_with(noise)) text.erase(0, noise.size());
+    while (!text.empty() && (text.front() == '\n' || text.front() == ' '))
+        text.erase(0, 1);
+    for (char& character : text) {
+        if (character == '\n') character = ' ';
+    }
+    return text;
+}
+
+Inspection fromError(int result, sqlite3* database) {
+    const int primary = result & 0xff;
+    const Finding finding = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Finding::Damaged : Finding::Failed;
+    return {finding, sqlite3_errmsg(database)};
+}
+
+// Reads the file far enough to tell whether it is a store this code can use.
+Inspection inspect(sqlite3* database) {
+    Statement versionQuery(database, "PRAGMA user_version");
+    int result = versionQuery.step();
+    if (result != SQLITE_ROW) return fromError(result, database);
+    const int version = versionQuery.columnInt();
+
+    Statement quickCheck(database, "PRAGMA quick_check(1)");
+    result = quickCheck.step();
+    if (result != SQLITE_ROW) return fromError(result, database);
+    if (quickCheck.columnText() != "ok") return {Finding::Damaged, "quick_check: " + oneLine(quickCheck.columnText())};
+
+    if (version < 0 || version > Store::kLayoutVersion) {
+        return {Finding::Damaged, "unknown layout version " + std::to_string(version)};
+    }
+    Statement tableCount(database, "SELECT count(*) FROM sqlite_master");
+    result = tableCount.step();
+    if (result != SQLITE_ROW) return fromError(result, database);
+    if (version == 0) {
+        if (tableCount.columnInt() == 0) return {Finding::Empty, ""};
+        return {Finding::Damaged, "tables of an unknown layout and no layout version"};
+    }
+    // Layout 1: both statements must compile against the table found (its columns and its key).
+    const Statement select(database, kSelectValue);
+    const Statement upsert(database, kUpsertValue);
+    if (!select.prepared() || !upsert.prepared()) {
+        return {Finding::Damaged, "layout version 1 without a usable key/value table"};
+    }
+    return {Finding::Ready, ""};
+}
+
+// Renames the file (and any journal of it) to "<path>.damaged-<date>-<time>", with a counter when
+// that name is taken. Nothing is ever deleted, so the player's data can still be recovered by hand.
+bool setAside(const std::string& path, const std::string& problem) {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    ::localtime_r(&now, &parts);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &parts);
+    const std::string base = path + ".damaged-" + stamp;
+    std::string aside = base;
+    for (int counter = 2; fileExists(aside) || fileExists(aside + "-journal"); ++counter) {
+        aside = base + "-" + std::to_string(counter);
+    }
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+        log("store: %s is damaged (%s) and cannot be set aside: %s", path.c_str(), problem.c_str(),
+            std::strerror(errno));
+        return false;
+    }
+    for (const char* suffix : kSidecarSuffixes) {
+        // A journal left beside the new file would be rolled back into it: it must go with its file.
+        if (fileExists(path + suffix) && ::rename((path + suffix).c_str(), (aside + suffix).c_str()) != 0) {
+            log("store: cannot set aside %s%s: %s", path.c_str(), suffix, std::strerror(errno));
+            return false;
+        }
+    }
+    syncDirectory(parentOf(path));
+    log("store: %s is damaged (%s); set aside as %s, starting with an empty store", path.c_str(), problem.c_str(),
+        aside.c_str());
+    return true;
+}
+
+// Opens an existing file without creating it (prepareFile created it with the right mode).
+sqlite3* connect(const std::string& path) {
+    sqlite3* database = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        log("store: cannot open %s: %s", path.c_str(), database != nullptr ? sqlite3_errmsg(database) : "no memory");
+        sqlite3_close_v2(database);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(database, kBusyTimeoutMilliseconds);
+    return database;
+}
+
+// A rollback journal with full syncs keeps one file that is whole after a crash, and a write
+// that has returned survives a killed process. EXTRA is FULL plus a sync of the directory once
+// the journal is deleted at commit: without it a power cut can bring the journal back and roll
+// the last acknowledged write away.
+bool configure(sqlite3* database, const std::string& where) {
+    Statement journal(database, "PRAGMA journal_mode = DELETE");
+    if (journal.step() != SQLITE_ROW || journal.columnText() != "delete") {
+        log("store: cannot use a rollback journal on %s: %s", where.c_str(), sqlite3_errmsg(database));
+        return false;
+    }
+    if (sqlite3_exec(database, "PRAGMA synchronous = EXTRA", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        log("store: cannot turn on full syncs on %s: %s", where.c_str(), sqlite3_errmsg(database));
+        return false;
+    }
+    return true;
+}
+
+bool createLayout(sqlite3* database, const std::string& where) {
+    if (sqlite3_exec(database, kCreateLayout, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    log("store: cannot create the key/value table in %s: %s", where.c_str(), sqlite3_errmsg(database));
+    sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+} // namespace
+
+// --- Section: opening and closing ---
+
+Store::~Store() { close(); }
+
+Store& Store::getInstance() {
+    static Store instance;
+    return instance;
+}
+
+bool Store::open(const std::string& path) {
+    close();
+    if (openFile(path)) return true;
+    log("store: values are kept in memory for this run");
+    openInMemory();
+    return false;
+}
+
+bool Store::openFile(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty() && !std::filesystem::create_directories(parent, error) && error) {
+        log("store: cannot create the folder %s: %s", parent.c_str(), error.message().c_str());
+        return false;
+    }
+    if (!prepareFile(path)) return false;
+    sqlite3* candidate = connect(path);
+    if (candidate == nullptr) return false;
+
+    Inspection inspection = inspect(candidate);
+    if (inspection.finding == Finding::Damaged) {
+        sqlite3_close_v2(candidate);
+        if (!setAside(path, inspection.problem) || !prepareFile(path)) return false;
+        candidate = connect(path);
+        if (candidate == nullptr) return false;
+        inspection = inspect(candidate);
+    }
+    if (inspection.finding == Finding::Failed || inspection.finding == Finding::Damaged) {
+        log("store: cannot read %s: %s", path.c_str(), inspection.problem.c_str());
+        sqlite3_close_v2(candidate);
+        return false;
+    }
+    if (!configure(candidate, path) || (inspection.finding == Finding::Empty && !createLayout(candidate, path))) {
+        sqlite3_close_v2(candidate);
+        return false;
+    }
+    // Possible when the file is not writable for this user: reads work, every write is logged.
+    if (sqlite3_db_readonly(candidate, "main") == 1)
+        log("store: %s is read-only; writes to it will fail", path.c_str());
+    database = candidate;
+    filePath = path;
+    if (prepareStatements()) return true;
+    close();
+    return false;
+}
+
+bool Store::openInMemory() {
+    if (sqlite3_open(":memory:", &database) != SQLITE_OK || !createLayout(database, "memory") || !prepareStatements()) {
+        log("store: cannot open an in-memory database either: %s",
+            database != nullptr ? sqlite3_errmsg(database) : "no memory");
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool Store::prepareStatements() {
+    if (sqlite3_prepare_v3(database, kSelectValue, -1, SQLITE_PREPARE_PERSISTENT, &selectValue, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v3(database, kUpsertValue, -1, SQLITE_PREPARE_PERSISTENT, &upsertValue, nullptr) == SQLITE_OK) {
+        return true;
+    }
+    log("store: cannot prepare the key/value statements: %s", sqlite3_errmsg(database));
+    return false;
+}
+
+bool Store::ensureOpen() {
+    if (database != nullptr) return true;
+    if (!warnedInMemory) {
+        warnedInMemory = true;
+        log("store: used before open(); values are kept in memory for this run");
+    }
+    return openInMemory();
+}
+
+void Store::close() {
+    sqlite3_finalize(selectValue);
+    sqlite3_finalize(upsertValue);
+    selectValue = nullptr;
+    upsertValue = nullptr;
+    // close_v2 waits for statements a caller of connection() may still hold.
+    sqlite3_close_v2(database);
+    database = nullptr;
+    filePath.clear();
+}
+
+// --- Section: reads and writes ---
+
+std::string Store::getString(const std::string& key) {
+    if (!ensureOpen()) return std::string();
+    std::string value;
+    sqlite3_bind_text64(selectValue, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    const int result = sqlite3_step(selectValue);
+    if (result == SQLITE_ROW) {
+        const void* bytes = sqlite3_column_blob(selectValue, 0);
+        const int length = sqlite3_column_bytes(selectValue, 0);
+        if (bytes != nullptr) value.assign(static_cast<const char*>(bytes), static_cast<size_t>(length));
+    } else if (result != SQLITE_DONE) {
+        log("store: cannot read '%s' from %s: %s", key.c_str(), filePath.empty() ? "memory" : filePath.c_str(),
+            sqlite3_errmsg(database));
+    }
+    // Resetting ends the read transaction, so the file is not left locked between calls.
+    sqlite3_reset(selectValue);
+    sqlite3_clear_bindings(selectValue);
+    return value;
+}
+
+bool Store::setString(const std::string& key, const std::string& value) {
+    if (!ensureOpen()) return false;
+    sqlite3_bind_text64(upsertValue, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_bind_blob64(upsertValue, 2, value.data(), value.size(), SQLITE_STATIC);
+    // Outside an explicit transaction, the statement commits (and syncs) before step returns.
+    const int result = sqlite3_step(upsertValue);
+    if (result != SQLITE_DONE) {
+        log("store: cannot write '%s' to %s: %s", key.c_str(), filePath.empty() ? "memory" : filePath.c_str(),
+            sqlite3_errmsg(database));
+    }
+    sqlite3_reset(upsertValue);
+    sqlite3_clear_bindings(upsertValue);
+    return result == SQLITE_DONE;
+}
+
+bool Store::execute(const char* sql) {
+    if (!ensureOpen()) return false;
+    char* message = nullptr;
+    if (sqlite3_exec(database, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    log("store: cannot run \"%s\" on %s: %s", sql, filePath.empty() ? "memory" : filePath.c_str(),
+        message != nullptr ? message : sqlite3_errmsg(database));
+    sqlite3_free(message);
+    return false;
+}
+
+sqlite3* Store::connection() { return ensureOpen() ? database : nullptr; }
+
+} // namespace engine

@@ -1,0 +1,61 @@
+// The engine's persistent key/value store: string values under string keys in one SQLite file,
+// each write its own durable transaction. Owns the database connection and sets aside a damaged file.
+#pragma once
+
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class Store {
+public:
+    // The layout of the file this code writes, kept in PRAGMA user_version.
+    static constexpr int kLayoutVersion = 1;
+
+    Store() = default;
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // The one store the game reads and writes through; the host opens it before the game starts.
+    static Store& getInstance();
+
+    // Opens (or creates, with its parent directories) the file at path, closing any previous one.
+    // A damaged or unreadable file is logged and renamed aside, and a new empty store takes its place.
+    // Returns false only when no file could be used; the store then keeps values in memory for this run.
+    bool open(const std::string& path);
+    void close();
+    bool isOpen() const { return database != nullptr; }
+    // The file in use; empty while closed or in memory.
+    const std::string& path() const { return filePath; }
+
+    // A missing key reads as the empty string. Used before open(), the store falls back to an
+    // in-memory database (logged once) so that a game never crashes for want of a host call.
+    std::string getString(const std::string& key);
+    // Durable when it returns true. A failure (disk full, read-only file) is logged and returns false.
+    bool setString(const std::string& key, const std::string& value);
+
+    // For other tables that live in the same file: runs fixed SQL text (never text built from data;
+    // bind values through prepared statements on connection()). Logs and returns false on error.
+    bool execute(const char* sql);
+    // Text assembled at run time does not compile here, so data never becomes SQL by accident.
+    bool execute(const std::string& sql) = delete;
+    // The connection, opened in memory first if needed. Valid until the next open() or close().
+    sqlite3* connection();
+
+private:
+    bool ensureOpen();
+    bool openFile(const std::string& path);
+    bool openInMemory();
+    bool prepareStatements();
+
+    std::string filePath;
+    sqlite3* database = nullptr;
+    sqlite3_stmt* selectValue = nullptr;
+    sqlite3_stmt* upsertValue = nullptr;
+    bool warnedInMemory = false;
+};
+
+} // namespace engine

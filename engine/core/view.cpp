@@ -1,0 +1,75 @@
+// Design resolution policies and coordinate conversion.
+#include "engine/core/view.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+ContextAttributes& contextAttributes() {
+    static ContextAttributes attributes;
+    return attributes;
+}
+} // namespace
+
+View* View::create(const std::string& name, const Size& frameSize) {
+    auto* view = new (std::nothrow) View(name, frameSize);
+    if (view != nullptr) view->autorelease();
+    return view;
+}
+
+void View::setFrameSize(const Size& size) {
+    frameSize = size;
+    updateScale();
+}
+
+void View::setDesignResolutionSize(float width, float height, ResolutionPolicy value) {
+    if (width <= 0.0f || height <= 0.0f) return;
+    designSize = Size(width, height);
+    policy = value;
+    updateScale();
+}
+
+void View::updateScale() {
+    if (designSize.width <= 0.0f || designSize.height <= 0.0f) return;
+    const float ratioX = frameSize.width / designSize.width;
+    const float ratioY = frameSize.height / designSize.height;
+    switch (policy) {
+    case ResolutionPolicy::ExactFit:
+        scaleX = ratioX;
+        scaleY = ratioY;
+        break;
+    case ResolutionPolicy::NoBorder: scaleX = scaleY = std::max(ratioX, ratioY); break;
+    case ResolutionPolicy::ShowAll: scaleX = scaleY = std::min(ratioX, ratioY); break;
+    }
+}
+
+Size View::getVisibleSize() const {
+    if (policy != ResolutionPolicy::NoBorder) return designSize;
+    return {std::min(designSize.width, frameSize.width / scaleX),
+            std::min(designSize.height, frameSize.height / scaleY)};
+}
+
+Vec2 View::getVisibleOrigin() const {
+    if (policy != ResolutionPolicy::NoBorder) return {};
+    const Size visible = getVisibleSize();
+    return {(designSize.width - visible.width) / 2.0f, (designSize.height - visible.height) / 2.0f};
+}
+
+Rect View::getViewport() const {
+    const float width = designSize.width * scaleX;
+    const float height = designSize.height * scaleY;
+    return {(frameSize.width - width) / 2.0f, (frameSize.height - height) / 2.0f, width, height};
+}
+
+Vec2 View::convertFromWindow(const Vec2& windowPoint) const {
+    const Rect viewport = getViewport();
+    const float yUp = frameSize.height - windowPoint.y;
+    return {(windowPoint.x - viewport.origin.x) / scaleX, (yUp - viewport.origin.y) / scaleY};
+}
+
+void View::setContextAttributes(const ContextAttributes& attributes) { contextAttributes() = attributes; }
+
+ContextAttributes View::getContextAttributes() { return contextAttributes(); }
+
+} // namespace engine

@@ -1,0 +1,63 @@
+// The view: the frame in pixels, the design resolution and its policy, and what of the design
+// space is visible. Converts host (window) coordinates, y down, into design coordinates, y up.
+#pragma once
+
+#include <string>
+
+#include "engine/core/ref.h"
+#include "engine/core/types.h"
+
+namespace engine {
+
+enum class ResolutionPolicy {
+    ExactFit = 0, // both axes stretched to the frame
+    NoBorder = 1, // the larger ratio on both axes; what overflows is cropped
+    ShowAll = 2,  // the smaller ratio on both axes; bars where the frame is left over
+};
+
+// Bits per channel of the rendering context the host creates.
+struct ContextAttributes {
+    int red = 8;
+    int green = 8;
+    int blue = 8;
+    int alpha = 8;
+    int depth = 24;
+    int stencil = 8;
+};
+
+class View : public Ref {
+public:
+    static View* create(const std::string& name, const Size& frameSize);
+
+    const std::string& getName() const { return name; }
+    void setFrameSize(const Size& size);
+    const Size& getFrameSize() const { return frameSize; }
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    const Size& getDesignResolutionSize() const { return designSize; }
+    ResolutionPolicy getResolutionPolicy() const { return policy; }
+    float getScaleX() const { return scaleX; }
+    float getScaleY() const { return scaleY; }
+    // The part of the design space that is on screen.
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    // Where the design space lands in the frame, in pixels (x, y from the bottom-left).
+    Rect getViewport() const;
+    // Window pixels (origin top-left, y down) to design coordinates (y up).
+    Vec2 convertFromWindow(const Vec2& windowPoint) const;
+
+    static void setContextAttributes(const ContextAttributes& attributes);
+    static ContextAttributes getContextAttributes();
+
+private:
+    View(const std::string& viewName, const Size& size) : name(viewName), frameSize(size), designSize(size) {}
+    void updateScale();
+
+    std::string name;
+    Size frameSize;
+    Size designSize;
+    ResolutionPolicy policy = ResolutionPolicy::NoBorder;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+};
+
+} // namespace engine

@@ -1,0 +1,410 @@
+// Tests of the key/value store: values across reopening, owner-only files, damaged files set aside,
+// write failures that are reported, and a writer killed with SIGKILL at random moments.
+#include "engine/core/store.h"
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const std::string& path) {
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    if (error) return std::string();
+    std::string bytes(size, '\0');
+    std::ifstream in(path, std::ios::binary);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+mode_t permissionsOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return 07777;
+    return info.st_mode & 0777;
+}
+
+// Runs SQL on a database file with SQLite directly, to make files this code did not write.
+void runSql(const std::string& path, const char* sql) {
+    fs::create_directories(fs::path(path).parent_path());
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &database), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(database, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(database);
+    sqlite3_close(database);
+}
+
+// A real store spanning several pages, so damage can land past its first page.
+void writeFullStore(const std::string& path) {
+    engine::Store store;
+    ASSERT_TRUE(store.open(path));
+    for (int index = 0; index < 40; ++index) {
+        ASSERT_TRUE(store.setString("key" + std::to_string(index), std::string(1000, static_cast<char>('a' + index))));
+    }
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "vantrel-store-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        directory = pattern;
+        // A folder that does not exist yet: open() has to create it.
+        path = directory + "/saves/store.db";
+        engine::setLogToStandardError(false);
+    }
+    void TearDown() override {
+        engine::setLogToStandardError(true);
+        std::error_code ignored;
+        fs::remove_all(directory, ignored);
+    }
+
+    std::vector<std::string> asideFiles() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("store.db.damaged-") && !name.ends_with("-journal")) {
+                found.push_back(entry.path().string());
+            }
+        }
+        return found;
+    }
+
+    std::string directory;
+    std::string path;
+};
+
+// --- Section: values ---
+
+TEST_F(StoreTest, ValuesRoundTripAndSurviveReopening) {
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"bestScore", "1200"},          {"binary", std::string("a\0b\x7f\x80\xfe\xff", 7)},
+        {"it's", "a \"quoted\" value"}, {"'; DROP TABLE kv; --", "just a key"},
+        {"' OR '1'='1", "another key"}, {"empty", ""},
+        {"", "under the empty key"},    {"large", std::string(100000, '\x9c') + "end"},
+    };
+    {
+        engine::Store store;
+        ASSERT_TRUE(store.open(path));
+        for (const auto& [key, value] : entries)
+            EXPECT_TRUE(store.setString(key, value)) << key;
+        EXPECT_TRUE(store.setString("bestScore", "90"));
+        EXPECT_EQ(store.getString("bestScore"), "90");
+    }
+    engine::Store reopened;
+    ASSERT_TRUE(reopened.open(path));
+    EXPECT_EQ(reopened.path(), path);
+    for (const auto& [key, value] : entries) {
+        SCOPED_TRACE("key " + key);
+        EXPECT_EQ(reopened.getString(key), key == "bestScore" ? "90" : value);
+    }
+    for (const std::string missing : {"missing", "x' OR '1'='1", "bestscore", "bestScore "}) {
+        SCOPED_TRACE("missing key " + missing);
+        EXPECT_EQ(reopened.getString(missing), "");
+    }
+    EXPECT_EQ(reopened.getString(std::string("binary\0", 7)), "");
+}
+
+TEST_F(StoreTest, OpeningAnotherFileClosesThePreviousOne) {
+    const std::string other = directory + "/other/store.db";
+    engine::Store store;
+    ASSERT_TRUE(store.open(path));
+    ASSERT_TRUE(store.setString("level", "first"));
+    ASSERT_TRUE(store.open(other));
+    EXPECT_EQ(store.path(), other);
+    EXPECT_EQ(store.getString("level"), "");
+    ASSERT_TRUE(store.setString("level", "second"));
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getString("level"), "first");
+}
+
+TEST_F(StoreTest, UseBeforeOpenKeepsValuesInMemory) {
+    engine::LogCapture capture;
+    engine::Store store;
+    EXPECT_EQ(store.getString("coins"), "");
+    EXPECT_TRUE(store.setString("coins", "30"));
+    EXPECT_EQ(store.getString("coins"), "30");
+    EXPECT_EQ(capture.count("used before open"), 1);
+    EXPECT_TRUE(store.path().empty());
+    EXPECT_FALSE(fs::exists(fs::path(path).parent_path()));
+}
+
+TEST_F(StoreTest, UnusablePathFallsBackToMemory) {
+    // A regular file where the folder should be: the folder cannot be created.
+    writeFile(directory + "/saves", "not a folder");
+    engine::LogCapture capture;
+    engine::Store store;
+    EXPECT_FALSE(store.open(path));
+    EXPECT_TRUE(capture.contains(directory + "/saves"));
+    EXPECT_TRUE(store.setString("coins", "30"));
+    EXPECT_EQ(store.getString("coins"), "30");
+}
+
+// --- Section: permissions ---
+
+TEST_F(StoreTest, FilesAreReadableByTheirOwnerOnly) {
+    // With no umask at all, only the store's own choice of mode keeps others out.
+    const mode_t previousMask = ::umask(0);
+    {
+        engine::Store store;
+        ASSERT_TRUE(store.open(path));
+        EXPECT_EQ(permissionsOf(path), 0600u);
+        // The journal exists only while a write transaction is open; it holds old page contents.
+        ASSERT_TRUE(store.execute("BEGIN IMMEDIATE"));
+        EXPECT_TRUE(store.setString("secret", "value"));
+        EXPECT_EQ(permissionsOf(path + "-journal"), 0600u);
+        ASSERT_TRUE(store.execute("ROLLBACK"));
+    }
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    engine::Store reopened;
+    ASSERT_TRUE(reopened.open(path));
+    EXPECT_EQ(permissionsOf(path), 0600u);
+    ::umask(previousMask);
+}
+
+// --- Section: damaged files ---
+
+struct DamageCase {
+    const char* name;
+    std::function<void(const std::string&)> damage;
+    const char* problem; // what the log line must say is wrong
+};
+
+void PrintTo(const DamageCase& damageCase, std::ostream* out) { *out << damageCase.name; }
+
+class StoreDamageTest : public StoreTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(StoreDamageTest, IsLoggedSetAsideAndReplacedByAnEmptyStore) {
+    GetParam().damage(path);
+    const std::string original = readFile(path);
+    ASSERT_FALSE(original.empty());
+    {
+        engine::LogCapture capture;
+        engine::Store store;
+        EXPECT_TRUE(store.open(path));
+        ASSERT_EQ(capture.count("is damaged"), 1);
+        std::string line;
+        for (const std::string& logged : capture.lines()) {
+            if (logged.find("is damaged") != std::string::npos) line = logged;
+        }
+        EXPECT_NE(line.find(path), std::string::npos) << line;
+        EXPECT_NE(line.find(GetParam().problem), std::string::npos) << line;
+
+        const std::vector<std::string> asides = asideFiles();
+        ASSERT_EQ(asides.size(), 1u);
+        EXPECT_NE(line.find(asides[0]), std::string::npos) << line;
+        EXPECT_EQ(readFile(asides[0]), original);
+
+        EXPECT_EQ(store.getString("key0"), "");
+        EXPECT_TRUE(store.setString("after", "kept"));
+    }
+    engine::LogCapture capture;
+    engine::Store reopened;
+    ASSERT_TRUE(reopened.open(path));
+    EXPECT_EQ(capture.count("is damaged"), 0);
+    EXPECT_EQ(reopened.getString("after"), "kept");
+    EXPECT_EQ(permissionsOf(path), 0600u);
+}
+
+std::string randomBytes(int count) {
+    engine::seedRandom(7);
+    std::string bytes;
+    for (int index = 0; index < count; ++index)
+        bytes.push_back(static_cast<char>(engine::randomInt(0, 255)));
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, StoreDamageTest,
+    ::testing::Values(DamageCase{"RandomBytes", [](const std::string& path) { writeFile(path, randomBytes(4096)); },
+                                 "not a database"},
+                      DamageCase{"TruncatedStore",
+                                 [](const std::string& path) {
+                                     writeFullStore(path);
+                                     fs::resize_file(path, fs::file_size(path) / 2);
+                                 },
+                                 "malformed"},
+                      DamageCase{"OverwrittenPage",
+                                 [](const std::string& path) {
+                                     writeFullStore(path);
+                                     std::string bytes = readFile(path);
+                                     // The header of the third page, a leaf of the key/value table.
+                                     for (size_t index = 2 * 4096; index < 2 * 4096 + 12; ++index)
+                                         bytes[index] = '\x55';
+                                     writeFile(path, bytes);
+                                 },
+                                 "quick_check"},
+                      DamageCase{"ForeignTables",
+                                 [](const std::string& path) {
+                                     runSql(path, "CREATE TABLE scores (name TEXT, points INTEGER)");
+                                 },
+                                 "unknown layout"},
+                      DamageCase{"LayoutOneWithAnotherTable",
+                                 [](const std::string& path) {
+                                     runSql(path, "CREATE TABLE kv (name TEXT); PRAGMA user_version = 1");
+                                 },
+                                 "without a usable key/value table"},
+                      DamageCase{"HigherLayoutVersion",
+                                 [](const std::string& path) {
+                                     writeFullStore(path);
+                                     runSql(path, "PRAGMA user_version = 2");
+                                 },
+                                 "unknown layout version 2"}),
+    [](const ::testing::TestParamInfo<DamageCase>& damageCase) { return std::string(damageCase.param.name); });
+
+TEST_F(StoreTest, ASecondDamagedFileDoesNotReplaceTheFirstSetAside) {
+    const std::vector<std::string> damaged = {"first damaged file", "second damaged file"};
+    for (const std::string& bytes : damaged) {
+        writeFile(path, bytes);
+        engine::Store store;
+        EXPECT_TRUE(store.open(path));
+    }
+    std::vector<std::string> contents;
+    for (const std::string& aside : asideFiles())
+        contents.push_back(readFile(aside));
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, damaged);
+}
+
+// --- Section: write failures ---
+
+TEST_F(StoreTest, FailedWritesAreReportedAndKeepThePreviousValue) {
+    const std::vector<std::pair<const char*, const char*>> failures = {
+        {"read-only", "PRAGMA query_only = ON"},
+        // The file cannot grow past its current size, as on a full disk.
+        {"full", "PRAGMA max_page_count = 1"},
+    };
+    for (const auto& [name, restriction] : failures) {
+        SCOPED_TRACE(name);
+        {
+            engine::Store store;
+            ASSERT_TRUE(store.open(path));
+            ASSERT_TRUE(store.setString("progress", "before"));
+            ASSERT_TRUE(store.execute(restriction));
+            engine::LogCapture capture;
+            EXPECT_FALSE(store.setString("progress", std::string(100000, 'x')));
+            EXPECT_EQ(capture.count("cannot write 'progress'"), 1);
+            EXPECT_EQ(store.getString("progress"), "before");
+        }
+        engine::Store reopened;
+        ASSERT_TRUE(reopened.open(path));
+        EXPECT_EQ(reopened.getString("progress"), "before");
+    }
+}
+
+// --- Section: a writer killed at random moments ---
+
+constexpr const char* kCounterKey = "counter";
+
+// The child: writes start+1, start+2, ... and reports each value once setString has returned.
+[[noreturn]] void runWriter(const std::string& path, long long start, int acknowledgements) {
+    int status = 0;
+    {
+        engine::Store store;
+        if (!store.open(path)) ::_exit(2);
+        for (long long value = start + 1; status == 0; ++value) {
+            if (!store.setString(kCounterKey, std::to_string(value))) status = 3;
+            if (status == 0 && ::write(acknowledgements, &value, sizeof value) != sizeof value) status = 4;
+        }
+    }
+    ::_exit(status);
+}
+
+// One acknowledged value from the pipe; false at its end.
+bool readAcknowledgement(int pipe, long long& value) {
+    ssize_t result = 0;
+    do {
+        result = ::read(pipe, &value, sizeof value);
+    } while (result < 0 && errno == EINTR);
+    // Writes of a few bytes to a pipe are atomic, so a value arrives whole or not at all.
+    return result == static_cast<ssize_t>(sizeof value);
+}
+
+// "" before any write; otherwise the whole text must be a decimal number.
+bool parseCounter(const std::string& text, long long& value) {
+    value = 0;
+    if (text.empty()) return true;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+TEST_F(StoreTest, KeepsTheLastAcknowledgedWriteOfAKilledWriter) {
+    constexpr int kKills = 30;
+    engine::seedRandom(20240611);
+    long long stored = 0;
+    long long acknowledgedInAll = 0;
+    for (int round = 0; round < kKills; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // None at all kills the child while it opens (or first creates) the file.
+        const int acknowledgementsBeforeKill = engine::randomInt(0, 30);
+        const int spinsBeforeKill = engine::randomInt(0, 50000);
+        int ends[2] = {-1, -1};
+        ASSERT_EQ(::pipe(ends), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ends[0]);
+            runWriter(path, stored, ends[1]);
+        }
+        ::close(ends[1]);
+
+        long long acknowledged = stored;
+        long long value = 0;
+        int received = 0;
+        while (received < acknowledgementsBeforeKill && readAcknowledgement(ends[0], value)) {
+            acknowledged = value;
+            ++received;
+        }
+        // Lands the kill at a varying point inside the write that follows.
+        volatile int spin = 0;
+        while (spin < spinsBeforeKill)
+            spin = spin + 1;
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        // Values the child reported before it died were acknowledged too.
+        while (readAcknowledgement(ends[0], value))
+            acknowledged = value;
+        ::close(ends[0]);
+        ASSERT_EQ(received, acknowledgementsBeforeKill) << "the writer stopped early, status " << status;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        acknowledgedInAll += received;
+
+        engine::LogCapture capture;
+        engine::Store store;
+        ASSERT_TRUE(store.open(path));
+        EXPECT_EQ(capture.count("is damaged"), 0);
+        const std::string text = store.getString(kCounterKey);
+        ASSERT_TRUE(parseCounter(text, stored)) << "garbage: " << text;
+        // The last acknowledged value, or the one that was being written when the kill came.
+        EXPECT_GE(stored, acknowledged);
+        EXPECT_LE(stored, acknowledged + 1);
+    }
+    EXPECT_GE(stored, acknowledgedInAll);
+    EXPECT_TRUE(asideFiles().empty());
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+// Touch routing through menus of image buttons: who claims, when callbacks fire, and callbacks
+// that tear down the screen they came from.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/director.h"
+#include "engine/core/menu.h"
+#include "engine/testing/harness.h"
+
+using engine::ImageButton;
+using engine::Menu;
+using engine::Node;
+using engine::Vec2;
+using engine::testing::Harness;
+
+namespace {
+
+Node* picture(float width, float height) {
+    Node* node = Node::create();
+    node->setContentSize(engine::Size(width, height));
+    return node;
+}
+
+struct TouchTest : ::testing::Test {
+    Harness harness;
+    std::vector<std::string> fired;
+
+    // A menu with one 100 by 100 button centred at (x, y).
+    ImageButton* addButton(Node* parent, const std::string& name, float x, float y, int z = 0) {
+        Menu* menu = Menu::create();
+        ImageButton* button = ImageButton::create(picture(100, 100), picture(100, 100),
+                                                  [this, name](engine::Ref*) { fired.push_back(name); });
+        button->setPosition(x, y);
+        menu->addChild(button);
+        parent->addChild(menu, z);
+        return button;
+    }
+};
+
+TEST_F(TouchTest, TopmostClaimerWins) {
+    addButton(harness.scene(), "below", 200, 200, 0);
+    addButton(harness.scene(), "above", 220, 220, 5);
+    harness.tap(210, 210);
+    EXPECT_EQ(fired, (std::vector<std::string>{"above"}));
+    // Drawing order, not order of addition, decides: a later menu at a lower z is below.
+    addButton(harness.scene(), "later-but-lower", 210, 210, -1);
+    harness.tap(210, 210);
+    EXPECT_EQ(fired, (std::vector<std::string>{"above", "above"}));
+}
+
+TEST_F(TouchTest, DisabledOrInvisibleButtonsDoNotClaim) {
+    addButton(harness.scene(), "below", 200, 200, 0);
+    ImageButton* top = addButton(harness.scene(), "top", 200, 200, 1);
+    struct Case {
+        const char* what;
+        bool enabled;
+        bool visible;
+        bool menuVisible;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"disabled", false, true, true, "below"}, Case{"invisible", true, false, true, "below"},
+                          Case{"menu hidden", true, true, false, "below"}, Case{"normal", true, true, true, "top"}}) {
+        SCOPED_TRACE(c.what);
+        fired.clear();
+        top->setEnabled(c.enabled);
+        top->setVisible(c.visible);
+        top->getParent()->setVisible(c.menuVisible);
+        harness.tap(200, 200);
+        EXPECT_EQ(fired, (std::vector<std::string>{c.expected}));
+    }
+}
+
+TEST_F(TouchTest, TransparentButtonStillFires) {
+    ImageButton* button = addButton(harness.scene(), "ghost", 300, 300);
+    button->setOpacity(0);
+    harness.tap(300, 300);
+    EXPECT_EQ(fired, (std::vector<std::string>{"ghost"}));
+}
+
+TEST_F(TouchTest, CallbackFiresOnReleaseOverTheSameButtonOnly) {
+    ImageButton* left = addButton(harness.scene(), "left", 100, 500);
+    addButton(harness.scene(), "right", 400, 500);
+
+    harness.touchDown(100, 500);
+    EXPECT_TRUE(left->isPressed());
+    EXPECT_TRUE(fired.empty()) << "fired on touch down";
+    harness.touchUp(100, 500);
+    EXPECT_EQ(fired, (std::vector<std::string>{"left"}));
+    EXPECT_FALSE(left->isPressed());
+
+    fired.clear();
+    harness.touchDown(100, 500);
+    harness.touchMove(400, 500);
+    EXPECT_FALSE(left->isPressed()) << "still pressed after the finger left";
+    harness.touchUp(400, 500);
+    EXPECT_TRUE(fired.empty()) << "released over another button";
+
+    // Leaving and coming back still counts.
+    harness.touchDown(100, 500);
+    harness.touchMove(700, 700);
+    harness.touchMove(110, 510);
+    EXPECT_TRUE(left->isPressed());
+    harness.touchUp(110, 510);
+    EXPECT_EQ(fired, (std::vector<std::string>{"left"}));
+}
+
+TEST_F(TouchTest, PressedPictureShowsWhileDown) {
+    ImageButton* button = addButton(harness.scene(), "b", 300, 300);
+    EXPECT_TRUE(button->getNormalImage()->isVisible());
+    EXPECT_FALSE(button->getPressedImage()->isVisible());
+    harness.touchDown(300, 300);
+    EXPECT_FALSE(button->getNormalImage()->isVisible());
+    EXPECT_TRUE(button->getPressedImage()->isVisible());
+    harness.touchUp(300, 300);
+    EXPECT_TRUE(button->getNormalImage()->isVisible());
+}
+
+TEST_F(TouchTest, TouchMissingEveryButtonIsNotClaimed) {
+    addButton(harness.scene(), "b", 300, 300);
+    harness.touchDown(900, 900);
+    EXPECT_FALSE(engine::Director::getInstance().getTouchDispatcher().hasActiveTouch());
+    harness.touchUp(300, 300);
+    EXPECT_TRUE(fired.empty());
+}
+
+TEST_F(TouchTest, CallbackMayRemoveItsMenuAndBuildTheNextScreen) {
+    // An answer tap removes the very menu it came from and builds the next one inside the call.
+    Node* screen = Node::create();
+    harness.scene()->addChild(screen);
+    int built = 0;
+    std::function<void()> build = [&] {
+        Menu* menu = Menu::create();
+        ImageButton* button = ImageButton::create(picture(100, 100), nullptr, [&](engine::Ref*) {
+            screen->removeAllChildren();
+            ++built;
+            build();
+        });
+        button->setPosition(500, 500);
+        menu->addChild(button);
+        screen->addChild(menu);
+    };
+    build();
+    for (int i = 0; i < 3; ++i) {
+        harness.tap(500, 500);
+        harness.advanceFrames(1);
+    }
+    EXPECT_EQ(built, 3);
+    EXPECT_EQ(screen->getChildrenCount(), 1u);
+}
+
+TEST_F(TouchTest, CallbackMayReplaceTheScene) {
+    bool replaced = false;
+    addButton(harness.scene(), "b", 300, 300);
+    ImageButton* button = static_cast<ImageButton*>(harness.scene()->getChildren()[0]->getChildren()[0]);
+    button->setCallback([&](engine::Ref*) {
+        engine::Director::getInstance().replaceScene(engine::Scene::create());
+        replaced = true;
+    });
+    engine::RefPtr<engine::Scene> old(harness.scene());
+    harness.tap(300, 300);
+    harness.advanceFrames(1);
+    EXPECT_TRUE(replaced);
+    EXPECT_NE(harness.scene(), old.get());
+    EXPECT_EQ(old->getReferenceCount(), 1u) << "the director still holds the old scene";
+    EXPECT_FALSE(old->isRunning());
+}
+
+TEST_F(TouchTest, OverlayIsTouchedBeforeTheScene) {
+    addButton(harness.scene(), "scene", 300, 300, 100);
+    addButton(engine::Director::getInstance().getOverlay(), "overlay", 300, 300);
+    harness.tap(300, 300);
+    EXPECT_EQ(fired, (std::vector<std::string>{"overlay"}));
+}
+
+} // namespace
