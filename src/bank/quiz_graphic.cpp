@@ -1,0 +1,176 @@
+// Question drawing over file-level state that lives as long as the process: the current kind and
+// record, the no-repeat list (carried across runs on purpose) and the options shown on the current screen.
+#include "bank/quiz_graphic.h"
+
+#include "engine/core/random.h"
+
+#include <algorithm>
+#include <optional>
+#include <variant>
+
+namespace {
+
+int currentKind = 0;
+std::variant<ChampionRecord, ItemRecord> currentRecord;
+std::vector<std::string> askedList;
+std::vector<std::string> shownOptions;
+
+bool contains(const std::vector<std::string>& list, const std::string& value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+template <typename Record>
+bool anyRowAllowed(Record (*lookup)(int), int first, int last, std::size_t field,
+                   const std::vector<std::string>& excluded) {
+    for (int index = first; index <= last; ++index) {
+        if (!contains(excluded, lookup(index)[field])) return true;
+    }
+    return false;
+}
+
+// Draws rows until one whose field is not excluded. Rejected draws are simply repeated, so the result
+// is uniform over the allowed rows. The game never excludes every row, but a caller that asked for more
+// wrong options than a table holds would; a full scan after many rejections ends that case without
+// changing the draw in any other.
+template <typename Record>
+std::optional<Record> drawRow(Record (*lookup)(int), int first, int last, std::size_t field,
+                              const std::vector<std::string>& excluded) {
+    constexpr int kRejectionsBeforeCheck = 1000;
+    for (int rejections = 0;; ++rejections) {
+        if (rejections == kRejectionsBeforeCheck && !anyRowAllowed(lookup, first, last, field, excluded)) {
+            return std::nullopt;
+        }
+        Record record = lookup(engine::randomInt(first, last));
+        if (!contains(excluded, record[field])) return record;
+    }
+}
+
+std::optional<ChampionRecord> drawChampion(std::size_t field, const std::vector<std::string>& excluded) {
+    return drawRow(&QuizGraphic::getChampSet, ChampionBank::kFirstIndex, ChampionBank::kLastIndex, field, excluded);
+}
+
+std::optional<ItemRecord> drawItem(std::size_t field, const std::vector<std::string>& excluded) {
+    return drawRow(&QuizGraphic::getItemSet, ItemBank::kFirstIndex, ItemBank::kLastIndex, field, excluded);
+}
+
+// The memory is dropped all at once, not rolled: the key that makes it overflow empties it, so the very
+// next question may repeat that subject.
+void remember(const std::string& key) {
+    askedList.push_back(key);
+    if (askedList.size() > QuizGraphic::kAskedListLimit) askedList.clear();
+}
+
+std::string featuredIcon(const ChampionRecord& champion) {
+    const std::string& key = champion[ChampionField::kFeaturedKey];
+    if (key == "passive") return champion[ChampionField::kPassiveFrame];
+    if (key == "q") return champion[ChampionField::kQFrame];
+    if (key == "w") return champion[ChampionField::kWFrame];
+    if (key == "e") return champion[ChampionField::kEFrame];
+    if (key == "r") return champion[ChampionField::kRFrame];
+    return {};
+}
+
+// A field of the current record, read only when the record is of the type the current kind asks
+// about (a kind drawn but not yet started may still hold the previous question's record).
+std::string currentField(std::size_t position) {
+    if (currentKind == QuizGraphic::kAbilityQuestion || currentKind == QuizGraphic::kChampionQuestion) {
+        const ChampionRecord* champion = std::get_if<ChampionRecord>(&currentRecord);
+        if (champion != nullptr && position < champion->size()) return (*champion)[position];
+    } else if (currentKind == QuizGraphic::kItemQuestion) {
+        const ItemRecord* item = std::get_if<ItemRecord>(&currentRecord);
+        if (item != nullptr && position < item->size()) return (*item)[position];
+    }
+    return {};
+}
+
+// Picks the subject, remembers its key and commits the right answers' comparable frames, so that
+// no wrong option can show them.
+std::string startQuestion() {
+    if (currentKind == QuizGraphic::kAbilityQuestion || currentKind == QuizGraphic::kChampionQuestion) {
+        const bool ability = currentKind == QuizGraphic::kAbilityQuestion;
+        const std::size_t keyField = ability ? ChampionField::kFeaturedAbility : ChampionField::kPortraitFrame;
+        std::optional<ChampionRecord> champion = drawChampion(keyField, askedList);
+        if (!champion) return {};
+        shownOptions.clear();
+        currentRecord = *champion;
+        remember((*champion)[keyField]);
+        if (ability) {
+            shownOptions.push_back((*champion)[ChampionField::kPortraitFrame]);
+            return featuredIcon(*champion);
+        }
+        shownOptions.push_back((*champion)[ChampionField::kQFrame]);
+        return (*champion)[ChampionField::kPortraitFrame];
+    }
+    if (currentKind == QuizGraphic::kItemQuestion) {
+        std::optional<ItemRecord> item = drawItem(ItemField::kPictureFrame, askedList);
+        if (!item) return {};
+        shownOptions.clear();
+        currentRecord = *item;
+        remember((*item)[ItemField::kPictureFrame]);
+        shownOptions.push_back((*item)[ItemField::kFirstComponentFrame]);
+        shownOptions.push_back((*item)[ItemField::kSecondComponentFrame]);
+        return (*item)[ItemField::kPictureFrame];
+    }
+    return {};
+}
+
+std::string caption() {
+    if (currentKind == QuizGraphic::kAbilityQuestion) return currentField(ChampionField::kFeaturedAbility);
+    return currentField(ChampionField::kName);
+}
+
+// Wrong options are told apart by frame name, never by row: item rows share components.
+std::string wrongOption() {
+    std::optional<std::string> option;
+    if (currentKind == QuizGraphic::kAbilityQuestion || currentKind == QuizGraphic::kChampionQuestion) {
+        const std::size_t field =
+            currentKind == QuizGraphic::kAbilityQuestion ? ChampionField::kPortraitFrame : ChampionField::kQFrame;
+        std::optional<ChampionRecord> champion = drawChampion(field, shownOptions);
+        if (champion) option = (*champion)[field];
+    } else if (currentKind == QuizGraphic::kItemQuestion) {
+        std::optional<ItemRecord> item = drawItem(ItemField::kFirstComponentFrame, shownOptions);
+        if (item) option = (*item)[ItemField::kFirstComponentFrame];
+    }
+    if (!option) return {};
+    shownOptions.push_back(*option);
+    return *option;
+}
+
+} // namespace
+
+ChampionRecord QuizGraphic::getChampSet(int index) { return ChampionBank::record(index); }
+
+ItemRecord QuizGraphic::getItemSet(int index) { return ItemBank::record(index); }
+
+int QuizGraphic::getState() {
+    currentKind = engine::randomInt(kAbilityQuestion, kItemQuestion);
+    return currentKind;
+}
+
+std::string QuizGraphic::getRandObj(std::string request) {
+    if (request == "quiz") return startQuestion();
+    if (request == "text") return caption();
+    if (request == "possibility") return wrongOption();
+    return {};
+}
+
+std::string QuizGraphic::getAnswer([[maybe_unused]] int kind, int n) {
+    if (currentKind == kChampionQuestion && n >= 1 && n <= 5) {
+        return currentField(ChampionField::kPassiveFrame + static_cast<std::size_t>(n - 1));
+    }
+    if (currentKind == kItemQuestion && n >= 1 && n <= 2) {
+        return currentField(ItemField::kFirstComponentFrame + static_cast<std::size_t>(n - 1));
+    }
+    return currentField(currentKind == kItemQuestion ? ItemField::kPictureFrame : ChampionField::kPortraitFrame);
+}
+
+void QuizGraphic::resetForTests() {
+    currentKind = 0;
+    currentRecord = ChampionRecord{};
+    askedList.clear();
+    shownOptions.clear();
+}
+
+const std::vector<std::string>& QuizGraphic::askedListForTests() { return askedList; }
+
+const std::vector<std::string>& QuizGraphic::shownOptionsForTests() { return shownOptions; }

@@ -1,0 +1,43 @@
+// Question drawing: the kind of each question, its subject (not asked recently), its picture,
+// caption, right answers and distinct wrong options. Owns the current question and the no-repeat list.
+#pragma once
+
+#include "bank/champion_bank.h"
+#include "bank/item_bank.h"
+
+#include <string>
+#include <vector>
+
+class QuizGraphic {
+public:
+    // The question kinds, as getState() returns them.
+    static constexpr int kAbilityQuestion = 1;
+    static constexpr int kChampionQuestion = 2;
+    static constexpr int kItemQuestion = 3;
+
+    // The no-repeat list holds at most this many keys between questions; one more empties it.
+    static constexpr std::size_t kAskedListLimit = 29;
+
+    // A copy of a champion row (2 to 41) or an item row (1 to 32); empty strings for any other index.
+    static ChampionRecord getChampSet(int index);
+    static ItemRecord getItemSet(int index);
+
+    // Draws the kind of the next question, 1 to 3 with equal chance.
+    static int getState();
+
+    // "quiz" starts a question of the drawn kind and returns its picture, "text" returns its caption,
+    // "possibility" draws one more wrong option. Empty for any other request or before a kind is drawn.
+    static std::string getRandObj(std::string request);
+
+    // A right answer of the current question: kind 2 and n 1 to 5 give the five ability icons, kind 3 and
+    // n 1 or 2 the two components, anything else the portrait or picture. The current question decides;
+    // callers pass its kind as the first argument.
+    static std::string getAnswer(int kind, int n);
+
+    // --- Section: test support ---
+    // Restores the state of a freshly loaded library: no kind, empty record, both lists empty.
+    static void resetForTests();
+    // Read-only views of the no-repeat list and of the options committed to the current question.
+    static const std::vector<std::string>& askedListForTests();
+    static const std::vector<std::string>& shownOptionsForTests();
+};
