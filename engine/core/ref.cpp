@@ -21,8 +21,10 @@ Ref* Ref::autorelease() {
 }
 
 ReleasePool& ReleasePool::getInstance() {
-    static ReleasePool pool;
-    return pool;
+    // Never destroyed, like the director: what is still pending at exit stays reachable instead of
+    // being released while other statics are already gone.
+    static ReleasePool* pool = new ReleasePool();
+    return *pool;
 }
 
 void ReleasePool::drain() {
