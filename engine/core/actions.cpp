@@ -9,11 +9,6 @@ namespace engine {
 
 namespace {
 
-template <class T> T* autoreleased(T* action) {
-    if (action != nullptr) action->autorelease();
-    return action;
-}
-
 float lerp(float from, float to, float t) { return from + (to - from) * t; }
 
 } // namespace

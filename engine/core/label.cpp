@@ -9,13 +9,7 @@
 namespace engine {
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize) {
-    auto* label = new (std::nothrow) Label();
-    if (label != nullptr && label->initWithTTF(text, fontFile, fontSize)) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return createWith<Label>([&](Label& label) { return label.initWithTTF(text, fontFile, fontSize); });
 }
 
 bool Label::initWithTTF(const std::string& value, const std::string& file, float size) {

@@ -8,13 +8,8 @@ namespace engine {
 // --- Section: image button ---
 
 ImageButton* ImageButton::create(Node* normal, Node* pressedPicture, Callback action) {
-    auto* button = new (std::nothrow) ImageButton();
-    if (button != nullptr && button->initWithImages(normal, pressedPicture, std::move(action))) {
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
+    return createWith<ImageButton>(
+        [&](ImageButton& button) { return button.initWithImages(normal, pressedPicture, std::move(action)); });
 }
 
 bool ImageButton::initWithImages(Node* normal, Node* pressedPicture, Callback action) {

@@ -6,13 +6,7 @@
 namespace engine {
 
 ProgressBar* ProgressBar::create(Sprite* picture) {
-    auto* bar = new (std::nothrow) ProgressBar();
-    if (bar != nullptr && bar->initWithSprite(picture)) {
-        bar->autorelease();
-        return bar;
-    }
-    delete bar;
-    return nullptr;
+    return createWith<ProgressBar>([&](ProgressBar& bar) { return bar.initWithSprite(picture); });
 }
 
 bool ProgressBar::initWithSprite(Sprite* picture) {

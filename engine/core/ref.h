@@ -56,6 +56,24 @@ template <class T, class... Args> T* createInitialised(Args&&... args) {
     return nullptr;
 }
 
+// The same pattern for an initialisation with arguments: `init` runs on the new object, which is
+// autoreleased when it returns true and deleted otherwise.
+template <class T, class Init> T* createWith(Init&& init) {
+    T* object = new (std::nothrow) T();
+    if (object != nullptr && init(*object)) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
+// Hands a newly made object (or null) to the release pool.
+template <class T> T* autoreleased(T* object) {
+    if (object != nullptr) object->autorelease();
+    return object;
+}
+
 // Keeps one reference for as long as it lives.
 template <class T> class RefPtr {
 public:

@@ -20,13 +20,7 @@ bool Layer::init() {
 }
 
 ColorLayer* ColorLayer::create(const Color4B& fill) {
-    auto* layer = new (std::nothrow) ColorLayer();
-    if (layer != nullptr && layer->initWithColor(fill)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createWith<ColorLayer>([&](ColorLayer& layer) { return layer.initWithColor(fill); });
 }
 
 bool ColorLayer::initWithColor(const Color4B& fill) {

@@ -7,13 +7,7 @@
 namespace engine {
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
-    auto* sprite = new (std::nothrow) Sprite();
-    if (sprite != nullptr && sprite->initWithSpriteFrameName(name)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return createWith<Sprite>([&](Sprite& sprite) { return sprite.initWithSpriteFrameName(name); });
 }
 
 Sprite* Sprite::create() { return createInitialised<Sprite>(); }

@@ -9,17 +9,9 @@
 
 namespace engine {
 
-Touch* Touch::create(int id, const Vec2& location) {
-    auto* touch = new (std::nothrow) Touch(id, location);
-    if (touch != nullptr) touch->autorelease();
-    return touch;
-}
+Touch* Touch::create(int id, const Vec2& location) { return autoreleased(new (std::nothrow) Touch(id, location)); }
 
-TouchListener* TouchListener::create() {
-    auto* listener = new (std::nothrow) TouchListener();
-    if (listener != nullptr) listener->autorelease();
-    return listener;
-}
+TouchListener* TouchListener::create() { return autoreleased(new (std::nothrow) TouchListener()); }
 
 void TouchDispatcher::addListener(TouchListener* listener, Node* node) {
     if (listener == nullptr || node == nullptr || listeners.contains(listener)) return;

@@ -13,9 +13,7 @@ ContextAttributes& contextAttributes() {
 } // namespace
 
 View* View::create(const std::string& name, const Size& frameSize) {
-    auto* view = new (std::nothrow) View(name, frameSize);
-    if (view != nullptr) view->autorelease();
-    return view;
+    return autoreleased(new (std::nothrow) View(name, frameSize));
 }
 
 void View::setFrameSize(const Size& size) {
