@@ -1,0 +1,38 @@
+// An offscreen target: an SDL surface in the software renderer's native pixel format, drawn with
+// the software renderer and written to PNG. Owns the surface and its renderer.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/types.h"
+#include "engine/render/render_target.h"
+
+namespace engine::render {
+
+class OffscreenTarget : public RenderTarget {
+public:
+    // Null, after a log line, when the size is not positive or SDL cannot make the surface.
+    static std::unique_ptr<OffscreenTarget> create(int width, int height);
+    ~OffscreenTarget() override;
+
+    SDL_Renderer* sdlRenderer() const override { return renderer; }
+    int pixelWidth() const override { return canvas->w; }
+    int pixelHeight() const override { return canvas->h; }
+    // Carries out every queued drawing command; the pixels are then final.
+    void present() override;
+
+    // IMG_SavePNG; false (and logged) on failure.
+    bool writePng(const std::string& path) const;
+    // The pixel at x, y from the top-left, after every queued command; transparent black outside.
+    Color4B pixel(int x, int y) const;
+    SDL_Surface* surface() const { return canvas; }
+
+private:
+    OffscreenTarget(SDL_Surface* pixels, SDL_Renderer* softwareRenderer) : canvas(pixels), renderer(softwareRenderer) {}
+
+    SDL_Surface* canvas = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
+
+} // namespace engine::render

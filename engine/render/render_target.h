@@ -1,0 +1,32 @@
+// Where frames go: the SDL renderer a frame is drawn with, its size in pixels and how it is shown.
+// Also the one-time start of the SDL parts drawing needs (video, fonts, PNG pictures).
+#pragma once
+
+#include <SDL.h>
+
+namespace engine::render {
+
+// Starts SDL (its video part when a window is wanted), SDL_ttf and SDL_image's PNG support, each
+// once; safe to call repeatedly. Returns false, after a log line saying what failed, when a part
+// cannot start.
+bool initialise(bool video);
+
+class RenderTarget {
+public:
+    RenderTarget() = default;
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+    virtual ~RenderTarget();
+
+    virtual SDL_Renderer* sdlRenderer() const = 0;
+    virtual int pixelWidth() const = 0;
+    virtual int pixelHeight() const = 0;
+    virtual void present() = 0;
+
+    // Counts how often the SDL renderer was replaced (a software window that changed size). Every
+    // texture made with an earlier renderer went with it, so whoever keeps textures drops them,
+    // without destroying them, when this number changes.
+    virtual unsigned rendererGeneration() const { return 0; }
+};
+
+} // namespace engine::render

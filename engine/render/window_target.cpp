@@ -1,0 +1,101 @@
+// Opening the window and picking its renderer; presenting and following resizes.
+#include "engine/render/window_target.h"
+
+#include "engine/core/log.h"
+
+namespace engine::render {
+
+namespace {
+
+// The software renderer on the window's surface. SDL must not back that surface with a GL
+// texture, or the fallback would still depend on GL; the hint keeps it in the windowing system.
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window, SDL_Surface*& surface) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) {
+        log("Render: no surface for the window: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (renderer == nullptr) log("Render: software renderer for the window: %s", SDL_GetError());
+    return renderer;
+}
+
+} // namespace
+
+std::unique_ptr<WindowTarget> WindowTarget::create(const std::string& title, int width, int height,
+                                                   bool allowAccelerated) {
+    if (width <= 0 || height <= 0) {
+        log("Render: window size %dx%d is not positive", width, height);
+        return nullptr;
+    }
+    if (!initialise(true)) return nullptr;
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_RESIZABLE);
+    if (window == nullptr) {
+        log("Render: cannot open a %dx%d window: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    if (allowAccelerated) {
+        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        if (renderer != nullptr)
+            return std::unique_ptr<WindowTarget>(new WindowTarget(window, renderer, nullptr, true));
+        log("Render: no accelerated renderer (%s), drawing in software", SDL_GetError());
+    }
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = createSoftwareRenderer(window, surface);
+    if (renderer == nullptr) {
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    return std::unique_ptr<WindowTarget>(new WindowTarget(window, renderer, surface, false));
+}
+
+WindowTarget::~WindowTarget() {
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(sdlWindow);
+}
+
+int WindowTarget::pixelWidth() const {
+    if (windowSurface != nullptr) return windowSurface->w;
+    int width = 0;
+    int height = 0;
+    if (renderer != nullptr) SDL_GetRendererOutputSize(renderer, &width, &height);
+    return width;
+}
+
+int WindowTarget::pixelHeight() const {
+    if (windowSurface != nullptr) return windowSurface->h;
+    int width = 0;
+    int height = 0;
+    if (renderer != nullptr) SDL_GetRendererOutputSize(renderer, &width, &height);
+    return height;
+}
+
+void WindowTarget::present() {
+    if (renderer == nullptr) return;
+    SDL_RenderPresent(renderer);
+    if (!accelerated && SDL_UpdateWindowSurface(sdlWindow) != 0) log("Render: window update: %s", SDL_GetError());
+}
+
+std::string WindowTarget::rendererName() const {
+    SDL_RendererInfo info{};
+    if (renderer == nullptr || SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return std::string();
+    return info.name;
+}
+
+void WindowTarget::handleResize() {
+    if (accelerated) return;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(sdlWindow, &width, &height);
+    // A size event that changed nothing keeps the renderer and its textures.
+    if (renderer != nullptr && windowSurface != nullptr && windowSurface->w == width && windowSurface->h == height)
+        return;
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    windowSurface = nullptr;
+    renderer = createSoftwareRenderer(sdlWindow, windowSurface);
+    ++generation;
+}
+
+} // namespace engine::render
