@@ -1,0 +1,399 @@
+// The desktop host's start, frame loops, input mapping, script running and exit.
+#include "desktop/host.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include "desktop/button_test_scene.h"
+#include "engine/core/assets.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/menu.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/sprite_frame_cache.h"
+#include "engine/core/store.h"
+#include "engine/core/view.h"
+#include "engine/render/node_renderer.h"
+#include "engine/render/offscreen_target.h"
+#include "engine/render/window_target.h"
+#include "engine/testing/tree_dump.h"
+#include "scenes/game_app.h"
+
+namespace {
+
+using engine::Director;
+using engine::Node;
+using engine::TouchPhase;
+
+// The tag of the menu that holds the nine option buttons, whose tags are their grid positions.
+constexpr int kGridMenuTag = 20;
+
+// The first node, depth first in drawing order, that passes the test.
+Node* findNode(Node* root, const std::function<bool(Node*)>& test) {
+    if (root == nullptr) return nullptr;
+    if (test(root)) return root;
+    for (Node* child : root->sortedChildren())
+        if (Node* found = findNode(child, test)) return found;
+    return nullptr;
+}
+
+// The overlay first: its panels sit above the scene, as a finger would find them.
+Node* findOnScreen(const std::function<bool(Node*)>& test) {
+    Director& director = Director::getInstance();
+    if (Node* found = findNode(director.getOverlay(), test)) return found;
+    return findNode(director.getRunningScene(), test);
+}
+
+Node* visibleNamed(const std::string& name) {
+    return findOnScreen([&name](Node* node) { return node->getName() == name && node->isVisibleInTree(); });
+}
+
+Node* gridButton(int position) {
+    Node* menu = findOnScreen(
+        [](Node* node) { return node->getTag() == kGridMenuTag && dynamic_cast<engine::Menu*>(node) != nullptr; });
+    if (menu == nullptr) return nullptr;
+    for (Node* child : menu->getChildren()) {
+        auto* button = dynamic_cast<engine::ImageButton*>(child);
+        if (button != nullptr && button->getTag() == position && button->isEnabled() && button->isVisibleInTree())
+            return button;
+    }
+    return nullptr;
+}
+
+bool writeText(const std::string& path, const std::string& text) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+}
+
+} // namespace
+
+Host::Host(const HostOptions& hostOptions, const Script* hostScript)
+    : options(hostOptions), script(hostScript), scriptDone(hostScript == nullptr) {}
+
+Host::~Host() = default;
+
+int Host::run() {
+    if (!start()) return finish(1);
+    return finish(options.headless ? runHeadless() : runWindow());
+}
+
+// --- Section: start and end ---
+
+bool Host::start() {
+    Director& director = Director::getInstance();
+    if (options.seed) {
+        engine::seedRandom(*options.seed);
+        GameApp::setLaunchSeed(*options.seed);
+    }
+    // A store that cannot be opened keeps its values in memory; the run goes on without saving.
+    if (!engine::Store::getInstance().open(options.storePath))
+        engine::log("vantrel: store '%s' unusable, progress is not kept", options.storePath.c_str());
+    engine::setAssetDirectory(options.assetDirectory);
+    engine::SpriteFrameCache::getInstance().setSearchPath(options.assetDirectory);
+
+    // As on the device, the view exists at the frame size before the launch handler runs.
+    director.setView(engine::View::create(
+        "Vantrel", engine::Size(static_cast<float>(options.width), static_cast<float>(options.height))));
+    app = std::make_unique<GameApp>();
+    app->initContextAttributes();
+    if (!openTarget()) return false;
+    started = true;
+
+    app->applicationDidFinishLaunching();
+    if (options.testScene == "button") {
+        // In a window the scene ends the run once its button fires, so a window test needs no clock.
+        std::function<void()> afterPress;
+        if (!options.headless) afterPress = [this] { quitRequested = true; };
+        if (ButtonTestScene* scene = ButtonTestScene::create(std::move(afterPress))) {
+            director.replaceScene(scene);
+            director.applySceneChange();
+        }
+    }
+    return true;
+}
+
+bool Host::openTarget() {
+    if (!engine::render::initialise(!options.headless)) return false;
+    if (options.headless) {
+        // Frames are drawn only when a picture is asked for: nothing on screen needs them.
+        offscreen = engine::render::OffscreenTarget::create(options.width, options.height);
+        if (!offscreen) return false;
+        offscreenRenderer = std::make_unique<engine::render::NodeRenderer>(*offscreen);
+        return true;
+    }
+    // The game asked for these bits; they matter when SDL draws through GL.
+    const engine::ContextAttributes attributes = engine::View::getContextAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attributes.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attributes.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attributes.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attributes.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attributes.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attributes.stencil);
+    window = engine::render::WindowTarget::create("Vantrel", options.width, options.height);
+    if (!window) {
+        std::fprintf(stderr, "vantrel: cannot open a window; --headless runs without a display\n");
+        return false;
+    }
+    engine::log("vantrel: %dx%d window, %s renderer", options.width, options.height, window->rendererName().c_str());
+    // Setting up a GL renderer hides and shows the window once; that is not the player minimising it.
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+    windowRenderer = std::make_unique<engine::render::NodeRenderer>(*window);
+    Director::getInstance().setDrawFunction([this] { windowRenderer->drawFrame(); });
+    return true;
+}
+
+int Host::finish(int status) {
+    Director& director = Director::getInstance();
+    if (started && status == 0) {
+        if (!options.screenshotPath.empty() && !writeShot(options.screenshotPath)) status = 1;
+        if (!options.dumpPath.empty() && !writeDump(options.dumpPath)) status = 1;
+    }
+    // The fresh-process state: scenes, overlay, actions and the pool go before the textures.
+    director.reset();
+    director.setView(nullptr);
+    offscreenRenderer.reset();
+    offscreen.reset();
+    windowRenderer.reset();
+    window.reset();
+    app.reset();
+    engine::Store::getInstance().close();
+    engine::setLogFile("");
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+    return status;
+}
+
+// --- Section: frame loops ---
+
+long long Host::frameLimit() const {
+    if (options.frames) return *options.frames;
+    if (script != nullptr || !options.headless) return HostOptions::kMaxFrames;
+    return 1;
+}
+
+void Host::tick(float dt) {
+    Director& director = Director::getInstance();
+    // While in the background time passes for the script, but the game sees no frame.
+    if (director.isAnimating()) director.mainLoop(dt);
+    ++framesRun;
+}
+
+int Host::runHeadless() {
+    const long long limit = frameLimit();
+    while (framesRun < limit && !quitRequested) {
+        if (!scriptDone) {
+            const ScriptState state = advanceScript();
+            if (state == ScriptState::Failed) return 1;
+            if (state == ScriptState::Finished) {
+                scriptDone = true;
+                // Without --frames a script's end is the run's end.
+                if (!options.frames) break;
+            }
+        }
+        // The simulated clock: every frame is exactly one frame interval.
+        tick(Director::getInstance().getAnimationInterval());
+    }
+    return 0;
+}
+
+int Host::runWindow() {
+    Director& director = Director::getInstance();
+    const long long limit = frameLimit();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    SDL_Event event;
+    while (!quitRequested && framesRun < limit) {
+        if (!director.isAnimating() && scriptDone) {
+            // Stopped: sleep until the window comes back rather than spinning.
+            if (SDL_WaitEvent(&event) != 0) handleEvent(event);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
+        while (SDL_PollEvent(&event) != 0)
+            handleEvent(event);
+        if (quitRequested) break;
+
+        const double interval = static_cast<double>(director.getAnimationInterval());
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double elapsed = static_cast<double>(now - last) / frequency;
+        if (elapsed < interval) {
+            // Sleep most of what is left, then poll for the last moment, so frames keep their pace.
+            const double left = interval - elapsed;
+            if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+            continue;
+        }
+        last = now;
+        if (!scriptDone) {
+            const ScriptState state = advanceScript();
+            if (state == ScriptState::Failed) return 1;
+            // A window stays open after its script.
+            if (state == ScriptState::Finished) scriptDone = true;
+        }
+        tick(static_cast<float>(elapsed));
+    }
+    return 0;
+}
+
+// --- Section: input ---
+
+void Host::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT: quitRequested = true; break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: enterBackground(); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN: enterForeground(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (window) window->handleResize();
+            break;
+        case SDL_WINDOWEVENT_CLOSE: quitRequested = true; break;
+        default: break;
+        }
+        break;
+    // SDL turns touches into mouse events too (which == SDL_TOUCH_MOUSEID). Only the mouse stream is
+    // read, finger events never, so a touch screen works and a tap still counts once.
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT && !mouseDown) {
+            mouseDown = true;
+            touchAtWindowPoint(TouchPhase::Began, event.button.x, event.button.y);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (mouseDown) touchAtWindowPoint(TouchPhase::Moved, event.motion.x, event.motion.y);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && mouseDown) {
+            mouseDown = false;
+            touchAtWindowPoint(TouchPhase::Ended, event.button.x, event.button.y);
+        }
+        break;
+    case SDL_KEYDOWN: {
+        if (event.key.repeat != 0) break;
+        const SDL_Keycode key = event.key.keysym.sym;
+        if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+            pressKey(std::string(1, static_cast<char>('1' + (key - SDLK_KP_1))));
+        else if (key >= SDLK_1 && key <= SDLK_9)
+            pressKey(std::string(1, static_cast<char>('1' + (key - SDLK_1))));
+        else if (key == SDLK_h)
+            pressKey("h");
+        else if (key == SDLK_ESCAPE || key == SDLK_AC_BACK)
+            pressKey("escape");
+        break;
+    }
+    default: break;
+    }
+}
+
+void Host::touchAtWindowPoint(TouchPhase phase, int x, int y) {
+    Director& director = Director::getInstance();
+    engine::View* view = director.getView();
+    if (view == nullptr || !window) return;
+    // The window may have been resized since the view took its frame size; the picture is
+    // stretched to the window, so the point is too.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(window->window(), &windowWidth, &windowHeight);
+    if (windowWidth <= 0 || windowHeight <= 0) return;
+    const engine::Size& frame = view->getFrameSize();
+    const engine::Vec2 framePoint(static_cast<float>(x) * frame.width / static_cast<float>(windowWidth),
+                                  static_cast<float>(y) * frame.height / static_cast<float>(windowHeight));
+    director.queueTouch(phase, view->convertFromWindow(framePoint));
+}
+
+void Host::pressKey(const std::string& key) {
+    if (key == "background") return enterBackground();
+    if (key == "foreground") return enterForeground();
+    if (key == "h") return tapNode(visibleNamed("hintButton"));
+    if (key == "escape") {
+        Node* back = visibleNamed("backButton");
+        return tapNode(back != nullptr ? back : visibleNamed("homeButton"));
+    }
+    if (key.size() == 1 && key[0] >= '1' && key[0] <= '9') return tapNode(gridButton(key[0] - '0'));
+}
+
+void Host::tapNode(Node* node) {
+    if (node == nullptr) return;
+    const engine::Rect bounds = node->getWorldBoundingBox();
+    const engine::Vec2 centre(bounds.getMidX(), bounds.getMidY());
+    Director::getInstance().queueTouch(TouchPhase::Began, centre);
+    Director::getInstance().queueTouch(TouchPhase::Ended, centre);
+}
+
+void Host::enterBackground() {
+    if (inBackground || !app) return;
+    inBackground = true;
+    engine::log("vantrel: background");
+    app->applicationDidEnterBackground();
+}
+
+void Host::enterForeground() {
+    if (!inBackground || !app) return;
+    inBackground = false;
+    engine::log("vantrel: foreground");
+    app->applicationWillEnterForeground();
+}
+
+// --- Section: script ---
+
+Host::ScriptState Host::advanceScript() {
+    const std::vector<Script::Command>& commands = script->commands();
+    while (framesOwed == 0) {
+        if (nextCommand >= commands.size()) return ScriptState::Finished;
+        if (!execute(commands[nextCommand++])) return ScriptState::Failed;
+    }
+    --framesOwed;
+    return ScriptState::NeedsFrame;
+}
+
+bool Host::execute(const Script::Command& command) {
+    using Kind = Script::Command::Kind;
+    Director& director = Director::getInstance();
+    switch (command.kind) {
+    case Kind::Wait: framesOwed = std::lround(command.seconds / director.getAnimationInterval()); return true;
+    case Kind::Frame: framesOwed = 1; return true;
+    case Kind::Down: director.queueTouch(TouchPhase::Began, command.point); return true;
+    case Kind::Move: director.queueTouch(TouchPhase::Moved, command.point); return true;
+    case Kind::Up: director.queueTouch(TouchPhase::Ended, command.point); return true;
+    case Kind::Press: pressKey(command.argument); return true;
+    case Kind::Shot:
+    case Kind::Dump: {
+        const bool written = command.kind == Kind::Shot ? writeShot(command.argument) : writeDump(command.argument);
+        if (!written)
+            std::fprintf(stderr, "%s:%d: cannot write '%s'\n", script->name().c_str(), command.line,
+                         command.argument.c_str());
+        return written;
+    }
+    }
+    return false;
+}
+
+// --- Section: pictures and dumps ---
+
+bool Host::writeShot(const std::string& path) {
+    if (!offscreen) {
+        // A window's back buffer cannot be read back reliably after presenting; a second,
+        // offscreen drawing of the same tree gives the same picture.
+        offscreen = engine::render::OffscreenTarget::create(options.width, options.height);
+        if (!offscreen) return false;
+        offscreenRenderer = std::make_unique<engine::render::NodeRenderer>(*offscreen);
+    }
+    offscreenRenderer->drawFrame();
+    return offscreen->writePng(path);
+}
+
+bool Host::writeDump(const std::string& path) {
+    if (writeText(path, engine::testing::dumpDirector() + "\n")) return true;
+    engine::log("vantrel: cannot write '%s'", path.c_str());
+    return false;
+}

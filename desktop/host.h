@@ -1,0 +1,91 @@
+// The desktop host: starts the store, the assets, the drawing target and the game, then runs the
+// frame loop, in a window on the real clock or headless on a simulated one, feeding it the mouse,
+// the keys and a script. Owns the application object, the targets and their renderers.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "desktop/host_options.h"
+#include "desktop/script.h"
+#include "engine/core/types.h"
+
+union SDL_Event;
+class GameApp;
+
+namespace engine {
+class Node;
+enum class TouchPhase;
+namespace render {
+class NodeRenderer;
+class OffscreenTarget;
+class WindowTarget;
+} // namespace render
+} // namespace engine
+
+class Host {
+public:
+    // The script, when there is one, was checked whole already.
+    Host(const HostOptions& options, const Script* script);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Runs the game to its end and returns the process's exit status (0, or 1 on a failure).
+    int run();
+
+private:
+    enum class ScriptState { NeedsFrame, Finished, Failed };
+
+    // --- Section: start and end ---
+    bool start();
+    bool openTarget();
+    int finish(int status);
+
+    // --- Section: frame loops ---
+    int runHeadless();
+    int runWindow();
+    // The frame limit: --frames, else the script's length (unlimited here) or one frame headless.
+    long long frameLimit() const;
+    // One frame of the clock; the director's frame only while it animates.
+    void tick(float dt);
+
+    // --- Section: input ---
+    void handleEvent(const SDL_Event& event);
+    void touchAtWindowPoint(engine::TouchPhase phase, int x, int y);
+    // A key of the window or a script's press: "1"-"9", "h", "escape", "background", "foreground".
+    void pressKey(const std::string& key);
+    // A down and an up at the centre of the node's world rectangle, for the next frame.
+    void tapNode(engine::Node* node);
+    void enterBackground();
+    void enterForeground();
+
+    // --- Section: script ---
+    // Runs commands until one needs a frame; Failed after the error is written.
+    ScriptState advanceScript();
+    bool execute(const Script::Command& command);
+
+    // --- Section: pictures and dumps ---
+    // Draws the tree as it is now offscreen and writes it as PNG.
+    bool writeShot(const std::string& path);
+    bool writeDump(const std::string& path);
+
+    HostOptions options;
+    const Script* script = nullptr;
+    std::size_t nextCommand = 0;
+    long long framesOwed = 0;
+    bool scriptDone = true;
+
+    std::unique_ptr<GameApp> app;
+    std::unique_ptr<engine::render::WindowTarget> window;
+    std::unique_ptr<engine::render::NodeRenderer> windowRenderer;
+    // Headless: the frame target. In a window: made on the first shot, for pictures only.
+    std::unique_ptr<engine::render::OffscreenTarget> offscreen;
+    std::unique_ptr<engine::render::NodeRenderer> offscreenRenderer;
+
+    long long framesRun = 0;
+    bool started = false;
+    bool quitRequested = false;
+    bool inBackground = false;
+    bool mouseDown = false;
+};

@@ -1,0 +1,164 @@
+// Parsing of the host's command line, strictly: every value is checked whole, so "12abc" or "-1"
+// never becomes a number by accident.
+#include "desktop/host_options.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+// A whole decimal number, digits only, within [0, max].
+bool parseWhole(const std::string& text, unsigned long long max, unsigned long long& value) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+    const char* end = text.data() + text.size();
+    const auto [last, status] = std::from_chars(text.data(), end, value);
+    return status == std::errc() && last == end && value <= max;
+}
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    const std::size_t cross = text.find('x');
+    if (cross == std::string::npos) return false;
+    unsigned long long w = 0;
+    unsigned long long h = 0;
+    if (!parseWhole(text.substr(0, cross), HostOptions::kMaxSide, w)) return false;
+    if (!parseWhole(text.substr(cross + 1), HostOptions::kMaxSide, h)) return false;
+    if (w == 0 || h == 0) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+} // namespace
+
+std::string defaultStorePath() {
+    const std::string explicitPath = environment("VANTREL_STORE");
+    if (!explicitPath.empty()) return explicitPath;
+    // The XDG rule: a relative XDG_DATA_HOME is invalid and ignored.
+    const std::string dataHome = environment("XDG_DATA_HOME");
+    if (!dataHome.empty() && dataHome.front() == '/') return dataHome + "/vantrel/store.db";
+    const std::string home = environment("HOME");
+    if (!home.empty()) return home + "/.local/share/vantrel/store.db";
+    return ".local/share/vantrel/store.db";
+}
+
+bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& options, std::string& error) {
+    options.assetDirectory = VANTREL_DEFAULT_ASSETS;
+    options.storePath.clear();
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& flag = arguments[i];
+        if (flag == "--help") {
+            options.help = true;
+            continue;
+        }
+        if (flag == "--version") {
+            options.version = true;
+            continue;
+        }
+        if (flag == "--headless") {
+            options.headless = true;
+            continue;
+        }
+        const bool takesValue = flag == "--size" || flag == "--assets" || flag == "--store" || flag == "--seed" ||
+                                flag == "--frames" || flag == "--script" || flag == "--screenshot" ||
+                                flag == "--dump" || flag == "--log" || flag == "--test-scene";
+        if (!takesValue) {
+            error = flag.rfind("-", 0) == 0 ? "unknown option '" + flag + "'" : "unexpected argument '" + flag + "'";
+            return false;
+        }
+        if (i + 1 >= arguments.size()) {
+            error = "option '" + flag + "' needs a value";
+            return false;
+        }
+        const std::string& value = arguments[++i];
+        if (value.empty()) {
+            error = "option '" + flag + "' needs a value";
+            return false;
+        }
+        if (flag == "--size") {
+            if (!parseSize(value, options.width, options.height)) {
+                error = "--size: '" + value + "' is not WxH with each side from 1 to " +
+                        std::to_string(HostOptions::kMaxSide);
+                return false;
+            }
+        } else if (flag == "--seed") {
+            unsigned long long seed = 0;
+            if (!parseWhole(value, 0xFFFFFFFFull, seed)) {
+                error = "--seed: '" + value + "' is not a whole number from 0 to 4294967295";
+                return false;
+            }
+            options.seed = static_cast<std::uint32_t>(seed);
+        } else if (flag == "--frames") {
+            unsigned long long frames = 0;
+            if (!parseWhole(value, HostOptions::kMaxFrames, frames)) {
+                error = "--frames: '" + value + "' is not a whole number from 0 to " +
+                        std::to_string(HostOptions::kMaxFrames);
+                return false;
+            }
+            options.frames = static_cast<long long>(frames);
+        } else if (flag == "--assets") {
+            std::error_code ignored;
+            if (!std::filesystem::is_directory(value, ignored)) {
+                error = "--assets: '" + value + "' is not a directory";
+                return false;
+            }
+            options.assetDirectory = value;
+        } else if (flag == "--store") {
+            options.storePath = value;
+        } else if (flag == "--script") {
+            options.scriptPath = value;
+        } else if (flag == "--screenshot") {
+            options.screenshotPath = value;
+        } else if (flag == "--dump") {
+            options.dumpPath = value;
+        } else if (flag == "--log") {
+            options.logPath = value;
+        } else if (flag == "--test-scene") {
+            if (value != "button") {
+                error = "--test-scene: no test scene '" + value + "'";
+                return false;
+            }
+            options.testScene = value;
+        }
+    }
+    if (options.storePath.empty()) options.storePath = defaultStorePath();
+    return true;
+}
+
+std::string usageText() {
+    return "Usage: vantrel [options]\n"
+           "Plays Vantrel in a portrait window, or headless (offscreen, simulated clock) for scripts and tests.\n"
+           "\n"
+           "  --size WxH         frame size in pixels (default 540x960)\n"
+           "  --assets DIR       sprite sheets and fonts (default: the build's assets directory)\n"
+           "  --store FILE       stored progress (default $VANTREL_STORE, else $XDG_DATA_HOME/vantrel/store.db,\n"
+           "                     else ~/.local/share/vantrel/store.db)\n"
+           "  --seed N           seed every random draw, so that a run repeats exactly\n"
+           "  --headless         no window: draw offscreen, each frame exactly one frame interval long\n"
+           "  --frames N         stop after N frames, even mid-script (default: headless, the script's length,\n"
+           "                     or 1 frame without a script; in a window, until it is closed)\n"
+           "  --script FILE      run the commands in FILE (below); a window stays open after them\n"
+           "  --screenshot FILE  write a PNG of the screen at exit\n"
+           "  --dump FILE        write the node tree as JSON at exit\n"
+           "  --log FILE         also append every log line to FILE\n"
+           "  --help, --version\n"
+           "\n"
+           "Window: the mouse is the finger; keypad (or number row) 1-9 tap the option buttons (7 8 9 on top),\n"
+           "H the hint, Escape back; minimising pauses the game.\n"
+           "\n"
+           "Script: one command a line, '#' starts a comment, coordinates are design units (y up):\n"
+           "  wait SECONDS       run that many seconds of frames (rounded to whole frames)\n"
+           "  tap X Y            touch down, one frame, up, one frame\n"
+           "  down X Y, move X Y, up X Y    one phase of a touch (no frame)\n"
+           "  press KEY          1-9, h, escape, background or foreground; then one frame\n"
+           "  shot FILE          write a PNG of the screen now\n"
+           "  dump FILE          write the node tree as JSON now\n"
+           "\n"
+           "Exit status: 0 done, 1 a failure while running, 2 a bad argument or script line.\n";
+}

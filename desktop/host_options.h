@@ -1,0 +1,42 @@
+// The desktop host's command line: what each option sets, the checks that turn a bad argument into
+// a one-line reason, the usage text and where the store lives when no option says.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct HostOptions {
+    // The largest side a frame may have; more is a typing mistake, not a screen.
+    static constexpr int kMaxSide = 4096;
+    static constexpr long long kMaxFrames = 1000000000;
+
+    int width = 540;
+    int height = 960;
+    std::string assetDirectory;
+    std::string storePath;
+    std::optional<std::uint32_t> seed;
+    bool headless = false;
+    // None: headless runs the script to its end (one frame without a script); a window runs until closed.
+    std::optional<long long> frames;
+    std::string scriptPath;
+    std::string screenshotPath;
+    std::string dumpPath;
+    std::string logPath;
+    // Not in the usage: a scene of the host's own for its window tests ("button").
+    std::string testScene;
+    bool help = false;
+    bool version = false;
+};
+
+// Where the store lives when --store is not given: $VANTREL_STORE, else
+// $XDG_DATA_HOME/vantrel/store.db, else $HOME/.local/share/vantrel/store.db (relative to the working
+// directory when even HOME is unset).
+std::string defaultStorePath();
+
+// Reads the arguments after the program name. On a bad argument returns false with a one-line
+// reason in `error`; the options are then incomplete.
+bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& options, std::string& error);
+
+std::string usageText();

@@ -1,0 +1,67 @@
+// The desktop host's entry point: reads the command line and the script, checks them, and hands
+// them to the host. Every argument problem ends here with exit status 2, before anything starts.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "desktop/host.h"
+#include "desktop/host_options.h"
+#include "desktop/script.h"
+#include "engine/core/log.h"
+
+namespace {
+
+constexpr int kBadArgument = 2;
+
+int badArgument(const std::string& reason) {
+    std::fprintf(stderr, "vantrel: %s\n%s", reason.c_str(), usageText().c_str());
+    return kBadArgument;
+}
+
+bool readFile(const std::string& path, std::string& text) {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(path, ignored)) return false;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    text = contents.str();
+    return !file.bad();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    HostOptions options;
+    std::string error;
+    if (!parseCommandLine(arguments, options, error)) return badArgument(error);
+    if (options.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("vantrel %s\n", VANTREL_VERSION);
+        return 0;
+    }
+
+    Script script;
+    if (!options.scriptPath.empty()) {
+        std::string text;
+        if (!readFile(options.scriptPath, text))
+            return badArgument("--script: cannot read '" + options.scriptPath + "'");
+        if (!script.parse(text, options.scriptPath, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return kBadArgument;
+        }
+    }
+    if (!options.logPath.empty() && !engine::setLogFile(options.logPath))
+        return badArgument("--log: cannot open '" + options.logPath + "'");
+
+    Host host(options, options.scriptPath.empty() ? nullptr : &script);
+    return host.run();
+}

@@ -1,0 +1,108 @@
+// Reading host scripts: one command a line, words split by blanks, '#' starting a comment.
+#include "desktop/script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+#include <system_error>
+
+namespace {
+
+// A simulated day of waiting is more than any test needs; more is a typing mistake.
+constexpr float kMaxWaitSeconds = 86400.0f;
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> result;
+    std::istringstream stream(line);
+    std::string word;
+    while (stream >> word) {
+        // A comment starts at a word beginning with '#'.
+        if (word.front() == '#') break;
+        result.push_back(word);
+    }
+    return result;
+}
+
+bool parseNumber(const std::string& text, float& value) {
+    const char* end = text.data() + text.size();
+    const auto [last, status] = std::from_chars(text.data(), end, value);
+    return status == std::errc() && last == end && std::isfinite(value);
+}
+
+bool isKey(const std::string& key) {
+    if (key.size() == 1 && key[0] >= '1' && key[0] <= '9') return true;
+    return key == "h" || key == "escape" || key == "background" || key == "foreground";
+}
+
+} // namespace
+
+bool Script::parse(const std::string& text, const std::string& name, std::string& error) {
+    list.clear();
+    fileName = name;
+    std::istringstream lines(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(lines, raw)) {
+        ++number;
+        const std::vector<std::string> parts = words(raw);
+        if (parts.empty()) continue;
+        const std::string& verb = parts[0];
+        const auto fail = [&](const std::string& what) {
+            error = name + ":" + std::to_string(number) + ": " + what;
+            list.clear();
+            return false;
+        };
+        const auto arguments = [&](std::size_t count) { return parts.size() == count + 1; };
+        Command command;
+        command.line = number;
+
+        if (verb == "wait") {
+            if (!arguments(1)) return fail("'wait' takes SECONDS");
+            if (!parseNumber(parts[1], command.seconds) || command.seconds < 0.0f || command.seconds > kMaxWaitSeconds)
+                return fail("'wait': '" + parts[1] + "' is not a number of seconds from 0 to 86400");
+            command.kind = Command::Kind::Wait;
+            list.push_back(command);
+        } else if (verb == "tap" || verb == "down" || verb == "move" || verb == "up") {
+            if (!arguments(2)) return fail("'" + verb + "' takes X Y");
+            if (!parseNumber(parts[1], command.point.x))
+                return fail("'" + verb + "': '" + parts[1] + "' is not a number");
+            if (!parseNumber(parts[2], command.point.y))
+                return fail("'" + verb + "': '" + parts[2] + "' is not a number");
+            if (verb == "tap") {
+                // Down, a frame for the press to show, up, a frame for the callback's effects.
+                command.kind = Command::Kind::Down;
+                list.push_back(command);
+                list.push_back(Command{Command::Kind::Frame, number, 0.0f, {}, {}});
+                command.kind = Command::Kind::Up;
+                list.push_back(command);
+                list.push_back(Command{Command::Kind::Frame, number, 0.0f, {}, {}});
+            } else {
+                command.kind = verb == "down"   ? Command::Kind::Down
+                               : verb == "move" ? Command::Kind::Move
+                                                : Command::Kind::Up;
+                list.push_back(command);
+            }
+        } else if (verb == "press") {
+            if (!arguments(1)) return fail("'press' takes KEY");
+            std::string key = parts[1];
+            std::transform(key.begin(), key.end(), key.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            if (!isKey(key))
+                return fail("'press': unknown key '" + parts[1] + "' (1-9, h, escape, background, foreground)");
+            command.kind = Command::Kind::Press;
+            command.argument = key;
+            list.push_back(command);
+            list.push_back(Command{Command::Kind::Frame, number, 0.0f, {}, {}});
+        } else if (verb == "shot" || verb == "dump") {
+            if (!arguments(1)) return fail("'" + verb + "' takes FILE");
+            command.kind = verb == "shot" ? Command::Kind::Shot : Command::Kind::Dump;
+            command.argument = parts[1];
+            list.push_back(command);
+        } else {
+            return fail("unknown command '" + verb + "'");
+        }
+    }
+    return true;
+}

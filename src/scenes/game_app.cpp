@@ -1,0 +1,76 @@
+// Application start: the launch steps in their order, the frame loop's stop and restart, and the
+// context attributes. Owns `frameSize`, the view's frame size read at launch.
+#include "scenes/game_app.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "engine/core/log.h"
+#include "engine/core/sprite_frame_cache.h"
+#include "engine/core/view.h"
+#include "scenes/hello_world.h"
+
+namespace {
+
+// Every picture is drawn for a portrait screen of this size.
+constexpr float kPictureWidth = 1536.0f;
+constexpr float kPictureHeight = 2048.0f;
+// 1/60 s as the nearest float, 0.016666668.
+constexpr float kFrameInterval = 1.0f / 60.0f;
+
+// The view's frame size in pixels, zero until launch; it becomes the design resolution.
+engine::Size frameSize;
+
+std::optional<unsigned int> launchSeed;
+
+} // namespace
+
+GameApp::~GameApp() = default;
+
+bool GameApp::applicationDidFinishLaunching() {
+    engine::Director& director = engine::Director::getInstance();
+    engine::View* view = director.getView();
+    if (view == nullptr) {
+        // A host that made no view yet gets one at the pictures' own screen size.
+        view = engine::View::create("Vantrel", engine::Size(kPictureWidth, kPictureHeight));
+        director.setView(view);
+    }
+
+    director.setDisplayStats(false);
+    director.setAnimationInterval(kFrameInterval);
+
+    frameSize = view->getFrameSize();
+    engine::log("width: %f, height: %f", static_cast<double>(frameSize.width), static_cast<double>(frameSize.height));
+
+    // One design unit is one screen pixel: nothing is scaled or cropped, the visible origin is (0, 0).
+    view->setDesignResolutionSize(frameSize.width, frameSize.height, engine::ResolutionPolicy::NoBorder);
+
+    // The larger ratio, so that a whole 1536 by 2048 picture fits the screen with its aspect kept.
+    const float widthRatio = kPictureWidth / frameSize.width;
+    const float heightRatio = kPictureHeight / frameSize.height;
+    director.setContentScaleFactor(widthRatio < heightRatio ? heightRatio : widthRatio);
+
+    // A missing sheet or frame is the cache's to report; the launch goes on regardless.
+    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+    cache.addSpriteFramesWithFile("Main.plist");
+    cache.addSpriteFramesWithFile("Misc.plist");
+
+    engine::Scene* scene = HelloWorld::createScene();
+
+    // The quiz layer places its right answers with rand().
+    std::srand(launchSeed.value_or(static_cast<unsigned int>(std::time(nullptr))));
+
+    if (scene != nullptr) director.runWithScene(scene);
+    return true;
+}
+
+void GameApp::applicationDidEnterBackground() { engine::Director::getInstance().stopAnimation(); }
+
+void GameApp::applicationWillEnterForeground() { engine::Director::getInstance().startAnimation(); }
+
+void GameApp::initContextAttributes() {
+    engine::View::setContextAttributes(
+        engine::ContextAttributes{.red = 8, .green = 8, .blue = 8, .alpha = 8, .depth = 24, .stencil = 8});
+}
+
+void GameApp::setLaunchSeed(std::optional<unsigned int> seed) { launchSeed = seed; }

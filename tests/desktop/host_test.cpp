@@ -1,0 +1,368 @@
+// End-to-end tests of the desktop host run as a process, headless: a script's pictures and dumps,
+// the defaults, bad arguments and bad script lines, keys and taps reaching the right buttons,
+// background and foreground, the seed, and where the store goes.
+#include "tests/desktop/host_process.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using hosttest::kHostPath;
+using hosttest::ProcessResult;
+
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(scratch.valid()); }
+
+    std::string path(const std::string& name) const { return scratch.path(name); }
+
+    // The host, headless, with a store of the test's own unless the arguments name one.
+    ProcessResult host(std::vector<std::string> arguments, const hosttest::EnvironmentChanges& changes = {},
+                       bool ownStore = true) {
+        std::vector<std::string> command = {kHostPath, "--headless"};
+        if (ownStore) {
+            command.push_back("--store");
+            command.push_back(path("store.db"));
+        }
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return hosttest::runProcess(scratch, "host" + std::to_string(++runs), command, changes);
+    }
+
+    std::string script(const std::string& text) {
+        const std::string file = path("script" + std::to_string(++scripts) + ".txt");
+        hosttest::writeFile(file, text);
+        return file;
+    }
+
+    hosttest::TempDirectory scratch;
+    int runs = 0;
+    int scripts = 0;
+};
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<SDL_Color> probes;
+};
+
+// The size of a PNG and its colour at the corners and the centre; a zero size when unreadable.
+Picture readPicture(const std::string& file) {
+    Picture picture;
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (loaded == nullptr) return picture;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (rgba == nullptr) return picture;
+    picture.width = rgba->w;
+    picture.height = rgba->h;
+    const int points[][2] = {
+        {0, 0}, {rgba->w - 1, 0}, {0, rgba->h - 1}, {rgba->w - 1, rgba->h - 1}, {rgba->w / 2, rgba->h / 2}};
+    for (const auto& point : points) {
+        const auto* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<std::ptrdiff_t>(point[1]) * rgba->pitch;
+        const Uint8* pixel = row + static_cast<std::ptrdiff_t>(point[0]) * 4;
+        picture.probes.push_back(SDL_Color{pixel[0], pixel[1], pixel[2], pixel[3]});
+    }
+    SDL_FreeSurface(rgba);
+    return picture;
+}
+
+void expectWhitePicture(const std::string& file, int width, int height) {
+    SCOPED_TRACE(file);
+    const Picture picture = readPicture(file);
+    EXPECT_EQ(picture.width, width);
+    EXPECT_EQ(picture.height, height);
+    for (const SDL_Color& color : picture.probes) {
+        EXPECT_EQ(color.r, 255);
+        EXPECT_EQ(color.g, 255);
+        EXPECT_EQ(color.b, 255);
+    }
+}
+
+// In a dump, the type and the world bounds of the node with that name ("" when absent).
+struct DumpedNode {
+    std::string type;
+    std::string bounds;
+};
+
+DumpedNode findInDump(const std::string& json, const std::string& name) {
+    DumpedNode node;
+    const std::size_t at = json.find("\"name\": \"" + name + "\"");
+    if (at == std::string::npos) return node;
+    const std::size_t typeKey = json.rfind("\"type\": \"", at);
+    if (typeKey != std::string::npos) {
+        const std::size_t start = typeKey + std::strlen("\"type\": \"");
+        node.type = json.substr(start, json.find('"', start) - start);
+    }
+    const std::size_t boundsKey = json.find("\"bounds\": ", at);
+    if (boundsKey != std::string::npos) {
+        const std::size_t start = boundsKey + std::strlen("\"bounds\": ");
+        node.bounds = json.substr(start, json.find('}', start) + 1 - start);
+    }
+    return node;
+}
+
+// The log lines of the test scene's buttons, in order.
+std::vector<std::string> buttonLines(const std::string& logText) {
+    std::vector<std::string> result;
+    for (const std::string& line : hosttest::lines(logText)) {
+        const std::string suffix = " pressed";
+        if (line.size() > suffix.size() && line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
+            result.push_back(line);
+    }
+    return result;
+}
+
+// --- Section: pictures and dumps ---
+
+TEST_F(HostTest, ScriptShotAndDumpAndTheExitFilesShowTheWhiteMenu) {
+    const std::string commands = script("# the menu, half a second in\n"
+                                        "\n"
+                                        "wait 0.5\n"
+                                        "shot " +
+                                        path("mid.png") +
+                                        "   # now\n"
+                                        "dump " +
+                                        path("mid.json") + "\n");
+    const ProcessResult run =
+        host({"--size", "270x480", "--script", commands, "--screenshot", path("end.png"), "--dump", path("end.json")});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    for (const std::string& picture : {path("mid.png"), path("end.png")})
+        expectWhitePicture(picture, 270, 480);
+    for (const std::string& dump : {path("mid.json"), path("end.json")}) {
+        SCOPED_TRACE(dump);
+        const std::string json = hosttest::readFile(dump);
+        EXPECT_EQ(json.rfind("{\n  \"scene\": {", 0), 0u);
+        const DumpedNode layer = findInDump(json, "HelloWorld");
+        EXPECT_EQ(layer.type, "ColorLayer");
+        EXPECT_EQ(layer.bounds, "{\"x\": 0, \"y\": 0, \"width\": 270, \"height\": 480}");
+    }
+}
+
+TEST_F(HostTest, WithoutAScriptOneFrameAtTheDefaultSize) {
+    const ProcessResult run = host({"--screenshot", path("one.png"), "--log", path("log.txt")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    expectWhitePicture(path("one.png"), 540, 960);
+    const std::vector<std::string> logged = hosttest::lines(hosttest::readFile(path("log.txt")));
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "width: 540.000000, height: 960.000000"), 1);
+}
+
+// --- Section: bad arguments and script lines ---
+
+TEST_F(HostTest, BadArgumentGivesOneLineErrorTheUsageAndStatusTwo) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{"--bogus"}, "vantrel: unknown option '--bogus'"},
+        {{"stray"}, "vantrel: unexpected argument 'stray'"},
+        {{"--size"}, "vantrel: option '--size' needs a value"},
+        {{"--size", "0x960"}, "vantrel: --size: '0x960'"},
+        {{"--size", "540x100000"}, "vantrel: --size: '540x100000'"},
+        {{"--size", "540*960"}, "vantrel: --size: '540*960'"},
+        {{"--frames", "ten"}, "vantrel: --frames: 'ten'"},
+        {{"--frames", "-3"}, "vantrel: --frames: '-3'"},
+        {{"--seed", "4294967296"}, "vantrel: --seed: '4294967296'"},
+        {{"--assets", path("nowhere")}, "vantrel: --assets: '" + path("nowhere") + "'"},
+        {{"--script", path("missing.txt")}, "vantrel: --script: cannot read '" + path("missing.txt") + "'"},
+        {{"--log", path("no/such/dir/log.txt")}, "vantrel: --log: cannot open"},
+        {{"--test-scene", "maze"}, "vantrel: --test-scene: no test scene 'maze'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        const ProcessResult run = host(c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        const std::vector<std::string> err = hosttest::lines(run.err);
+        ASSERT_GE(err.size(), 2u);
+        EXPECT_EQ(err[0].rfind(c.error, 0), 0u) << err[0];
+        EXPECT_EQ(err[1].rfind("Usage: vantrel", 0), 0u) << err[1];
+        // Nothing started: the store was never opened.
+        EXPECT_FALSE(std::filesystem::exists(path("store.db")));
+    }
+}
+
+TEST_F(HostTest, BadScriptLineStopsTheRunBeforeItStartsWithTheLineNumber) {
+    struct Case {
+        std::string badLines;
+        int line; // counted from the first line, which writes a picture
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"bogus 1\n", 2, "unknown command 'bogus'"},
+        {"# waiting\n\nwait\n", 4, "'wait' takes SECONDS"},
+        {"wait -1\n", 2, "'wait': '-1' is not a number of seconds from 0 to 86400"},
+        {"wait soon\n", 2, "'wait': 'soon' is not a number of seconds from 0 to 86400"},
+        {"tap 10\n", 2, "'tap' takes X Y"},
+        {"down 10 y\n", 2, "'down': 'y' is not a number"},
+        {"move 1 2 3\n", 2, "'move' takes X Y"},
+        {"press 0\n", 2, "'press': unknown key '0' (1-9, h, escape, background, foreground)"},
+        {"wait 1\npress\n", 3, "'press' takes KEY"},
+        {"dump\n", 2, "'dump' takes FILE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        const std::string first = path("first.png");
+        const std::string commands = script("shot " + first + "\n" + c.badLines);
+        const ProcessResult run = host({"--script", commands});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, commands + ":" + std::to_string(c.line) + ": " + c.error + "\n");
+        // The script was checked whole first, so its good first line never ran.
+        EXPECT_FALSE(std::filesystem::exists(first));
+    }
+}
+
+TEST_F(HostTest, ShotThatCannotBeWrittenFailsWithItsLine) {
+    const std::string commands = script("wait 0.1\nshot " + path("no/such/dir/x.png") + "\n");
+    const ProcessResult run = host({"--script", commands});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(commands + ":2: cannot write '" + path("no/such/dir/x.png") + "'"), std::string::npos)
+        << run.err;
+}
+
+TEST_F(HostTest, HelpAndVersionPrintAndSucceed) {
+    const ProcessResult help = host({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: vantrel", 0), 0u);
+    for (const char* option : {"--size WxH", "--assets DIR", "--store FILE", "--seed N", "--headless", "--frames N",
+                               "--script FILE", "--screenshot FILE", "--dump FILE", "--log FILE", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    // The test scene is the host's own business.
+    EXPECT_EQ(help.out.find("--test-scene"), std::string::npos);
+
+    const ProcessResult version = host({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("vantrel [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+}
+
+// --- Section: keys and touches ---
+
+TEST_F(HostTest, KeysAndTapsReachTheButtonsTheyName) {
+    struct Case {
+        std::string commands;
+        std::vector<std::string> pressed;
+    };
+    // The test scene at 540x960: the option button (grid position 5) fills the centre, the hint
+    // button sits near the bottom, the home button near the top, and the back button is hidden.
+    const std::vector<Case> cases = {
+        {"press 5\n", {"button pressed"}},
+        {"press 4\n", {}},
+        {"press h\n", {"hint pressed"}},
+        {"press escape\n", {"home pressed"}},
+        {"press H\npress 5\n", {"hint pressed", "button pressed"}},
+        {"tap 270 480\n", {"button pressed"}},
+        {"tap 10 10\n", {}},
+        {"tap 270 96\n", {"hint pressed"}},
+        // A touch that leaves the button before it lifts does not fire it.
+        {"down 270 480\nwait 0.1\nmove 10 10\nup 10 10\nwait 0.1\n", {}},
+        // In the background the game sees no frame, so the touch waits for the foreground.
+        {"press background\ntap 270 480\nwait 1\n", {}},
+        {"press background\ntap 270 480\nwait 1\npress foreground\nwait 0.1\n", {"button pressed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commands);
+        const std::string log = path("keys" + std::to_string(runs) + ".log");
+        const ProcessResult run = host({"--test-scene", "button", "--script", script(c.commands), "--log", log});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(buttonLines(hosttest::readFile(log)), c.pressed);
+    }
+}
+
+TEST_F(HostTest, BackgroundAndForegroundAreLoggedOnceEach) {
+    const std::string log = path("log.txt");
+    const ProcessResult run = host({"--script",
+                                    script("press background\npress background\nwait 0.5\n"
+                                           "press foreground\npress foreground\n"),
+                                    "--log", log});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> logged = hosttest::lines(hosttest::readFile(log));
+    std::vector<std::string> changes;
+    for (const std::string& line : logged)
+        if (line == "vantrel: background" || line == "vantrel: foreground") changes.push_back(line);
+    EXPECT_EQ(changes, (std::vector<std::string>{"vantrel: background", "vantrel: foreground"}));
+}
+
+// --- Section: seed and store ---
+
+TEST_F(HostTest, TheSameSeedRepeatsBothGenerators) {
+    const auto draws = [this](const std::string& seed) {
+        const std::string log = path("seed" + std::to_string(runs) + ".log");
+        const ProcessResult run = host({"--test-scene", "button", "--seed", seed, "--frames", "0", "--log", log});
+        EXPECT_EQ(run.status, 0) << run.err;
+        for (const std::string& line : hosttest::lines(hosttest::readFile(log)))
+            if (line.rfind("button scene: ", 0) == 0) return line;
+        return std::string();
+    };
+    const std::string first = draws("7");
+    ASSERT_NE(first, "");
+    EXPECT_EQ(draws("7"), first);
+    const std::string other = draws("8");
+    ASSERT_NE(other, "");
+    // Each generator changes with the seed, not just one of them.
+    const std::regex numbers("button scene: engine random ([0-9]+), rand ([0-9]+)");
+    std::smatch a;
+    std::smatch b;
+    ASSERT_TRUE(std::regex_match(first, a, numbers));
+    ASSERT_TRUE(std::regex_match(other, b, numbers));
+    EXPECT_NE(a[1].str(), b[1].str());
+    EXPECT_NE(a[2].str(), b[2].str());
+}
+
+TEST_F(HostTest, StoreGoesWhereTheOptionOrEnvironmentSays) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        hosttest::EnvironmentChanges environment;
+        std::string expected;
+    };
+    const std::string explicitStore = path("explicit/store.db");
+    const std::string xdg = path("xdg");
+    const std::string home = path("home");
+    const std::vector<Case> cases = {
+        {"--store first",
+         {"--store", path("flag/store.db")},
+         {{"VANTREL_STORE", explicitStore}, {"XDG_DATA_HOME", xdg}, {"HOME", home}},
+         path("flag/store.db")},
+        {"then VANTREL_STORE",
+         {},
+         {{"VANTREL_STORE", explicitStore}, {"XDG_DATA_HOME", xdg}, {"HOME", home}},
+         explicitStore},
+        {"then XDG_DATA_HOME",
+         {},
+         {{"VANTREL_STORE", std::nullopt}, {"XDG_DATA_HOME", xdg}, {"HOME", home}},
+         xdg + "/vantrel/store.db"},
+        {"then HOME",
+         {},
+         {{"VANTREL_STORE", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}, {"HOME", home}},
+         home + "/.local/share/vantrel/store.db"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path("flag"));
+        std::filesystem::remove_all(path("explicit"));
+        std::filesystem::remove_all(xdg);
+        std::filesystem::remove_all(home);
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--frames", "0"});
+        const ProcessResult run = host(arguments, c.environment, false);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(std::filesystem::exists(c.expected));
+        // Only that one store was made.
+        int stores = 0;
+        for (const std::string& candidate :
+             {path("flag/store.db"), explicitStore, xdg + "/vantrel/store.db", home + "/.local/share/vantrel/store.db"})
+            stores += std::filesystem::exists(candidate) ? 1 : 0;
+        EXPECT_EQ(stores, 1);
+    }
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+// The desktop host in a real window on an X server (CTest runs it under xvfb-run, label "window"):
+// real clicks through xdotool reach the test scene's buttons, a click beside them does not, and
+// hiding and showing the window pause and resume the game. The scene ends the run once its
+// button fires, so the test waits for the process, never for a clock.
+#include "tests/desktop/host_process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using hosttest::ProcessResult;
+
+TEST(HostWindow, RealClickReachesTheButtonAndHidingPausesTheGame) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X server: run through CTest's 'window' label";
+    hosttest::TempDirectory scratch;
+    ASSERT_TRUE(scratch.valid());
+    const std::string log = scratch.path("log.txt");
+    const std::string dump = scratch.path("exit.json");
+
+    // The frame limit only ends a run whose clicks went astray (about a minute at 60 frames a second).
+    const pid_t host =
+        hosttest::startProcess({hosttest::kHostPath, "--test-scene", "button", "--size", "540x960", "--log", log,
+                                "--store", scratch.path("store.db"), "--dump", dump, "--frames", "3600"},
+                               scratch.path("host.out"), scratch.path("host.err"));
+    ASSERT_GT(host, 0);
+
+    const auto xdotool = [&scratch](const std::vector<std::string>& arguments) {
+        std::vector<std::string> command = {VANTREL_XDOTOOL};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return hosttest::runProcess(scratch, "xdotool", command);
+    };
+    // Blocks until the host's window is mapped.
+    const ProcessResult search = xdotool({"search", "--sync", "--onlyvisible", "--name", "^Vantrel$"});
+    ASSERT_EQ(search.status, 0) << search.err;
+    const std::vector<std::string> windows = hosttest::lines(search.out);
+    ASSERT_FALSE(windows.empty());
+    const std::string window = windows.front();
+
+    // Beside the buttons (the top-left corner is empty), the hint button near the bottom (window
+    // y is down: design y 96 is window y 864), then hide and show, then the centre button.
+    EXPECT_EQ(xdotool({"mousemove", "--window", window, "--sync", "20", "20", "click", "1"}).status, 0);
+    EXPECT_EQ(xdotool({"mousemove", "--window", window, "--sync", "270", "864", "click", "1"}).status, 0);
+    EXPECT_EQ(xdotool({"windowunmap", "--sync", window}).status, 0);
+    EXPECT_EQ(xdotool({"windowmap", "--sync", window}).status, 0);
+    EXPECT_EQ(xdotool({"mousemove", "--window", window, "--sync", "270", "480", "click", "1"}).status, 0);
+
+    EXPECT_EQ(hosttest::waitProcess(host), 0) << hosttest::readFile(scratch.path("host.err"));
+    const std::vector<std::string> logged = hosttest::lines(hosttest::readFile(log));
+    const auto at = [&logged](const std::string& line) {
+        return std::find(logged.begin(), logged.end(), line) - logged.begin();
+    };
+    std::vector<std::string> pressed;
+    std::copy_if(logged.begin(), logged.end(), std::back_inserter(pressed),
+                 [](const std::string& line) { return line.find(" pressed") != std::string::npos; });
+    EXPECT_EQ(pressed, (std::vector<std::string>{"hint pressed", "button pressed"}));
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "vantrel: background"), 1);
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "vantrel: foreground"), 1);
+    EXPECT_LT(at("vantrel: background"), at("vantrel: foreground"));
+    EXPECT_LT(at("vantrel: foreground"), at("button pressed"));
+    // The run ended through the host's own exit, which writes the dump.
+    EXPECT_NE(hosttest::readFile(dump).find("\"name\": \"ButtonTestScene\""), std::string::npos);
+}
+
+} // namespace
