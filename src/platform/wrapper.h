@@ -1,7 +1,7 @@
 // The game's one door to the outside: stored values, sharing, store pages, reward pop-ups and
 // advertisements, and the registry of live screens that host callbacks reach.
-// Static functions over file-level state; the stored values live in wrapper_store.cpp, the
-// host calls and the registry in wrapper.cpp.
+// Static functions over file-level state; the stored values live in wrapper_store.cpp, the host
+// calls, the registry and the pending reward in wrapper.cpp (over host_calls.h and services_kit.h).
 #pragma once
 
 class HUD;
@@ -17,21 +17,42 @@ public:
     static int loadData(const char* key);
 
     // --- Section: host calls ---
+    // The host's share of the player's bests.
     static void wrapShare();
+    // Opens a store page: 0 the first promoted game's, any other value the second's.
     static void openURL(int which);
+    // Offers a rewarded video for the reward kind, with the stored "x2Score" and "extraLives".
     static void showPopUp(int kind);
     static void showInterstitial();
     static void hideBanner();
 
     // --- Section: registry of live screens (non-owning) ---
+    // Each registered screen's destructor must call its release with itself (HUD::~HUD calls
+    // releaseHUD(this), and so on): a release clears the registration only while it still names
+    // that screen, so an old screen dying after its successor registered leaves the new one alone.
     static void setHUD(HUD* hud);
     static void setFS(FreeStuff* freeStuff);
     static void setMS(MainScene* mainScene);
+    static void releaseHUD(HUD* hud);
+    static void releaseFS(FreeStuff* freeStuff);
+    static void releaseMS(MainScene* mainScene);
+    // The registered screens, null when none.
+    static HUD* getHUD();
+    static FreeStuff* getFS();
+    static MainScene* getMS();
 
     // --- Section: rewards and host callbacks ---
+    // Logs the pending reward kind and asks the services kit for a rewarded video.
     static void showRewardedVideo();
+    // Grants the pending reward and sends the host its award message.
     static void showDonePopUp();
+    // Changes the stored values for the pending reward kind; other kinds change nothing.
     static void recieveReward();
+    // The pending reward kind: 0 at load, then the kind of the latest nativeReturnPop.
     static int getCurrency();
+    static void setCurrency(int kind);
     static void MSstart();
+
+    // The start state of the registry and the pending reward kind, for tests.
+    static void resetForTesting();
 };

@@ -1,0 +1,35 @@
+// The services kit: banner, interstitial and rewarded-video advertisements and the game-service
+// leaderboards. An outside component; each host defines these (the JNI flavour in
+// services_kit_jni.cpp, the desktop host in desktop/). Fire-and-forget calls from the main thread.
+#pragma once
+
+#if !defined(VANTREL_LEADERBOARD_HIGH_SCORE) || !defined(VANTREL_LEADERBOARD_MAX_ROW)
+#error "the leaderboard identifiers are build settings of the game library (src/CMakeLists.txt)"
+#endif
+
+// The two leaderboards the score panel posts to.
+inline constexpr const char* kLeaderboardHighScore = VANTREL_LEADERBOARD_HIGH_SCORE;
+inline constexpr const char* kLeaderboardMaxRow = VANTREL_LEADERBOARD_MAX_ROW;
+
+class AdMob {
+public:
+    // Shows a banner and keeps it until hidden; position 0 is the bottom of the screen.
+    static void showBannerAd(int position);
+    static void hideBannerAd();
+    // An interstitial that covers the game until the player dismisses it.
+    static void showFullscreenAd();
+};
+
+class AdColony {
+public:
+    // Plays a rewarded video; once it has been watched through, the kit calls nativeAdSuccess()
+    // (host_callbacks.h) on the main thread. The game always passes false, false.
+    static void showVideoAC(bool withPrePopup, bool withPostPopup);
+};
+
+class GooglePlayServices {
+public:
+    // Posts the value to the leaderboard with this identifier.
+    static void submitScore(const char* leaderboardId, long score);
+    static void showLeaderboards();
+};

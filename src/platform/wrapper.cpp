@@ -1,0 +1,115 @@
+// The host-calls half of wrapper: share, store pages, the reward pop-up, advertisements, the
+// registry of live screens and the pending reward kind. Owns no screen; the registry only points.
+#include "platform/wrapper.h"
+
+#include "platform/host_calls.h"
+#include "platform/services_kit.h"
+
+#include "engine/core/log.h"
+
+#include <climits>
+
+#if !defined(VANTREL_BRISKO_URL) || !defined(VANTREL_FENNICK_URL)
+#error "the store page addresses are build settings of the game library (src/CMakeLists.txt)"
+#endif
+
+namespace {
+
+// The store pages of the two promoted games.
+constexpr const char* kBriskoUrl = VANTREL_BRISKO_URL;
+constexpr const char* kFennickUrl = VANTREL_FENNICK_URL;
+
+HUD* registeredHUD = nullptr;
+FreeStuff* registeredFS = nullptr;
+MainScene* registeredMS = nullptr;
+
+// Set by every nativeReturnPop and never cleared, so a second video success grants the same again.
+int pendingKind = 0;
+
+const char* awardMessage(int kind) {
+    switch (kind) {
+    case 1: return "You have been awarded 2 extra lives";
+    case 2: return "You have been awarded x2 score";
+    case 3: return "You have been awarded 1 hint";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+// --- Section: host calls ---
+
+void wrapper::wrapShare() { host::callShare(); }
+
+void wrapper::openURL(int which) { host::AccesBrowerPopUp(which == 0 ? kBriskoUrl : kFennickUrl); }
+
+void wrapper::showPopUp(int kind) {
+    // Read in this order: "x2Score" first, then "extraLives".
+    const int x2Score = loadData("x2Score");
+    const int extraLives = loadData("extraLives");
+    host::showPopUp(kind, x2Score, extraLives);
+}
+
+void wrapper::showInterstitial() { AdMob::showFullscreenAd(); }
+
+void wrapper::hideBanner() { AdMob::hideBannerAd(); }
+
+// --- Section: registry of live screens ---
+
+void wrapper::setHUD(HUD* hud) { registeredHUD = hud; }
+void wrapper::setFS(FreeStuff* freeStuff) { registeredFS = freeStuff; }
+void wrapper::setMS(MainScene* mainScene) { registeredMS = mainScene; }
+
+void wrapper::releaseHUD(HUD* hud) {
+    if (registeredHUD == hud) registeredHUD = nullptr;
+}
+void wrapper::releaseFS(FreeStuff* freeStuff) {
+    if (registeredFS == freeStuff) registeredFS = nullptr;
+}
+void wrapper::releaseMS(MainScene* mainScene) {
+    if (registeredMS == mainScene) registeredMS = nullptr;
+}
+
+HUD* wrapper::getHUD() { return registeredHUD; }
+FreeStuff* wrapper::getFS() { return registeredFS; }
+MainScene* wrapper::getMS() { return registeredMS; }
+
+// --- Section: rewards ---
+
+void wrapper::showRewardedVideo() {
+    engine::log("Show rew video for the currency of %d", pendingKind);
+    AdColony::showVideoAC(false, false);
+}
+
+void wrapper::recieveReward() {
+    switch (getCurrency()) {
+    // Kinds 1 and 2 set their value; they do not add to it.
+    case 1: saveData(2, "extraLives"); break;
+    case 2: saveData(1, "x2Score"); break;
+    case 3: {
+        const int hints = loadData("hints");
+        // A tampered store can hold INT_MAX; one more would overflow.
+        if (hints < INT_MAX) saveData(hints + 1, "hints");
+        break;
+    }
+    default: break;
+    }
+}
+
+void wrapper::showDonePopUp() {
+    recieveReward();
+    // An unknown kind has no award to announce, so the host is not asked.
+    const char* message = awardMessage(getCurrency());
+    if (message != nullptr) host::showDonePopUp(message);
+}
+
+int wrapper::getCurrency() { return pendingKind; }
+
+void wrapper::setCurrency(int kind) { pendingKind = kind; }
+
+void wrapper::resetForTesting() {
+    registeredHUD = nullptr;
+    registeredFS = nullptr;
+    registeredMS = nullptr;
+    pendingKind = 0;
+}

@@ -1,0 +1,42 @@
+// The test-only natives of the bridge library: they drive wrapper, the services kit and EasyJNI
+// from Java and report what the native side saw. Bound to bridge_probe.cpp.
+package com.vantrel.test;
+
+final class Bridge {
+    private Bridge() {}
+
+    // The lines logged while the library loaded (the entry point runs then); once.
+    static native String[] loadLines();
+    static native boolean applicationCreated();
+
+    static native boolean openStore(String path);
+    static native void closeStore();
+    static native void saveData(int value, String key);
+    static native int loadData(String key);
+    static native void reset();
+
+    static native void beginLogCapture();
+    static native String[] endLogCapture();
+    // The local references EasyJNI still records for this thread's environment.
+    static native int localRefCount();
+
+    static native void wrapShare();
+    static native void openURL(int which);
+    static native void showPopUp(int kind);
+    static native void showInterstitial();
+    static native void hideBanner();
+
+    static native void showBannerAd(int position);
+    static native void hideBannerAd();
+    static native void showFullscreenAd();
+    static native void showVideoAC(boolean withPrePopup, boolean withPostPopup);
+    static native void submitScore(String leaderboardId, long score);
+    static native void showLeaderboards();
+
+    // EasyJNI::callStaticVoidMethod with one string (null passes a null C string) or three ints.
+    static native void callWithString(String className, String methodName, String value);
+    static native void callWithInts(String className, String methodName, int first, int second, int third);
+    // Java to UTF-8 and back through the engine's conversion.
+    static native String roundTrip(String value);
+    static native int openURLFromNativeThread(int which);
+}

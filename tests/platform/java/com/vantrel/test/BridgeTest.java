@@ -1,0 +1,253 @@
+// The JNI flavour inside a real JVM (run under -Xcheck:jni): the bridge library's entry point,
+// wrapper's host calls and the services kit reaching the Java stand-ins with the right signatures
+// and values, EasyJNI's errors, clean-up and exception handling, the native callbacks, string
+// conversion, and a call from a thread the VM had never seen. Exits non-zero on any failed check.
+package com.vantrel.test;
+
+import com.vantrel.game.HostActivity;
+import com.vantrel.kit.RewardedVideo;
+
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.Arrays;
+import java.util.Comparator;
+import java.util.List;
+import java.util.Objects;
+import java.util.stream.Collectors;
+import java.util.stream.Stream;
+
+public final class BridgeTest {
+    private static final String HOST = "com/vantrel/game/HostActivity";
+
+    private static String brisko;
+    private static String fennick;
+    private static int checks = 0;
+    private static int failures = 0;
+
+    private BridgeTest() {}
+
+    private record Case(String name, Runnable call, List<String> expected) {}
+
+    private static void check(boolean passed, String what) {
+        ++checks;
+        if (!passed) {
+            ++failures;
+            System.out.println("FAILED: " + what);
+        }
+    }
+
+    private static void checkEquals(Object expected, Object actual, String what) {
+        check(Objects.equals(expected, actual), what + ": expected " + expected + ", got " + actual);
+    }
+
+    // One native call: no Java exception may come back from it, and EasyJNI's list of local
+    // references for this thread must be empty afterwards.
+    private static void call(String what, Runnable nativeCall) {
+        try {
+            nativeCall.run();
+        } catch (Throwable thrown) {
+            check(false, what + ": " + thrown + " reached Java");
+        }
+        checkEquals(0, Bridge.localRefCount(), what + ": local references left in EasyJNI's list");
+    }
+
+    private static List<String> linesWith(String[] lines, String text) {
+        return Arrays.stream(lines).filter(line -> line.contains(text)).collect(Collectors.toList());
+    }
+
+    // --- Section: the entry point ---
+
+    private static void entryPoint() {
+        String[] lines = Bridge.loadLines();
+        List<String> mainLines = linesWith(lines, "/main: ");
+        checkEquals(1, mainLines.size(), "lines under the tag main while loading: " + mainLines);
+        check(mainLines.size() == 1 && mainLines.get(0).startsWith("D/main: ") && mainLines.get(0).contains("jniMain"),
+              "the main line is a debug line naming the entry point: " + mainLines);
+        check(Bridge.applicationCreated(), "the entry point creates the application object");
+    }
+
+    // --- Section: host calls and the services kit ---
+
+    private static void runCases(List<Case> cases) {
+        for (Case c : cases) {
+            Calls.take();
+            call(c.name(), c.call());
+            checkEquals(c.expected(), Calls.take(), c.name());
+        }
+    }
+
+    private static void hostCalls() {
+        Bridge.saveData(1, "x2Score");
+        Bridge.saveData(2, "extraLives");
+        Bridge.saveData(4321, "highScore");
+        Bridge.saveData(12, "maxRow");
+        runCases(List.of(
+                new Case("openURL(0)", () -> Bridge.openURL(0), List.of("AccesBrowerPopUp|" + brisko)),
+                new Case("openURL(1)", () -> Bridge.openURL(1), List.of("AccesBrowerPopUp|" + fennick)),
+                new Case("openURL(7)", () -> Bridge.openURL(7), List.of("AccesBrowerPopUp|" + fennick)),
+                new Case("showPopUp(3) with x2Score 1 and extraLives 2", () -> Bridge.showPopUp(3),
+                         List.of("showPopUp|3|1|2")),
+                // The stand-in asks getShareText for 1 and 0 from inside callShare, as the real host does.
+                new Case("wrapShare", Bridge::wrapShare, List.of("callShare|4321|12")),
+                new Case("showInterstitial", Bridge::showInterstitial, List.of("showFullscreenAd")),
+                new Case("hideBanner", Bridge::hideBanner, List.of("hideBannerAd"))));
+    }
+
+    private static void servicesKit() {
+        runCases(List.of(
+                new Case("showBannerAd(0)", () -> Bridge.showBannerAd(0), List.of("showBannerAd|0")),
+                new Case("hideBannerAd", Bridge::hideBannerAd, List.of("hideBannerAd")),
+                new Case("showFullscreenAd", Bridge::showFullscreenAd, List.of("showFullscreenAd")),
+                new Case("showVideoAC(true, false)", () -> Bridge.showVideoAC(true, false),
+                         List.of("showVideoAC|true|false")),
+                // Past 32 bits, so a long cut to an int would show.
+                new Case("submitScore", () -> Bridge.submitScore("board", 1234567890123L),
+                         List.of("submitScore|board|1234567890123")),
+                new Case("showLeaderboards", Bridge::showLeaderboards, List.of("showLeaderboards"))));
+    }
+
+    // --- Section: EasyJNI ---
+
+    private static void nullString() {
+        runCases(List.of(new Case("a null string reaches Java as the empty string",
+                                  () -> Bridge.callWithString(HOST, "AccesBrowerPopUp", null),
+                                  List.of("AccesBrowerPopUp|"))));
+    }
+
+    private static String missingLine(String className, String methodName, String signature) {
+        return "E/EasyJNI: Failed to find static java method. Class name: " + className + ", method name: "
+                + methodName + ", signature: " + signature + " ";
+    }
+
+    // The failed path returns before EasyJNI's clean-up, so a Java string made before the lookup
+    // would still be in the list that call() finds empty.
+    private static void missingMethods() {
+        List<Case> cases = List.of(
+                new Case("no such method", () -> Bridge.callWithString(HOST, "noSuchMethod", "x"),
+                         List.of(missingLine(HOST, "noSuchMethod", "(Ljava/lang/String;)V"))),
+                new Case("a method of that name with other parameters",
+                         () -> Bridge.callWithString(HOST, "showPopUp", "x"),
+                         List.of(missingLine(HOST, "showPopUp", "(Ljava/lang/String;)V"))),
+                new Case("no such method for three ints", () -> Bridge.callWithInts(HOST, "noSuchPopUp", 3, 1, 2),
+                         List.of(missingLine(HOST, "noSuchPopUp", "(III)V"))),
+                new Case("no such class", () -> Bridge.callWithInts("com/vantrel/test/Absent", "showPopUp", 3, 1, 2),
+                         List.of(missingLine("com/vantrel/test/Absent", "showPopUp", "(III)V"))));
+        for (Case c : cases) {
+            Calls.take();
+            Bridge.beginLogCapture();
+            call(c.name(), c.call());
+            checkEquals(c.expected(), linesWith(Bridge.endLogCapture(), "EasyJNI"), c.name() + ": EasyJNI lines");
+            checkEquals(List.of(), Calls.take(), c.name() + ": nothing reached Java");
+        }
+    }
+
+    private static void javaExceptions() {
+        Bridge.saveData(1, "x2Score");
+        Bridge.saveData(2, "extraLives");
+        List<Case> cases = List.of(
+                new Case("AccesBrowerPopUp", () -> Bridge.openURL(0), List.of("AccesBrowerPopUp|" + brisko)),
+                new Case("showPopUp", () -> Bridge.showPopUp(3), List.of("showPopUp|3|1|2")),
+                new Case("showDonePopUp", () -> Bridge.callWithString(HOST, "showDonePopUp", "m"),
+                         List.of("showDonePopUp|m")),
+                new Case("callShare", Bridge::wrapShare, List.of("callShare|4321|12")),
+                new Case("showVideoAC", () -> Bridge.showVideoAC(false, false), List.of("showVideoAC|false|false")));
+        for (Case c : cases) {
+            Calls.take();
+            Calls.throwNextCallOf(c.name());
+            Bridge.beginLogCapture();
+            call(c.name() + " throwing", c.call());
+            List<String> cleared = linesWith(Bridge.endLogCapture(), "Cleared the Java exception");
+            check(cleared.size() == 1 && cleared.get(0).startsWith("E/") && cleared.get(0).contains(c.name()),
+                  c.name() + ": one error line says the exception was cleared: " + cleared);
+            checkEquals(c.expected(), Calls.take(), c.name() + ": the throwing call was made");
+            // The exception is gone, so the next call through the same environment works.
+            call(c.name() + " again", c.call());
+            checkEquals(c.expected(), Calls.take(), c.name() + ": the next call goes through");
+        }
+    }
+
+    // --- Section: native callbacks ---
+
+    private static void callbacks() {
+        Bridge.reset();
+        Bridge.saveData(0, "x2Score");
+        Calls.take();
+        Bridge.beginLogCapture();
+        call("returnPop(2)", () -> HostActivity.returnPop(2));
+        check(linesWith(Bridge.endLogCapture(), "Show rew video for the currency of 2").size() == 1,
+              "returnPop logs the rewarded video request with its kind");
+        checkEquals(List.of("showVideoAC|false|false"), Calls.take(), "returnPop asks the kit for a rewarded video");
+        checkEquals(0, Bridge.loadData("x2Score"), "nothing is granted before the video has been watched");
+        call("adSuccess", RewardedVideo::adSuccess);
+        checkEquals(1, Bridge.loadData("x2Score"), "adSuccess grants the pending doubled score");
+        checkEquals(List.of("showDonePopUp|You have been awarded x2 score"), Calls.take(),
+                    "adSuccess sends the award message");
+
+        Bridge.saveData(987, "highScore");
+        Bridge.saveData(6, "maxRow");
+        int[][] shareCases = {{1, 987}, {0, 6}, {2, 6}};
+        for (int[] c : shareCases) {
+            checkEquals(c[1], HostActivity.getShareText(c[0]), "getShareText(" + c[0] + ")");
+        }
+    }
+
+    // --- Section: strings and threads ---
+
+    private static void strings() {
+        String[] samples = {"", "plain", "\u00e9 \u00fc \u00df", "beyond the BMP \uD83D\uDE00", "nul\u0000inside"};
+        for (String sample : samples) {
+            checkEquals(sample, Bridge.roundTrip(sample), "round trip of \"" + sample + "\"");
+        }
+        checkEquals("\uFFFD", Bridge.roundTrip("\uD800"), "a lone surrogate becomes U+FFFD");
+        runCases(List.of(new Case("UTF-8 through EasyJNI",
+                                  () -> Bridge.callWithString(HOST, "AccesBrowerPopUp", "\u00e9\uD83D\uDE00"),
+                                  List.of("AccesBrowerPopUp|\u00e9\uD83D\uDE00"))));
+    }
+
+    // The thread must be detached again when it ends, or the VM never shuts down and the test times out.
+    private static void nativeThread() {
+        Calls.take();
+        checkEquals(0, Bridge.openURLFromNativeThread(1), "a native thread attaches and its list ends empty");
+        checkEquals(List.of("AccesBrowerPopUp|" + fennick), Calls.take(), "the native thread's call reached Java");
+    }
+
+    private static void removeAll(Path directory) throws IOException {
+        try (Stream<Path> paths = Files.walk(directory)) {
+            for (Path path : paths.sorted(Comparator.reverseOrder()).collect(Collectors.toList())) {
+                Files.deleteIfExists(path);
+            }
+        }
+    }
+
+    public static void main(String[] args) throws IOException {
+        if (args.length != 1) {
+            System.out.println("usage: BridgeTest <path of the bridge library>");
+            System.exit(2);
+        }
+        System.load(args[0]);
+        brisko = System.getProperty("vantrel.briskoUrl");
+        fennick = System.getProperty("vantrel.fennickUrl");
+        check(brisko != null && fennick != null && !brisko.equals(fennick), "two store addresses are given");
+
+        Path directory = Files.createTempDirectory("vantrel-jvm-");
+        try {
+            check(Bridge.openStore(directory.resolve("store.db").toString()), "the store opens");
+            entryPoint();
+            hostCalls();
+            servicesKit();
+            nullString();
+            missingMethods();
+            javaExceptions();
+            callbacks();
+            strings();
+            nativeThread();
+        } finally {
+            Bridge.closeStore();
+            removeAll(directory);
+        }
+        System.out.println(checks + " checks, " + failures + " failed");
+        // Returning normally (not System.exit) makes the VM wait for every attached thread.
+        if (failures > 0) System.exit(1);
+    }
+}

@@ -1,0 +1,170 @@
+// Test-only natives of com.vantrel.test.Bridge, built into the bridge library the JVM tests load:
+// they drive wrapper, the services kit and EasyJNI from Java and report what the native side saw
+// (log lines, recorded local references, the store). Owns the log captures of the tests.
+#include "platform/easy_jni.h"
+#include "platform/services_kit.h"
+#include "platform/wrapper.h"
+
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/store.h"
+#include "engine/jni/jni_helper.h"
+
+#include <jni.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Made while the library loads, before JNI_OnLoad, so that it holds the entry point's line.
+std::unique_ptr<engine::LogCapture> loadCapture = std::make_unique<engine::LogCapture>();
+std::unique_ptr<engine::LogCapture> testCapture;
+
+std::string text(JNIEnv* env, jstring value) { return engine::JniHelper::toUtf8(env, value); }
+
+jobjectArray toJavaLines(JNIEnv* env, const std::vector<std::string>& lines) {
+    jclass stringClass = env->FindClass("java/lang/String");
+    if (stringClass == nullptr) return nullptr;
+    jobjectArray array = env->NewObjectArray(static_cast<jsize>(lines.size()), stringClass, nullptr);
+    env->DeleteLocalRef(stringClass);
+    if (array == nullptr) return nullptr;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        jstring line = engine::JniHelper::newJavaString(env, lines[index]);
+        env->SetObjectArrayElement(array, static_cast<jsize>(index), line);
+        env->DeleteLocalRef(line);
+    }
+    return array;
+}
+
+} // namespace
+
+// --- Section: the test's own state ---
+
+extern "C" JNIEXPORT jobjectArray JNICALL Java_com_vantrel_test_Bridge_loadLines(JNIEnv* env, jclass) {
+    if (loadCapture == nullptr) return toJavaLines(env, {});
+    jobjectArray lines = toJavaLines(env, loadCapture->lines());
+    loadCapture.reset();
+    return lines;
+}
+
+extern "C" JNIEXPORT jboolean JNICALL Java_com_vantrel_test_Bridge_applicationCreated(JNIEnv*, jclass) {
+    return engine::Application::getInstance() != nullptr ? JNI_TRUE : JNI_FALSE;
+}
+
+extern "C" JNIEXPORT jboolean JNICALL Java_com_vantrel_test_Bridge_openStore(JNIEnv* env, jclass, jstring path) {
+    return engine::Store::getInstance().open(text(env, path)) ? JNI_TRUE : JNI_FALSE;
+}
+
+extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_closeStore(JNIEnv*, jclass) {
+    engine::Store::getInstance().close();
+}
+
+extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_saveData(JNIEnv* env, jclass, jint value, jstring key) {
+    wrapper::saveData(value, text(env, key).c_str());
+}
+
+extern "C" JNIEXPORT jint JNICALL Java_com_vantrel_test_Bridge_loadData(JNIEnv* env, jclass, jstring key) {
+    return wrapper::loadData(text(env, key).c_str());
+}
+
+extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_reset(JNIEnv*, jclass) { wrapper::resetForTesting(); }
+
+extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_beginLogCapture(JNIEnv*, jclass) {
+    testCapture = std::make_unique<engine::LogCapture>();
+}
+
+extern "C" JNIEXPORT jobjectArray JNICALL Java_com_vantrel_test_Bridge_endLogCapture(JNIEnv* env, jclass) {
+    if (testCapture == nullptr) return toJavaLines(env, {});
+    jobjectArray lines = toJavaLines(env, testCapture->lines());
+    testCapture.reset();
+    return lines;
+}
+
+// The references EasyJNI holds for this thread's environment, which is the one its calls used.
+extern "C" JNIEXPORT jint JNICALL Java_com_vantrel_test_Bridge_localRefCount(JNIEnv* env, jclass) {
+    return static_cast<jint>(EasyJNI::localRefs[env].size());
+}
+
+// --- Section: wrapper ---
+
+extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_wrapShare(JNIEnv*, jclass) { wrapper::wrapShare(); }
+
+extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_openURL(JNIEnv*, jclass, jint which) {
+    wrapper::openURL(which);
+}
+
+extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_showPopUp(JNIEnv*, jclass, jint kind) {
+    wrapper::showPopUp(kind);
+}
+
+extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_showInterstitial(JNIEnv*, jclass) {
+    wrapper::showInterstitial();
+}
+
+extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_hideBanner(JNIEnv*, jclass) { wrapper::hideBanner(); }
+
+// --- Section: services kit ---
+
+extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_showBannerAd(JNIEnv*, jclass, jint position) {
+    AdMob::showBannerAd(position);
+}
+
+extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_hideBannerAd(JNIEnv*, jclass) { AdMob::hideBannerAd(); }
+
+extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_showFullscreenAd(JNIEnv*, jclass) {
+    AdMob::showFullscreenAd();
+}
+
+extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_showVideoAC(JNIEnv*, jclass, jboolean first,
+                                                                           jboolean second) {
+    AdColony::showVideoAC(first == JNI_TRUE, second == JNI_TRUE);
+}
+
+extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_submitScore(JNIEnv* env, jclass, jstring board,
+                                                                           jlong score) {
+    GooglePlayServices::submitScore(text(env, board).c_str(), static_cast<long>(score));
+}
+
+extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_showLeaderboards(JNIEnv*, jclass) {
+    GooglePlayServices::showLeaderboards();
+}
+
+// --- Section: EasyJNI and string conversion ---
+
+// A null Java string is passed on as a null C string.
+extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_callWithString(JNIEnv* env, jclass, jstring className,
+                                                                              jstring methodName, jstring value) {
+    const std::string argument = text(env, value);
+    EasyJNI::callStaticVoidMethod(text(env, className), text(env, methodName),
+                                  value != nullptr ? argument.c_str() : nullptr);
+}
+
+extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_callWithInts(JNIEnv* env, jclass, jstring className,
+                                                                            jstring methodName, jint first, jint second,
+                                                                            jint third) {
+    EasyJNI::callStaticVoidMethod(text(env, className), text(env, methodName), static_cast<int>(first),
+                                  static_cast<int>(second), static_cast<int>(third));
+}
+
+extern "C" JNIEXPORT jstring JNICALL Java_com_vantrel_test_Bridge_roundTrip(JNIEnv* env, jclass, jstring value) {
+    return engine::JniHelper::newJavaString(env, text(env, value));
+}
+
+// openURL from a thread the VM has never seen: it must be attached, use its own environment and
+// leave that environment's list empty. Returns the list's size afterwards, or -1 when the thread
+// got no environment of its own.
+extern "C" JNIEXPORT jint JNICALL Java_com_vantrel_test_Bridge_openURLFromNativeThread(JNIEnv* env, jclass,
+                                                                                       jint which) {
+    jint result = -1;
+    std::thread worker([env, which, &result] {
+        JNIEnv* own = engine::JniHelper::getEnv();
+        if (own == nullptr || own == env) return;
+        wrapper::openURL(which);
+        result = static_cast<jint>(EasyJNI::localRefs[own].size());
+    });
+    worker.join();
+    return result;
+}
