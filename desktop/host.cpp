@@ -23,6 +23,8 @@
 #include "engine/render/offscreen_target.h"
 #include "engine/render/window_target.h"
 #include "engine/testing/tree_dump.h"
+#include "platform/services_kit.h"
+#include "platform/wrapper.h"
 #include "scenes/game_app.h"
 
 namespace {
@@ -52,6 +54,18 @@ Node* findOnScreen(const std::function<bool(Node*)>& test) {
 
 Node* visibleNamed(const std::string& name) {
     return findOnScreen([&name](Node* node) { return node->getName() == name && node->isVisibleInTree(); });
+}
+
+// The close or decline button of the overlay's topmost panel, null when no panel shows one.
+Node* topmostDismissButton() {
+    const engine::RefVector<Node>& panels = Director::getInstance().getOverlay()->sortedChildren();
+    for (std::size_t i = panels.size(); i-- > 0;) {
+        Node* button = findNode(panels[i], [](Node* node) {
+            return (node->getName() == "closeButton" || node->getName() == "declineButton") && node->isVisibleInTree();
+        });
+        if (button != nullptr) return button;
+    }
+    return nullptr;
 }
 
 Node* gridButton(int position) {
@@ -108,13 +122,18 @@ bool Host::start() {
     started = true;
 
     app->applicationDidFinishLaunching();
-    if (options.testScene == "button") {
+    if (!options.testScene.empty()) {
         // In a window the scene ends the run once its button fires, so a window test needs no clock.
         std::function<void()> afterPress;
         if (!options.headless) afterPress = [this] { quitRequested = true; };
         if (ButtonTestScene* scene = ButtonTestScene::create(std::move(afterPress))) {
             director.replaceScene(scene);
             director.applySceneChange();
+        }
+        // The stand-ins as the game would call on them: a banner, and an offer of two extra lives.
+        if (options.testScene == "services") {
+            AdMob::showBannerAd(0);
+            wrapper::showPopUp(1);
         }
     }
     return true;
@@ -316,6 +335,8 @@ void Host::pressKey(const std::string& key) {
     if (key == "foreground") return enterForeground();
     if (key == "h") return tapNode(visibleNamed("hintButton"));
     if (key == "escape") {
+        // Back closes the topmost stand-in panel first, as it would close a dialog on a phone.
+        if (Node* dismiss = topmostDismissButton()) return tapNode(dismiss);
         Node* back = visibleNamed("backButton");
         return tapNode(back != nullptr ? back : visibleNamed("homeButton"));
     }

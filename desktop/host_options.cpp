@@ -120,7 +120,7 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
         } else if (flag == "--log") {
             options.logPath = value;
         } else if (flag == "--test-scene") {
-            if (value != "button") {
+            if (value != "button" && value != "services") {
                 error = "--test-scene: no test scene '" + value + "'";
                 return false;
             }

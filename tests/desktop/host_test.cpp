@@ -277,6 +277,32 @@ TEST_F(HostTest, KeysAndTapsReachTheButtonsTheyName) {
     }
 }
 
+// The stand-ins wired to the game: the services scene opens a banner and offers two extra lives.
+TEST_F(HostTest, TheRewardRoadRunsThroughTheStandInsAndItsRewardIsKept) {
+    // At 540x960 the offer's Watch button is centred near (165, 370).
+    const std::string log = path("reward.log");
+    const ProcessResult accepted =
+        host({"--test-scene", "services", "--script",
+              script("tap 165 370\nwait 3.5\ndump " + path("after.json") + "\n"), "--log", log});
+    ASSERT_EQ(accepted.status, 0) << accepted.err;
+    const std::string after = hosttest::readFile(path("after.json"));
+    EXPECT_EQ(findInDump(after, "rewardPopUp").type, "");
+    EXPECT_EQ(findInDump(after, "rewardedVideo").type, "");
+    EXPECT_EQ(findInDump(after, "banner").type, "OverlayPanel");
+    EXPECT_NE(after.find("You have been awarded 2 extra lives"), std::string::npos);
+    EXPECT_NE(hosttest::readFile(log).find("Show rew video for the currency of 1"), std::string::npos);
+
+    // The next offer reads the stored reward back; Escape declines it.
+    const std::string second = path("second.log");
+    const ProcessResult declined =
+        host({"--test-scene", "services", "--script",
+              script("dump " + path("offer.json") + "\npress escape\nwait 0.1\n"), "--log", second});
+    ASSERT_EQ(declined.status, 0) << declined.err;
+    EXPECT_NE(hosttest::readFile(path("offer.json")).find("Waiting for your next run: 2 extra lives"),
+              std::string::npos);
+    EXPECT_NE(hosttest::readFile(second).find("vantrel: reward pop-up declined"), std::string::npos);
+}
+
 TEST_F(HostTest, BackgroundAndForegroundAreLoggedOnceEach) {
     const std::string log = path("log.txt");
     const ProcessResult run = host({"--script",

@@ -1,0 +1,71 @@
+// The desktop's stand-ins for the Java host activity and the services kit: the reward pop-up,
+// the rewarded video, the interstitial, the banner, the local leaderboards, the award toast,
+// sharing to the clipboard and store pages in the browser. One object, alive to process exit.
+// Its panels live in the director's overlay, which owns them; it finds them there by name each
+// time rather than keeping pointers that a reset of the overlay could leave dangling.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "desktop/services/url_opener.h"
+
+namespace engine {
+class Node;
+}
+
+class DesktopServices {
+public:
+    // Seconds a rewarded video plays before it counts as watched through.
+    static constexpr float kVideoSeconds = 3.0f;
+    // Seconds the award and share toasts stay before they fade.
+    static constexpr float kToastSeconds = 2.0f;
+    // Share of the visible height the banner strip covers at the bottom.
+    static constexpr float kBannerHeightShare = 0.08f;
+
+    static DesktopServices& getInstance();
+    DesktopServices(const DesktopServices&) = delete;
+    DesktopServices& operator=(const DesktopServices&) = delete;
+
+    // --- Section: host activity ---
+    // Offers a rewarded video for the reward kind; accepting asks the game for the video.
+    void showRewardPopUp(int kind, int x2Score, int extraLives);
+    void showAwardMessage(const std::string& message);
+    // Puts a text about the player's bests on the clipboard and says so.
+    void share();
+    void openStorePage(const std::string& url);
+
+    // --- Section: services kit ---
+    void playRewardedVideo();
+    void showInterstitial();
+    void showBanner();
+    void hideBanner();
+    void submitScore(const std::string& board, long value);
+    void showLeaderboards();
+
+    // The share text for these bests.
+    static std::string shareText(int highScore, int bestRow);
+
+    // Where the share text goes; the default is the system clipboard through SDL, which needs
+    // the video subsystem (a headless run has none and reports that in its toast).
+    void setClipboardWriter(std::function<bool(const std::string&)> writer);
+    UrlOpener& urlOpener() { return opener; }
+
+    // Closes every panel and restores the defaults, for tests.
+    void resetForTesting();
+
+private:
+    DesktopServices();
+
+    void showToast(const std::string& text);
+    // The overlay's panel of that name, null when none shows.
+    static engine::Node* panelNamed(const char* name);
+    // Puts the node in the overlay in place of any earlier one of the same name.
+    static void present(engine::Node* node, int zOrder);
+    static void close(const char* name);
+    void finishVideo();
+
+    std::function<bool(const std::string&)> clipboardWriter;
+    UrlOpener opener;
+};

@@ -1,0 +1,27 @@
+// The desktop's local leaderboards: the best value posted to each board, kept in a table of its
+// own in the store's database file, so one file holds all of a player's progress.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace engine {
+class Store;
+}
+
+class LeaderboardTable {
+public:
+    explicit LeaderboardTable(engine::Store& store) : store(store) {}
+
+    // Keeps the value when it beats the board's best (or the board has none). Durable when it
+    // returns true; a failure is logged.
+    bool submit(const std::string& board, long value);
+
+    // The board's best value; nothing when none was ever posted or the table cannot be read.
+    std::optional<long> best(const std::string& board);
+
+private:
+    bool ensureTable();
+
+    engine::Store& store;
+};
