@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -241,7 +241,13 @@ TEST_F(HostTest, HelpAndVersionPrintAndSucceed) {
 
     const ProcessResult version = host({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(std::regex_match(version.out, std::regex("vantrel [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+    int major = -1;
+    int minor = -1;
+    int patch = -1;
+    char end = 0;
+    EXPECT_EQ(std::sscanf(version.out.c_str(), "vantrel %d.%d.%d%c", &major, &minor, &patch, &end), 4) << version.out;
+    EXPECT_EQ(end, '\n') << version.out;
+    EXPECT_GE(major, 0);
 }
 
 // --- Section: keys and touches ---
@@ -334,13 +340,13 @@ TEST_F(HostTest, TheSameSeedRepeatsBothGenerators) {
     const std::string other = draws("8");
     ASSERT_NE(other, "");
     // Each generator changes with the seed, not just one of them.
-    const std::regex numbers("button scene: engine random ([0-9]+), rand ([0-9]+)");
-    std::smatch a;
-    std::smatch b;
-    ASSERT_TRUE(std::regex_match(first, a, numbers));
-    ASSERT_TRUE(std::regex_match(other, b, numbers));
-    EXPECT_NE(a[1].str(), b[1].str());
-    EXPECT_NE(a[2].str(), b[2].str());
+    // (std::regex is avoided here: GCC 12 warns inside it under the sanitizers.)
+    long long a[2] = {-1, -1};
+    long long b[2] = {-1, -1};
+    ASSERT_EQ(std::sscanf(first.c_str(), "button scene: engine random %lld, rand %lld", &a[0], &a[1]), 2) << first;
+    ASSERT_EQ(std::sscanf(other.c_str(), "button scene: engine random %lld, rand %lld", &b[0], &b[1]), 2) << other;
+    EXPECT_NE(a[0], b[0]);
+    EXPECT_NE(a[1], b[1]);
 }
 
 TEST_F(HostTest, StoreGoesWhereTheOptionOrEnvironmentSays) {
