@@ -5,6 +5,10 @@
 #include <cstdarg>
 #include <cstdio>
 
+#if defined(__ANDROID__)
+#include <android/log.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -24,7 +28,7 @@ bool& toStandardError() {
     return enabled;
 }
 
-std::string formatMessage(const char* format, va_list args) {
+__attribute__((format(printf, 1, 0))) std::string formatMessage(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     const int length = std::vsnprintf(nullptr, 0, format, copy);
@@ -47,19 +51,37 @@ char priorityLetter(LogPriority priority) {
     return '?';
 }
 
-} // namespace
-
-void writeLine(const std::string& line) {
-    std::string text = line;
+std::string withoutTrailingNewlines(std::string text) {
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
-    if (toStandardError()) std::fprintf(stderr, "%s\n", text.c_str());
-    if (logFile() != nullptr) {
-        std::fprintf(logFile(), "%s\n", text.c_str());
-        std::fflush(logFile());
+    return text;
+}
+
+} // namespace
+
+// The file and the captures see every line as written, tagged lines with their "P/tag: " prefix.
+struct LogSink {
+    static void record(const std::string& text) {
+        if (logFile() != nullptr) {
+            std::fprintf(logFile(), "%s\n", text.c_str());
+            std::fflush(logFile());
+        }
+        for (LogCapture* capture : captures())
+            capture->captured.push_back(text);
     }
-    for (LogCapture* capture : captures())
-        capture->captured.push_back(text);
+};
+
+void writeLine(const std::string& line) {
+    const std::string text = withoutTrailingNewlines(line);
+    if (toStandardError()) {
+#if defined(__ANDROID__)
+        // An app's standard error goes nowhere on Android; the system log is where its lines are read.
+        __android_log_write(ANDROID_LOG_DEBUG, "vantrel", text.c_str());
+#else
+        std::fprintf(stderr, "%s\n", text.c_str());
+#endif
+    }
+    LogSink::record(text);
 }
 
 void log(const char* format, ...) {
@@ -73,9 +95,17 @@ void log(const char* format, ...) {
 void androidLog(LogPriority priority, const char* tag, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const std::string text = formatMessage(format, args);
+    const std::string text = withoutTrailingNewlines(formatMessage(format, args));
     va_end(args);
-    writeLine(std::string(1, priorityLetter(priority)) + "/" + (tag != nullptr ? tag : "") + ": " + text);
+    const char* name = tag != nullptr ? tag : "";
+    const std::string line = std::string(1, priorityLetter(priority)) + "/" + name + ": " + text;
+#if defined(__ANDROID__)
+    // The system log keeps the priority and the tag as fields of their own.
+    if (toStandardError()) __android_log_write(static_cast<int>(priority), name, text.c_str());
+    LogSink::record(line);
+#else
+    writeLine(line);
+#endif
 }
 
 bool setLogFile(const std::string& path) {

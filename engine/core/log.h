@@ -38,7 +38,7 @@ public:
     void clear() { captured.clear(); }
 
 private:
-    friend void writeLine(const std::string& line);
+    friend struct LogSink;
     std::vector<std::string> captured;
 };
 

@@ -1,0 +1,60 @@
+# The third-party libraries of the Android build, included by the top-level CMakeLists.txt when
+# ANDROID is set. The NDK ships none of SQLite, FreeType and pugixml, so each comes in from a source
+# tree named by a cache variable, under the target name the desktop's find_package gives, so that
+# engine/ links the same names on both.
+
+set(VANTREL_SQLITE_AMALGAMATION_DIR "" CACHE PATH "Directory holding SQLite's amalgamation: sqlite3.c and sqlite3.h")
+set(VANTREL_FREETYPE_SOURCE_DIR "" CACHE PATH "FreeType source tree (the one holding its CMakeLists.txt)")
+set(VANTREL_PUGIXML_SOURCE_DIR "" CACHE PATH "pugixml source tree (the one holding src/pugixml.cpp)")
+
+# --- Section: SQLite ---
+# Always the amalgamation: Android's own SQLite is not part of the NDK's stable interface.
+if(NOT EXISTS "${VANTREL_SQLITE_AMALGAMATION_DIR}/sqlite3.c" OR NOT EXISTS "${VANTREL_SQLITE_AMALGAMATION_DIR}/sqlite3.h")
+  message(FATAL_ERROR "The Android build compiles SQLite's amalgamation in: set VANTREL_SQLITE_AMALGAMATION_DIR "
+                      "(Gradle property vantrelSqliteDir) to a directory holding sqlite3.c and sqlite3.h "
+                      "(now: '${VANTREL_SQLITE_AMALGAMATION_DIR}')")
+endif()
+add_library(vantrel_sqlite3 STATIC ${VANTREL_SQLITE_AMALGAMATION_DIR}/sqlite3.c)
+target_include_directories(vantrel_sqlite3 SYSTEM PUBLIC ${VANTREL_SQLITE_AMALGAMATION_DIR})
+# The store loads no extensions; leaving them out also leaves out SQLite's use of dlopen.
+target_compile_definitions(vantrel_sqlite3 PRIVATE SQLITE_OMIT_LOAD_EXTENSION)
+add_library(SQLite::SQLite3 ALIAS vantrel_sqlite3)
+
+# --- Section: FreeType ---
+# A source tree when one is named; otherwise a FreeType built for this ABI that find_package can see
+# (through CMAKE_FIND_ROOT_PATH or CMAKE_PREFIX_PATH).
+if(VANTREL_FREETYPE_SOURCE_DIR)
+  if(NOT EXISTS "${VANTREL_FREETYPE_SOURCE_DIR}/CMakeLists.txt")
+    message(FATAL_ERROR "VANTREL_FREETYPE_SOURCE_DIR has no CMakeLists.txt: '${VANTREL_FREETYPE_SOURCE_DIR}'")
+  endif()
+  # The engine reads only TrueType outlines from plain files: none of FreeType's optional codecs.
+  foreach(codec ZLIB BZIP2 PNG HARFBUZZ BROTLI)
+    set(FT_DISABLE_${codec} ON CACHE BOOL "Leave ${codec} out of FreeType")
+  endforeach()
+  add_subdirectory(${VANTREL_FREETYPE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/third_party/freetype EXCLUDE_FROM_ALL)
+  if(NOT TARGET Freetype::Freetype)
+    add_library(Freetype::Freetype ALIAS freetype)
+  endif()
+else()
+  find_package(Freetype)
+  if(NOT Freetype_FOUND)
+    message(FATAL_ERROR "No FreeType for ${ANDROID_ABI}: set VANTREL_FREETYPE_SOURCE_DIR (Gradle property "
+                        "vantrelFreetypeDir) to a FreeType source tree")
+  endif()
+endif()
+
+# --- Section: pugixml ---
+if(VANTREL_PUGIXML_SOURCE_DIR)
+  if(NOT EXISTS "${VANTREL_PUGIXML_SOURCE_DIR}/src/pugixml.cpp")
+    message(FATAL_ERROR "VANTREL_PUGIXML_SOURCE_DIR has no src/pugixml.cpp: '${VANTREL_PUGIXML_SOURCE_DIR}'")
+  endif()
+  add_library(vantrel_pugixml STATIC ${VANTREL_PUGIXML_SOURCE_DIR}/src/pugixml.cpp)
+  target_include_directories(vantrel_pugixml SYSTEM PUBLIC ${VANTREL_PUGIXML_SOURCE_DIR}/src)
+  add_library(pugixml::pugixml ALIAS vantrel_pugixml)
+else()
+  find_package(pugixml CONFIG)
+  if(NOT pugixml_FOUND)
+    message(FATAL_ERROR "No pugixml for ${ANDROID_ABI}: set VANTREL_PUGIXML_SOURCE_DIR (Gradle property "
+                        "vantrelPugixmlDir) to a pugixml source tree")
+  endif()
+endif()

@@ -1,0 +1,59 @@
+// The services kit's Java half: the six operations its native half forwards to (banner,
+// interstitial and rewarded-video advertisements, leaderboards), and the engine thread its callback
+// goes back on. No advertisement network or game service is wired in: each operation logs, and the
+// comment marked INTEGRATION POINT says what the network's code does there.
+package com.vantrel.kit;
+
+import android.util.Log;
+import java.util.concurrent.Executor;
+
+public final class Services {
+    private static final String TAG = "Services";
+
+    // Set by the host before the game can call the kit; runs work on the engine's main thread.
+    private static volatile Executor engineThread;
+
+    private Services() {}
+
+    // The host names the thread the kit's callbacks must run on.
+    public static void setEngineThread(Executor executor) { engineThread = executor; }
+
+    static Executor engineThread() { return engineThread; }
+
+    // --- Section: the operations, called by the native half on the engine's thread ---
+
+    // Position 0 is the bottom of the screen.
+    public static void showBannerAd(int position) {
+        // INTEGRATION POINT: the banner network shows its banner (on the UI thread) and keeps it
+        // until hideBannerAd.
+        Log.i(TAG, "showBannerAd(" + position + "): no banner network is wired in");
+    }
+
+    public static void hideBannerAd() {
+        // INTEGRATION POINT: the banner network removes its banner.
+        Log.i(TAG, "hideBannerAd(): no banner network is wired in");
+    }
+
+    public static void showFullscreenAd() {
+        // INTEGRATION POINT: the interstitial network covers the game until the player closes it.
+        Log.i(TAG, "showFullscreenAd(): no interstitial network is wired in");
+    }
+
+    public static void showVideoAC(boolean withPrePopup, boolean withPostPopup) {
+        // INTEGRATION POINT: the rewarded-video network plays a video; its "watched through"
+        // listener calls RewardedVideo.onWatchedThrough(), and nothing is called for an abandoned
+        // video. Until then no reward is ever granted on Android.
+        Log.i(TAG, "showVideoAC(" + withPrePopup + ", " + withPostPopup + "): no rewarded-video network is wired in");
+    }
+
+    public static void submitScore(String leaderboardId, long score) {
+        // INTEGRATION POINT: the game service posts the score to the leaderboard with this id,
+        // signing the player in first if need be.
+        Log.i(TAG, "submitScore(" + leaderboardId + ", " + score + "): no game service is wired in");
+    }
+
+    public static void showLeaderboards() {
+        // INTEGRATION POINT: the game service opens its leaderboard screen over the app.
+        Log.i(TAG, "showLeaderboards(): no game service is wired in");
+    }
+}
