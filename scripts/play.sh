@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
-# Sets up, builds and plays the game. Extra arguments go to the game (see --help).
+# Sets up, builds and plays the game in a window. Extra arguments go to the game (see --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/build.sh build >&2
-if [[ -x build/desktop/vantrel ]]; then
-  exec build/desktop/vantrel "$@"
+
+headless=0
+for argument in "$@"; do
+  [[ "$argument" == "--headless" ]] && headless=1
+done
+if [[ $headless -eq 0 && -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  cat >&2 <<'TEXT'
+play: there is no display here (DISPLAY and WAYLAND_DISPLAY are unset), so no window can open.
+Run the game headless instead, for example:
+  scripts/play.sh --headless --frames 120 --screenshot menu.png --dump menu.json
+or drive it with a script of taps and waits (build/desktop/vantrel --help lists the commands):
+  scripts/play.sh --headless --script my-script.txt
+TEXT
+  exit 1
 fi
-echo "play: the desktop host is not built yet; what exists so far:" >&2
-ls build/tests 2>/dev/null | sed 's/^/  /' >&2
+exec build/desktop/vantrel "$@"
