@@ -1,6 +1,7 @@
 // Test-only natives of com.vantrel.test.Bridge, built into the bridge library the JVM tests load:
 // they drive wrapper, the services kit and EasyJNI from Java and report what the native side saw
-// (log lines, recorded local references, the store). Owns the log captures of the tests.
+// (log lines, recorded local references, string conversions, the store), and commit the two JNI
+// misuses the VM's checker must report. Owns the log captures of the tests.
 #include "platform/easy_jni.h"
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
@@ -16,6 +17,24 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace {
+
+// A C string whose conversions into Java strings are counted: EasyJNI's one conversion step runs
+// for it as for any string argument, so the count shows whether, and how often, that step ran.
+struct CountedText {
+    const char* text = nullptr;
+    // Gives the argument a string's signature.
+    operator const char*() const { return text; }
+};
+int countedConversions = 0;
+
+} // namespace
+
+template <> inline auto EasyJNI::convert<CountedText>(engine::JniMethodInfo& info, CountedText value) {
+    ++countedConversions;
+    return convert(info, value.text);
+}
 
 namespace {
 
@@ -147,6 +166,48 @@ extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_callWithInts(JNIE
                                                                             jint third) {
     EasyJNI::callStaticVoidMethod(text(env, className), text(env, methodName), static_cast<int>(first),
                                   static_cast<int>(second), static_cast<int>(third));
+}
+
+// The number of string conversions EasyJNI made for one call with one string argument.
+extern "C" JNIEXPORT jint JNICALL Java_com_vantrel_test_Bridge_callCountingConversions(JNIEnv* env, jclass,
+                                                                                       jstring className,
+                                                                                       jstring methodName,
+                                                                                       jstring value) {
+    const std::string argument = text(env, value);
+    countedConversions = 0;
+    EasyJNI::callStaticVoidMethod(text(env, className), text(env, methodName), CountedText{argument.c_str()});
+    return countedConversions;
+}
+
+// Every kind of call, many times over inside one native frame. Local references live until the frame
+// returns to Java, so one that a call forgot to delete piles up here past what the VM's checker lets
+// a frame hold, and it says so; a pending exception left by one call would spoil the next.
+extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_manyCallsInOneFrame(JNIEnv*, jclass, jint times) {
+    for (jint round = 0; round < times; ++round) {
+        wrapper::openURL(0);
+        wrapper::showPopUp(3);
+        wrapper::wrapShare();
+        GooglePlayServices::submitScore("board", 7);
+        EasyJNI::callStaticVoidMethod("com/vantrel/game/HostActivity", "noSuchMethod", "x");
+        EasyJNI::callStaticVoidMethod("com/vantrel/test/Absent", "showPopUp", 3, 1, 2);
+    }
+}
+
+// --- Section: misuse the VM's checker must report ---
+
+// Makes Java strings and never deletes them.
+extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_leakLocalRefs(JNIEnv* env, jclass, jint count) {
+    for (jint made = 0; made < count; ++made)
+        engine::JniHelper::newJavaString(env, "leaked");
+}
+
+// Calls a Java method and makes the next JNI call without asking whether it threw.
+extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_callWithoutExceptionCheck(JNIEnv* env, jclass bridge) {
+    jmethodID ignored = env->GetStaticMethodID(bridge, "ignored", "()V");
+    if (ignored == nullptr) return;
+    env->CallStaticVoidMethod(bridge, ignored);
+    jclass stringClass = env->FindClass("java/lang/String");
+    env->DeleteLocalRef(stringClass);
 }
 
 extern "C" JNIEXPORT jstring JNICALL Java_com_vantrel_test_Bridge_roundTrip(JNIEnv* env, jclass, jstring value) {

@@ -36,6 +36,20 @@ final class Bridge {
     // EasyJNI::callStaticVoidMethod with one string (null passes a null C string) or three ints.
     static native void callWithString(String className, String methodName, String value);
     static native void callWithInts(String className, String methodName, int first, int second, int third);
+    // EasyJNI::callStaticVoidMethod with one string argument; returns how many times EasyJNI
+    // converted it into a Java string.
+    static native int callCountingConversions(String className, String methodName, String value);
+    // openURL(0), showPopUp(3), wrapShare, submitScore("board", 7) and two calls of missing methods,
+    // that many times over, all inside one native frame.
+    static native void manyCallsInOneFrame(int times);
+
+    // Misuse of JNI on purpose, for the canaries of the VM's checker: Java strings never deleted, and
+    // a JNI call made after a Java call without checking for an exception.
+    static native void leakLocalRefs(int count);
+    static native void callWithoutExceptionCheck();
+    // The Java method callWithoutExceptionCheck calls.
+    static void ignored() {}
+
     // Java to UTF-8 and back through the engine's conversion.
     static native String roundTrip(String value);
     static native int openURLFromNativeThread(int which);

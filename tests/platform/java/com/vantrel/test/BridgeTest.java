@@ -1,7 +1,8 @@
 // The JNI flavour inside a real JVM (run under -Xcheck:jni): the bridge library's entry point,
 // wrapper's host calls and the services kit reaching the Java stand-ins with the right signatures
-// and values, EasyJNI's errors, clean-up and exception handling, the native callbacks, string
-// conversion, and a call from a thread the VM had never seen. Exits non-zero on any failed check.
+// and values, EasyJNI's errors (with no string converted), clean-up and exception handling, many
+// calls inside one native frame, the native callbacks and every reward kind, string conversion,
+// and a call from a thread the VM had never seen. Exits non-zero on any failed check.
 package com.vantrel.test;
 
 import com.vantrel.game.HostActivity;
@@ -10,6 +11,7 @@ import com.vantrel.kit.RewardedVideo;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Comparator;
 import java.util.List;
@@ -94,6 +96,18 @@ public final class BridgeTest {
                 new Case("hideBanner", Bridge::hideBanner, List.of("hideBannerAd"))));
     }
 
+    // The pop-up passes the stored values on as they are, "x2Score" before "extraLives".
+    private static void popUps() {
+        int[][] popUpCases = {{3, 1, 2}, {1, 0, 0}, {2, 1, 0}, {3, 0, 2}};
+        for (int[] c : popUpCases) {
+            Bridge.saveData(c[1], "x2Score");
+            Bridge.saveData(c[2], "extraLives");
+            String name = "showPopUp(" + c[0] + ") with x2Score " + c[1] + " and extraLives " + c[2];
+            runCases(List.of(new Case(name, () -> Bridge.showPopUp(c[0]),
+                                      List.of("showPopUp|" + c[0] + "|" + c[1] + "|" + c[2]))));
+        }
+    }
+
     private static void servicesKit() {
         runCases(List.of(
                 new Case("showBannerAd(0)", () -> Bridge.showBannerAd(0), List.of("showBannerAd|0")),
@@ -142,6 +156,58 @@ public final class BridgeTest {
         }
     }
 
+    // EasyJNI converts a string argument once, and only after the method was found: a failed
+    // lookup converts nothing, so no Java string is made for a call that is dropped.
+    private static void conversions() {
+        record Conversion(String name, String className, String methodName, int conversions, List<String> calls,
+                          List<String> errors) {}
+        String signature = "(Ljava/lang/String;)V";
+        String absent = "com/vantrel/test/Absent";
+        List<Conversion> cases = List.of(
+                new Conversion("a method that exists", HOST, "AccesBrowerPopUp", 1,
+                               List.of("AccesBrowerPopUp|counted"), List.of()),
+                new Conversion("no such method", HOST, "noSuchMethod", 0, List.of(),
+                               List.of(missingLine(HOST, "noSuchMethod", signature))),
+                new Conversion("no such class", absent, "AccesBrowerPopUp", 0, List.of(),
+                               List.of(missingLine(absent, "AccesBrowerPopUp", signature))));
+        for (Conversion c : cases) {
+            Calls.take();
+            Bridge.beginLogCapture();
+            int[] made = {-1};
+            call(c.name() + ", counted",
+                 () -> made[0] = Bridge.callCountingConversions(c.className(), c.methodName(), "counted"));
+            checkEquals(c.errors(), linesWith(Bridge.endLogCapture(), "EasyJNI"), c.name() + ": EasyJNI lines");
+            checkEquals(c.conversions(), made[0], c.name() + ": string conversions");
+            checkEquals(c.calls(), Calls.take(), c.name() + ": calls that reached Java");
+        }
+    }
+
+    // Local references made by a call live until its native frame returns, so the cases above, one
+    // frame each, would not see a reference that was recorded and forgotten rather than deleted:
+    // here they would pile up past what -Xcheck:jni lets a frame hold, and its WARNING fails the run.
+    // The first pop-up throws, so the calls after it also show the exception was cleared in time.
+    private static void oneFrame() {
+        final int rounds = 100;
+        Bridge.saveData(1, "x2Score");
+        Bridge.saveData(2, "extraLives");
+        Bridge.saveData(4321, "highScore");
+        Bridge.saveData(12, "maxRow");
+        List<String> expected = new ArrayList<>();
+        for (int round = 0; round < rounds; ++round) {
+            expected.addAll(List.of("AccesBrowerPopUp|" + brisko, "showPopUp|3|1|2", "callShare|4321|12",
+                                    "submitScore|board|7"));
+        }
+        Calls.take();
+        Calls.throwNextCallOf("showPopUp");
+        Bridge.beginLogCapture();
+        call(rounds + " rounds of calls in one native frame", () -> Bridge.manyCallsInOneFrame(rounds));
+        String[] lines = Bridge.endLogCapture();
+        checkEquals(expected, Calls.take(), "every call of the frame reached Java");
+        checkEquals(1, linesWith(lines, "Cleared the Java exception").size(), "the one exception was cleared");
+        checkEquals(2 * rounds, linesWith(lines, "E/EasyJNI: Failed to find static java method").size(),
+                    "each missing method was reported");
+    }
+
     private static void javaExceptions() {
         Bridge.saveData(1, "x2Score");
         Bridge.saveData(2, "extraLives");
@@ -169,20 +235,60 @@ public final class BridgeTest {
 
     // --- Section: native callbacks ---
 
+    private static final List<String> REWARD_KEYS = List.of("extraLives", "x2Score", "hints");
+
+    private static List<Integer> rewardValues() {
+        return REWARD_KEYS.stream().map(Bridge::loadData).collect(Collectors.toList());
+    }
+
+    private static void storeRewardValues(List<Integer> values) {
+        for (int index = 0; index < REWARD_KEYS.size(); ++index) {
+            Bridge.saveData(values.get(index), REWARD_KEYS.get(index));
+        }
+    }
+
+    // Each reward kind from the accepted pop-up to the watched video, with the stored values in the
+    // order of REWARD_KEYS before and after. Kinds 1 and 2 set their value rather than add to it. No
+    // screen is registered, so a hint only grows the stored count.
     private static void callbacks() {
-        Bridge.reset();
-        Bridge.saveData(0, "x2Score");
+        record Reward(int kind, List<Integer> before, List<Integer> after, List<String> message) {}
+        List<String> lives = List.of("showDonePopUp|You have been awarded 2 extra lives");
+        List<String> score = List.of("showDonePopUp|You have been awarded x2 score");
+        List<String> hint = List.of("showDonePopUp|You have been awarded 1 hint");
+        List<Reward> rewards = List.of(
+                new Reward(1, List.of(0, 0, 4), List.of(2, 0, 4), lives),
+                new Reward(1, List.of(1, 0, 4), List.of(2, 0, 4), lives),
+                new Reward(2, List.of(0, 0, 4), List.of(0, 1, 4), score),
+                new Reward(2, List.of(2, 1, 4), List.of(2, 1, 4), score),
+                new Reward(3, List.of(0, 0, 4), List.of(0, 0, 5), hint),
+                // No such reward: nothing is stored and the host is not asked to announce anything.
+                new Reward(5, List.of(0, 0, 4), List.of(0, 0, 4), List.of()));
+        for (Reward r : rewards) {
+            String name = "reward kind " + r.kind() + " from " + r.before();
+            Bridge.reset();
+            storeRewardValues(r.before());
+            Calls.take();
+            Bridge.beginLogCapture();
+            call(name + ": returnPop", () -> HostActivity.returnPop(r.kind()));
+            check(linesWith(Bridge.endLogCapture(), "Show rew video for the currency of " + r.kind()).size() == 1,
+                  name + ": returnPop logs the rewarded video request with its kind");
+            checkEquals(List.of("showVideoAC|false|false"), Calls.take(),
+                        name + ": returnPop asks the kit for a rewarded video");
+            checkEquals(r.before(), rewardValues(), name + ": nothing is granted before the video was watched");
+            call(name + ": adSuccess", RewardedVideo::adSuccess);
+            checkEquals(r.after(), rewardValues(), name + ": adSuccess grants the pending reward");
+            checkEquals(r.message(), Calls.take(), name + ": adSuccess sends the award message");
+        }
+        // The pending kind outlives the grant: a second success without a new pop-up grants again.
+        storeRewardValues(List.of(0, 0, 4));
         Calls.take();
-        Bridge.beginLogCapture();
-        call("returnPop(2)", () -> HostActivity.returnPop(2));
-        check(linesWith(Bridge.endLogCapture(), "Show rew video for the currency of 2").size() == 1,
-              "returnPop logs the rewarded video request with its kind");
-        checkEquals(List.of("showVideoAC|false|false"), Calls.take(), "returnPop asks the kit for a rewarded video");
-        checkEquals(0, Bridge.loadData("x2Score"), "nothing is granted before the video has been watched");
+        call("returnPop(3)", () -> HostActivity.returnPop(3));
         call("adSuccess", RewardedVideo::adSuccess);
-        checkEquals(1, Bridge.loadData("x2Score"), "adSuccess grants the pending doubled score");
-        checkEquals(List.of("showDonePopUp|You have been awarded x2 score"), Calls.take(),
-                    "adSuccess sends the award message");
+        call("adSuccess again", RewardedVideo::adSuccess);
+        checkEquals(List.of(0, 0, 6), rewardValues(), "two successes after one returnPop(3) grant two hints");
+        checkEquals(List.of("showVideoAC|false|false", "showDonePopUp|You have been awarded 1 hint",
+                            "showDonePopUp|You have been awarded 1 hint"),
+                    Calls.take(), "one video request and two award messages");
 
         Bridge.saveData(987, "highScore");
         Bridge.saveData(6, "maxRow");
@@ -212,6 +318,12 @@ public final class BridgeTest {
         checkEquals(List.of("AccesBrowerPopUp|" + fennick), Calls.take(), "the native thread's call reached Java");
     }
 
+    // Nothing stored yet: the share figures are 0.
+    private static void freshStore() {
+        checkEquals(0, HostActivity.getShareText(1), "getShareText(1) of a fresh store");
+        checkEquals(0, HostActivity.getShareText(0), "getShareText(0) of a fresh store");
+    }
+
     private static void removeAll(Path directory) throws IOException {
         try (Stream<Path> paths = Files.walk(directory)) {
             for (Path path : paths.sorted(Comparator.reverseOrder()).collect(Collectors.toList())) {
@@ -234,11 +346,15 @@ public final class BridgeTest {
         try {
             check(Bridge.openStore(directory.resolve("store.db").toString()), "the store opens");
             entryPoint();
+            freshStore();
             hostCalls();
+            popUps();
             servicesKit();
             nullString();
             missingMethods();
+            conversions();
             javaExceptions();
+            oneFrame();
             callbacks();
             strings();
             nativeThread();
