@@ -23,11 +23,17 @@ TEST(HostWindow, RealClickReachesTheButtonAndHidingPausesTheGame) {
     const std::string log = scratch.path("log.txt");
     const std::string dump = scratch.path("exit.json");
 
+    // In the sanitizer build the leak check stays off for this run only: the GL driver and D-Bus keep
+    // allocations past exit in libraries unloaded by then, which no suppression can name. The
+    // headless tests check the host's own code for leaks.
+    hosttest::EnvironmentChanges environment;
+    if (const char* options = std::getenv("ASAN_OPTIONS"))
+        environment["ASAN_OPTIONS"] = std::string(options) + ":detect_leaks=0";
     // The frame limit only ends a run whose clicks went astray (about a minute at 60 frames a second).
     const pid_t host =
         hosttest::startProcess({hosttest::kHostPath, "--test-scene", "button", "--size", "540x960", "--log", log,
                                 "--store", scratch.path("store.db"), "--dump", dump, "--frames", "3600"},
-                               scratch.path("host.out"), scratch.path("host.err"));
+                               scratch.path("host.out"), scratch.path("host.err"), environment);
     ASSERT_GT(host, 0);
 
     const auto xdotool = [&scratch](const std::vector<std::string>& arguments) {
