@@ -63,15 +63,15 @@ std::string writeSheet(Sheet sheet, const std::vector<FrameSpec>& catalogue, pla
     std::vector<const SDL_Surface*> pictures;
     std::vector<std::string> names;
     std::vector<PictureSize> sizes;
-    for (const FrameSpec& spec : catalogue) {
-        if (spec.sheet != sheet) continue;
+    for (const FrameSpec& description : catalogue) {
+        if (description.sheet != sheet) continue;
         std::string error;
-        SurfacePtr picture = painter.paint(spec, error);
-        if (!picture) return "frame '" + spec.name + "': " + error;
+        SurfacePtr picture = painter.paint(description, error);
+        if (!picture) return "frame '" + description.name + "': " + error;
         pictures.push_back(picture.get());
         owned.push_back(std::move(picture));
-        names.push_back(spec.name);
-        sizes.push_back({spec.width, spec.height});
+        names.push_back(description.name);
+        sizes.push_back({description.width, description.height});
     }
 
     const std::string base = placeholder::sheetName(sheet);

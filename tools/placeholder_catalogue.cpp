@@ -174,9 +174,9 @@ std::string numberOf(const std::string& frame) {
 
 // Adds a frame unless a frame of that name is already listed; the first description wins, so an
 // item picture that is also another item's component keeps its name.
-void add(std::vector<FrameSpec>& frames, std::set<std::string>& names, FrameSpec spec) {
-    if (!names.insert(spec.name).second) return;
-    frames.push_back(std::move(spec));
+void add(std::vector<FrameSpec>& frames, std::set<std::string>& names, FrameSpec description) {
+    if (!names.insert(description.name).second) return;
+    frames.push_back(std::move(description));
 }
 
 } // namespace

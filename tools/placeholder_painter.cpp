@@ -207,102 +207,111 @@ bool PlaceholderPainter::drawWords(SDL_Surface* target, const std::string& text,
     return false;
 }
 
-SurfacePtr PlaceholderPainter::paint(const FrameSpec& spec, std::string& error) {
-    SurfacePtr picture = makeSurface(spec.width, spec.height);
+SurfacePtr PlaceholderPainter::paint(const FrameSpec& description, std::string& error) {
+    SurfacePtr picture = makeSurface(description.width, description.height);
     if (!picture) {
         error = std::string("cannot make a picture: ") + SDL_GetError();
         return nullptr;
     }
-    if (!drawLook(picture.get(), spec, error)) return nullptr;
+    if (!drawLook(picture.get(), description, error)) return nullptr;
     return picture;
 }
 
 // --- Section: looks ---
 
-bool PlaceholderPainter::drawLook(SDL_Surface* target, const FrameSpec& spec, std::string& error) {
-    const int width = spec.width;
-    const int height = spec.height;
-    const Rgb rim = scaled(spec.fill, 0.6f);
-    const Rgb words = wordsOn(spec.fill);
+bool PlaceholderPainter::drawLook(SDL_Surface* target, const FrameSpec& description, std::string& error) {
+    const int width = description.width;
+    const int height = description.height;
+    const Rgb rim = scaled(description.fill, 0.6f);
+    const Rgb words = wordsOn(description.fill);
 
-    switch (spec.look) {
+    switch (description.look) {
     case Look::Portrait:
         // A pale head over the name, so that a portrait reads as a face even from afar.
-        card(target, 8.0f, 4.0f, rim, spec.fill);
-        fillDisc(target, 60.0f, 34.0f, 22.0f, scaled(spec.fill, 1.5f));
-        return drawWords(target, spec.title, Weight::Bold, {6, 58, 108, 38}, 24, 9, words, Align::Centre, error) &&
-               drawWords(target, spec.detail, Weight::Regular, {6, 96, 108, 18}, 13, 8, words, Align::Centre, error);
-    case Look::AbilityIcon:
-        card(target, 6.0f, 3.0f, rim, spec.fill);
-        fillRoundedRect(target, 5.0f, 24.0f, 54.0f, 35.0f, 10.0f, spec.accent);
-        return drawWords(target, spec.title, Weight::Bold, {4, 4, 56, 19}, 13, 6, words, Align::Centre, error) &&
-               drawWords(target, spec.detail, Weight::Bold, {7, 25, 50, 33}, 28, 8, wordsOn(spec.accent), Align::Centre,
+        card(target, 8.0f, 4.0f, rim, description.fill);
+        fillDisc(target, 60.0f, 34.0f, 22.0f, scaled(description.fill, 1.5f));
+        return drawWords(target, description.title, Weight::Bold, {6, 58, 108, 38}, 24, 9, words, Align::Centre,
+                         error) &&
+               drawWords(target, description.detail, Weight::Regular, {6, 96, 108, 18}, 13, 8, words, Align::Centre,
                          error);
+    case Look::AbilityIcon:
+        card(target, 6.0f, 3.0f, rim, description.fill);
+        fillRoundedRect(target, 5.0f, 24.0f, 54.0f, 35.0f, 10.0f, description.accent);
+        return drawWords(target, description.title, Weight::Bold, {4, 4, 56, 19}, 13, 6, words, Align::Centre, error) &&
+               drawWords(target, description.detail, Weight::Bold, {7, 25, 50, 33}, 28, 8, wordsOn(description.accent),
+                         Align::Centre, error);
     case Look::ItemPicture:
-        card(target, 6.0f, 3.0f, rim, spec.fill);
-        return drawWords(target, spec.title, Weight::Bold, {4, 3, 56, 19}, 16, 8, words, Align::Centre, error) &&
-               drawWords(target, spec.detail, Weight::Bold, {4, 22, 56, 39}, 12, 6, words, Align::Centre, error);
+        card(target, 6.0f, 3.0f, rim, description.fill);
+        return drawWords(target, description.title, Weight::Bold, {4, 3, 56, 19}, 16, 8, words, Align::Centre, error) &&
+               drawWords(target, description.detail, Weight::Bold, {4, 22, 56, 39}, 12, 6, words, Align::Centre, error);
     case Look::Component:
-        card(target, 6.0f, 3.0f, rim, spec.fill);
-        return drawWords(target, spec.title, Weight::Bold, {4, 8, 56, 30}, 20, 8, words, Align::Centre, error) &&
-               drawWords(target, spec.detail, Weight::Regular, {4, 40, 56, 18}, 11, 6, words, Align::Centre, error);
+        card(target, 6.0f, 3.0f, rim, description.fill);
+        return drawWords(target, description.title, Weight::Bold, {4, 8, 56, 30}, 20, 8, words, Align::Centre, error) &&
+               drawWords(target, description.detail, Weight::Regular, {4, 40, 56, 18}, 11, 6, words, Align::Centre,
+                         error);
     case Look::Button: {
-        card(target, static_cast<float>(height) / 5.0f, 5.0f, rim, spec.fill);
+        card(target, static_cast<float>(height) / 5.0f, 5.0f, rim, description.fill);
         const int inset = width / 12;
         const Area whole{inset, height / 8, width - 2 * inset, height - height / 4};
-        if (spec.detail.empty()) {
-            return drawWords(target, spec.title, Weight::Bold, whole, height * 9 / 20, 10, words, Align::Centre, error);
+        if (description.detail.empty()) {
+            return drawWords(target, description.title, Weight::Bold, whole, height * 9 / 20, 10, words, Align::Centre,
+                             error);
         }
         const Area upper{whole.x, whole.y, whole.width, whole.height * 3 / 5};
         const Area lower{whole.x, whole.y + upper.height, whole.width, whole.height - upper.height};
-        return drawWords(target, spec.title, Weight::Bold, upper, height * 2 / 5, 10, words, Align::Centre, error) &&
-               drawWords(target, spec.detail, Weight::Regular, lower, height / 4, 8, words, Align::Centre, error);
+        return drawWords(target, description.title, Weight::Bold, upper, height * 2 / 5, 10, words, Align::Centre,
+                         error) &&
+               drawWords(target, description.detail, Weight::Regular, lower, height / 4, 8, words, Align::Centre,
+                         error);
     }
     case Look::Banner:
         // Square corners: the bands run off the screen's edges. A stripe on each long edge.
-        fillRoundedRect(target, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, spec.fill);
-        fillRoundedRect(target, 0.0f, 0.0f, static_cast<float>(width), 10.0f, 0.0f, spec.accent);
+        fillRoundedRect(target, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f,
+                        description.fill);
+        fillRoundedRect(target, 0.0f, 0.0f, static_cast<float>(width), 10.0f, 0.0f, description.accent);
         fillRoundedRect(target, 0.0f, static_cast<float>(height) - 10.0f, static_cast<float>(width), 10.0f, 0.0f,
-                        spec.accent);
+                        description.accent);
         return true;
-    case Look::Panel: card(target, 32.0f, 6.0f, spec.accent, spec.fill); return true;
-    case Look::Plate: card(target, 20.0f, 4.0f, spec.accent, spec.fill); return true;
+    case Look::Panel: card(target, 32.0f, 6.0f, description.accent, description.fill); return true;
+    case Look::Plate: card(target, 20.0f, 4.0f, description.accent, description.fill); return true;
     case Look::Slot:
-        card(target, 10.0f, 5.0f, spec.accent, spec.fill);
-        return drawWords(target, spec.title, Weight::Bold, {10, 10, width - 20, height - 20}, height / 2, 10,
+        card(target, 10.0f, 5.0f, description.accent, description.fill);
+        return drawWords(target, description.title, Weight::Bold, {10, 10, width - 20, height - 20}, height / 2, 10,
                          Rgb{200, 200, 200}, Align::Centre, error);
     case Look::Hint:
         // The count label is centred 60 px from the right edge: a white disc holds it.
-        card(target, 24.0f, 4.0f, rim, spec.fill);
-        fillDisc(target, static_cast<float>(width) - 60.0f, static_cast<float>(height) / 2.0f, 48.0f, spec.accent);
-        return drawWords(target, spec.title, Weight::Bold, {14, 10, width - 134, height - 20}, 52, 12, words,
+        card(target, 24.0f, 4.0f, rim, description.fill);
+        fillDisc(target, static_cast<float>(width) - 60.0f, static_cast<float>(height) / 2.0f, 48.0f,
+                 description.accent);
+        return drawWords(target, description.title, Weight::Bold, {14, 10, width - 134, height - 20}, 52, 12, words,
                          Align::Centre, error);
-    case Look::BarBorder: card(target, 20.0f, 8.0f, spec.fill, spec.accent); return true;
+    case Look::BarBorder: card(target, 20.0f, 8.0f, description.fill, description.accent); return true;
     case Look::BarFill:
-        fillRoundedRect(target, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 14.0f, spec.fill);
-        fillRoundedRect(target, 10.0f, 6.0f, static_cast<float>(width) - 20.0f, 12.0f, 6.0f, spec.accent);
+        fillRoundedRect(target, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 14.0f,
+                        description.fill);
+        fillRoundedRect(target, 10.0f, 6.0f, static_cast<float>(width) - 20.0f, 12.0f, 6.0f, description.accent);
         return true;
     case Look::Badge: {
         const float centre = static_cast<float>(width) / 2.0f;
-        fillDisc(target, centre, centre, centre - 2.0f, spec.accent);
-        fillDisc(target, centre, centre, centre - 16.0f, spec.fill);
-        return drawWords(target, spec.title, Weight::Bold, {22, height / 3, width - 44, height / 3}, 40, 12, words,
-                         Align::Centre, error);
+        fillDisc(target, centre, centre, centre - 2.0f, description.accent);
+        fillDisc(target, centre, centre, centre - 16.0f, description.fill);
+        return drawWords(target, description.title, Weight::Bold, {22, height / 3, width - 44, height / 3}, 40, 12,
+                         words, Align::Centre, error);
     }
     case Look::OfferBar: {
-        card(target, 30.0f, 5.0f, spec.accent, spec.fill);
+        card(target, 30.0f, 5.0f, description.accent, description.fill);
         // The bar's own button covers its right end (30 px in, 320 px wide); the words stay left of it.
         const Area titleArea{40, height / 8, 860, height / 2};
         const Area detailArea{40, height / 8 + height / 2, 860, height * 3 / 10};
-        return drawWords(target, spec.title, Weight::Bold, titleArea, 80, 20, words, Align::Left, error) &&
-               drawWords(target, spec.detail, Weight::Regular, detailArea, 44, 14, words, Align::Left, error);
+        return drawWords(target, description.title, Weight::Bold, titleArea, 80, 20, words, Align::Left, error) &&
+               drawWords(target, description.detail, Weight::Regular, detailArea, 44, 14, words, Align::Left, error);
     }
     case Look::TextCard:
-        card(target, 24.0f, 4.0f, spec.accent, spec.fill);
-        return drawWords(target, spec.title, Weight::Bold, {40, 20, width - 80, 84}, 64, 20, words, Align::Centre,
-                         error) &&
-               drawWords(target, spec.detail, Weight::Regular, {40, 116, width - 80, height - 140}, 44, 14, words,
-                         Align::Left, error);
+        card(target, 24.0f, 4.0f, description.accent, description.fill);
+        return drawWords(target, description.title, Weight::Bold, {40, 20, width - 80, 84}, 64, 20, words,
+                         Align::Centre, error) &&
+               drawWords(target, description.detail, Weight::Regular, {40, 116, width - 80, height - 140}, 44, 14,
+                         words, Align::Left, error);
     }
     error = "unknown look";
     return false;

@@ -20,9 +20,9 @@ public:
     PlaceholderPainter(const PlaceholderPainter&) = delete;
     PlaceholderPainter& operator=(const PlaceholderPainter&) = delete;
 
-    // The picture, exactly spec.width by spec.height. Null, with the reason in error, when a font
+    // The picture, exactly description.width by description.height. Null, with the reason in error, when a font
     // cannot be opened or the words do not fit at a readable size.
-    SurfacePtr paint(const FrameSpec& spec, std::string& error);
+    SurfacePtr paint(const FrameSpec& description, std::string& error);
 
 private:
     enum class Weight { Regular, Bold };
@@ -40,7 +40,7 @@ private:
     // down to smallest that fits; false when even the smallest does not.
     bool drawWords(SDL_Surface* target, const std::string& text, Weight weight, Area area, int largest, int smallest,
                    Rgb colour, Align align, std::string& error);
-    bool drawLook(SDL_Surface* target, const FrameSpec& spec, std::string& error);
+    bool drawLook(SDL_Surface* target, const FrameSpec& description, std::string& error);
 
     std::string regularPath;
     std::string boldPath;
