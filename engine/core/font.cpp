@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace engine {
@@ -120,6 +121,24 @@ constexpr std::uint32_t makeTag(char a, char b, char c, char d) {
            static_cast<std::uint32_t>(static_cast<unsigned char>(d));
 }
 
+// The offset of the range record (first glyph, last glyph, value; sorted, six bytes each) of the
+// count records at `at` that holds the glyph, if one does. Coverage and class tables share it.
+std::optional<size_t> findRangeRecord(const TableBytes& table, size_t at, size_t count, unsigned glyph) {
+    size_t low = 0;
+    size_t high = count;
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        const size_t record = at + 6 * middle;
+        if (glyph < table.u16(record))
+            high = middle;
+        else if (glyph > table.u16(record + 2))
+            low = middle + 1;
+        else
+            return record;
+    }
+    return std::nullopt;
+}
+
 // Index of a glyph in a coverage table, or -1 when it is not covered.
 long coverageIndex(const TableBytes& table, size_t at, unsigned glyph) {
     const unsigned format = table.u16(at);
@@ -137,18 +156,8 @@ long coverageIndex(const TableBytes& table, size_t at, unsigned glyph) {
                 high = middle;
         }
     } else if (format == 2) {
-        size_t low = 0;
-        size_t high = count;
-        while (low < high) {
-            const size_t middle = (low + high) / 2;
-            const size_t record = at + 4 + 6 * middle;
-            if (glyph < table.u16(record))
-                high = middle;
-            else if (glyph > table.u16(record + 2))
-                low = middle + 1;
-            else
-                return static_cast<long>(table.u16(record + 4) + (glyph - table.u16(record)));
-        }
+        if (const std::optional<size_t> record = findRangeRecord(table, at + 4, count, glyph))
+            return static_cast<long>(table.u16(*record + 4) + (glyph - table.u16(*record)));
     }
     return -1;
 }
@@ -161,18 +170,8 @@ unsigned glyphClass(const TableBytes& table, size_t at, unsigned glyph) {
         const unsigned count = table.u16(at + 4);
         if (glyph >= start && glyph < start + count) return table.u16(at + 6 + 2 * (glyph - start));
     } else if (format == 2) {
-        size_t low = 0;
-        size_t high = table.u16(at + 2);
-        while (low < high) {
-            const size_t middle = (low + high) / 2;
-            const size_t record = at + 4 + 6 * middle;
-            if (glyph < table.u16(record))
-                high = middle;
-            else if (glyph > table.u16(record + 2))
-                low = middle + 1;
-            else
-                return table.u16(record + 4);
-        }
+        if (const std::optional<size_t> record = findRangeRecord(table, at + 4, table.u16(at + 2), glyph))
+            return table.u16(*record + 4);
     }
     return 0;
 }
