@@ -4,7 +4,7 @@
 #include "platform/host_callbacks.h"
 #include "platform/wrapper.h"
 
-#include "tests/platform/recording_host.h"
+#include "tests/support/recording_host.h"
 
 #include "engine/core/log.h"
 #include "engine/core/store.h"

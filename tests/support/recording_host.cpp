@@ -1,6 +1,6 @@
 // The recording host of the wrapper tests: defines the host seam (host_calls.h) and the services
 // kit (services_kit.h) by writing each call, with its arguments, to one list.
-#include "tests/platform/recording_host.h"
+#include "tests/support/recording_host.h"
 
 #include "platform/host_calls.h"
 #include "platform/services_kit.h"

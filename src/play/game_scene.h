@@ -1,0 +1,26 @@
+// The screen of a run: an opaque white layer holding the score panel over the quiz layer.
+#pragma once
+
+#include "engine/core/scene.h"
+
+class HUD;
+
+class GameScene : public engine::ColorLayer {
+public:
+    // A new scene holding one GameScene layer at z-order 0, autoreleased and not yet running.
+    static engine::Scene* createScene();
+    // Null when the allocation or the initialisation fails.
+    static GameScene* create();
+
+    bool init() override;
+    // Builds the run: the score panel, registered with the wrapper, then the quiz layer and its
+    // first question.
+    void layout();
+
+    // The run's score panel, owned by this layer's child tree.
+    HUD* hudLayer = nullptr;
+
+public:
+    // Made through create(), which hands the layer to reference counting.
+    GameScene() = default;
+};

@@ -1,0 +1,76 @@
+// The quiz layer: builds one question screen at a time (question picture and caption, nine option
+// buttons, the hint button, answer slots and their bracket), judges taps, runs the question's
+// stopwatch and spends hints. Owns the file-level question state shared by those operations.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/draw_node.h"
+#include "engine/core/label.h"
+#include "engine/core/menu.h"
+#include "engine/core/scene.h"
+#include "engine/core/sprite.h"
+
+class HUD;
+
+class Quizer : public engine::Layer {
+public:
+    // The answer menu's tag, by which taps and hints find the option buttons.
+    static constexpr int kAnswerMenuTag = 20;
+
+    // Null when the allocation or the initialisation fails.
+    static Quizer* create();
+
+    bool init() override;
+
+    // Builds the next question screen on the empty layer. The first call that passes a score
+    // panel fixes it for the layer's whole life.
+    void getQuiz(HUD* hud);
+    // An option button was tapped: the frame it shows and its grid position (its tag).
+    void answerCallback(engine::Ref* sender, std::string frame, int tag);
+    // The hint button's action; the sender is not used.
+    void getHint(engine::Ref* sender);
+    // The stopwatch: adds the time since the previous tick.
+    void UpdateTimer(float dt);
+
+    int placedCount = 0;
+    float elapsed = 0.0f;
+    engine::Label* captionLabel = nullptr;
+    engine::DrawNode* bracketNode = nullptr;
+    engine::Sprite* questionPicture = nullptr;
+    engine::ImageButton* hintButton = nullptr;
+    engine::Sprite* answerPanel = nullptr;
+    engine::Menu* hintMenu = nullptr;
+    engine::Menu* answerMenu = nullptr;
+    HUD* scorePanel = nullptr;
+
+public:
+    // Made through create(), which hands the layer to reference counting.
+    Quizer() = default;
+
+private:
+    void completeQuestion(int kind, int hinted);
+    void placeAnswer(int slot);
+    void retireButton(engine::Node* button);
+    void blinkButton(engine::Node* button);
+    void endIfNoLivesLeft();
+    // True once the run ended: the screen's buttons no longer act.
+    bool runOver() const;
+
+    bool fadingOut = false;
+};
+
+// --- Section: the question state shared by the quiz layer's operations ---
+namespace quizer_state {
+// The kind of the current question, 1 to 3; 0 before the first.
+int& state();
+// The current question's answer slots, left to right.
+engine::RefVector<engine::Sprite>& boxes();
+// The grid positions of the buttons that show right answers, ascending.
+std::vector<int>& correctTags();
+// The number of the next answer slot to fill, from 1.
+int& PosReach();
+// The start state, for tests.
+void resetForTests();
+} // namespace quizer_state

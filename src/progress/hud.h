@@ -1,0 +1,50 @@
+// The score panel of a run: score, lives, streak and hint count in the top strip; turns each
+// completed question into points with a pop-up, takes a life per wrong answer, and ends the run
+// (stores the results, feeds the ladders, submits bests, opens the game-over panel) exactly once.
+#pragma once
+
+#include "engine/core/label.h"
+#include "engine/core/scene.h"
+#include "engine/core/sprite.h"
+
+class HUD : public engine::Layer {
+public:
+    // Null when the allocation or the initialisation fails.
+    static HUD* create();
+    ~HUD() override;
+
+    bool init() override;
+
+    // A question was completed: the kind (1 to 3), the seconds it was on screen and whether its
+    // last right answer came from a hint (1) or a tap (0).
+    void didScore(int kind, float seconds, int hinted);
+    // A wrong tap: takes a life and ends the run when none is left.
+    void wrongAnswer();
+    // Ends the run; called by wrongAnswer only.
+    void gameOver();
+    // Reloads the hint count from the store and shows it; the sender is not used.
+    void getHint(engine::Ref* sender);
+    // The height of the top bar's lower edge.
+    float getMainPos() const;
+    // True once the run has ended; later reports change nothing.
+    bool isGameOver() const { return ended; }
+
+    int lives = 3;
+    int score = 0;
+    int row = 0;
+    int maxRow = 0;
+    int runLp = 0;
+    int hints = 0;
+    engine::Label* scoreLabel = nullptr;
+    engine::Label* rowLabel = nullptr;
+    engine::Label* livesLabel = nullptr;
+    engine::Sprite* topBar = nullptr;
+    engine::Label* hintCountLabel = nullptr;
+
+public:
+    // Made through create(), which hands the panel to reference counting.
+    HUD() = default;
+
+private:
+    bool ended = false;
+};
