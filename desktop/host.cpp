@@ -25,6 +25,7 @@
 #include "engine/testing/tree_dump.h"
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
+#include "play/game_scene.h"
 #include "scenes/game_app.h"
 
 namespace {
@@ -122,7 +123,11 @@ bool Host::start() {
     started = true;
 
     app->applicationDidFinishLaunching();
-    if (!options.testScene.empty()) {
+    if (options.testScene == "game") {
+        // A run at once, as a tap on the menu would start it.
+        director.replaceScene(GameScene::createScene());
+        director.applySceneChange();
+    } else if (!options.testScene.empty()) {
         // In a window the scene ends the run once its button fires, so a window test needs no clock.
         std::function<void()> afterPress;
         if (!options.headless) afterPress = [this] { quitRequested = true; };

@@ -120,7 +120,7 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
         } else if (flag == "--log") {
             options.logPath = value;
         } else if (flag == "--test-scene") {
-            if (value != "button" && value != "services") {
+            if (value != "button" && value != "services" && value != "game") {
                 error = "--test-scene: no test scene '" + value + "'";
                 return false;
             }
@@ -147,6 +147,7 @@ std::string usageText() {
            "  --screenshot FILE  write a PNG of the screen at exit\n"
            "  --dump FILE        write the node tree as JSON at exit\n"
            "  --log FILE         also append every log line to FILE\n"
+           "  --test-scene game  start at a run instead of the menu\n"
            "  --help, --version\n"
            "\n"
            "Window: the mouse is the finger; keypad (or number row) 1-9 tap the option buttons (7 8 9 on top),\n"

@@ -24,7 +24,8 @@ struct HostOptions {
     std::string screenshotPath;
     std::string dumpPath;
     std::string logPath;
-    // Not in the usage: a scene of the host's own for its window tests ("button").
+    // A scene to start at: "game" starts a run; "button" and "services" are the host's own scenes
+    // for its window tests.
     std::string testScene;
     bool help = false;
     bool version = false;

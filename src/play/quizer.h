@@ -21,6 +21,7 @@ public:
 
     // Null when the allocation or the initialisation fails.
     static Quizer* create();
+    ~Quizer() override;
 
     bool init() override;
 

@@ -236,8 +236,10 @@ TEST_F(HostTest, HelpAndVersionPrintAndSucceed) {
     for (const char* option : {"--size WxH", "--assets DIR", "--store FILE", "--seed N", "--headless", "--frames N",
                                "--script FILE", "--screenshot FILE", "--dump FILE", "--log FILE", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
-    // The test scene is the host's own business.
-    EXPECT_EQ(help.out.find("--test-scene"), std::string::npos);
+    // Starting at a run is for scripts; the window tests' own scenes are the host's business.
+    EXPECT_NE(help.out.find("--test-scene game"), std::string::npos);
+    EXPECT_EQ(help.out.find("--test-scene button"), std::string::npos);
+    EXPECT_EQ(help.out.find("--test-scene services"), std::string::npos);
 
     const ProcessResult version = host({"--version"});
     EXPECT_EQ(version.status, 0);

@@ -1,0 +1,407 @@
+// The quiz layer: the building of each question screen, the judging of taps, the stopwatch and
+// the hints. Owns the question state that outlives a screen (the kind, the answer slots, the
+// grid positions of the right answers and the next slot to fill) at file level.
+#include "play/quizer.h"
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "bank/quiz_graphic.h"
+#include "engine/core/actions.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/ref.h"
+#include "platform/services_kit.h"
+#include "platform/wrapper.h"
+#include "progress/hud.h"
+#include "scenes/gui_utils.h"
+
+namespace {
+
+constexpr const char* kFont = "fonts/Marker Felt.ttf";
+constexpr float kTick = 0.1f;
+constexpr float kFade = 0.25f;
+
+// The question state, written when a screen is built and read by taps and hints.
+int state = 0;
+// Heap-held and never destroyed, so no sprite is released during static destruction; the quiz
+// layer empties it when it dies.
+engine::RefVector<engine::Sprite>& boxes = *new engine::RefVector<engine::Sprite>();
+std::vector<int> correctTags;
+int PosReach = 1;
+// Which answer slots (1 to 5) hold their answer; a hint fills the first that does not.
+std::array<bool, 6> slotFilled{};
+
+// How many right answers a question of the kind has (kinds 2 and 3 fill that many slots).
+int slotCount(int kind) { return kind == 2 ? 5 : kind == 3 ? 2 : 0; }
+
+std::string optionName(int position) { return "option" + std::to_string(position); }
+
+} // namespace
+
+namespace quizer_state {
+int& state() { return ::state; }
+engine::RefVector<engine::Sprite>& boxes() { return ::boxes; }
+std::vector<int>& correctTags() { return ::correctTags; }
+int& PosReach() { return ::PosReach; }
+void resetForTests() {
+    ::state = 0;
+    ::boxes.clear();
+    ::correctTags.clear();
+    ::PosReach = 1;
+    ::slotFilled.fill(false);
+}
+} // namespace quizer_state
+
+Quizer* Quizer::create() { return engine::createInitialised<Quizer>(); }
+
+Quizer::~Quizer() {
+    // The slots are this layer's children; nothing else may keep them alive.
+    boxes.clear();
+}
+
+bool Quizer::init() {
+    if (!Layer::init()) return false;
+    setName("Quizer");
+    AdMob::showBannerAd(0);
+    return true;
+}
+
+// --- Section: building a screen ---
+
+void Quizer::getQuiz(HUD* hud) {
+    schedule(&Quizer::UpdateTimer, kTick);
+
+    engine::Director& director = engine::Director::getInstance();
+    const engine::Size visible = director.getVisibleSize();
+    const engine::Vec2 origin = director.getVisibleOrigin();
+    const float factor = director.getContentScaleFactor();
+    const float vw = visible.width;
+    const float vh = visible.height;
+    const float margin = 25.0f / factor;
+
+    hintMenu = engine::Menu::create();
+    hintMenu->setName("hintMenu");
+    hintMenu->setPosition(0.0f, 0.0f);
+    answerMenu = engine::Menu::create();
+    answerMenu->setName("answerMenu");
+    answerMenu->setPosition(0.0f, 0.0f);
+
+    if (scorePanel == nullptr) scorePanel = hud;
+
+    hintButton = engine::ImageButton::create(engine::Sprite::createWithSpriteFrameName("hint.png"), nullptr,
+                                             [this](engine::Ref* sender) { getHint(sender); });
+    hintButton->setName("hintButton");
+    hintButton->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
+    // Without a score panel there is no top bar to sit under: the top of the screen stands in.
+    const float barBottom = scorePanel != nullptr ? scorePanel->getMainPos() : vh;
+    hintButton->setPosition(vw - margin, barBottom - margin);
+    hintMenu->addChild(hintButton);
+
+    answerPanel = engine::Sprite::createWithSpriteFrameName("QuestionsBG.png");
+    answerPanel->setName("answerPanel");
+    answerPanel->setPosition(vw / 2.0f, vh / 7.5f + vh / 7.5f);
+
+    addChild(hintMenu, 1);
+    addChild(answerPanel, 1);
+    addChild(answerMenu, 10, kAnswerMenuTag);
+
+    bracketNode = nullptr;
+    placedCount = 0;
+    boxes.clear();
+    correctTags.clear();
+    PosReach = 1;
+    slotFilled.fill(false);
+
+    state = QuizGraphic::getState();
+    if (state == 1) engine::log("Ability question");
+
+    // The question picture and its caption on the picture's top edge.
+    questionPicture = engine::Sprite::createWithSpriteFrameName(QuizGraphic::getRandObj("quiz"));
+    questionPicture->setName("questionPicture");
+    questionPicture->setScale(state == 2 ? 1.5f : 2.8125f);
+    questionPicture->setPosition(vw / 2.0f, 1.65f * vh / 2.0f);
+    addChild(questionPicture, state == 3 ? 2 : 1);
+    const engine::Rect picture = questionPicture->getBoundingBox();
+
+    captionLabel = engine::Label::createWithTTF(QuizGraphic::getRandObj("text"), kFont, 50.0f);
+    captionLabel->setName("captionLabel");
+    captionLabel->setTextColor(engine::Color4B{0, 0, 0, 255});
+    captionLabel->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    captionLabel->setPosition(vw / 2.0f, questionPicture->getPositionY() + picture.size.height / 2.0f);
+    addChild(captionLabel, 3);
+
+    // The slot bracket: a bar with a stem down to each slot and one up to the picture.
+    if (state == 2 || state == 3) {
+        bracketNode = engine::DrawNode::create();
+        bracketNode->setName("bracketNode");
+        const engine::Color4F black{0.0f, 0.0f, 0.0f, 1.0f};
+        auto segment = [this, &black](float x1, float y1, float x2, float y2) {
+            bracketNode->drawSegment(engine::Vec2(x1, y1), engine::Vec2(x2, y2), 3.0f, black);
+        };
+        if (state == 2) {
+            segment(0, 200, 1100, 200);
+            segment(0, 200, 0, 100);
+            segment(350, 200, 350, 100);
+            segment(600, 200, 600, 300);
+            segment(600, 200, 600, 100);
+            segment(850, 200, 850, 100);
+            segment(1100, 200, 1100, 100);
+            bracketNode->setContentSize(engine::Size(1100.0f, 200.0f));
+        } else {
+            segment(0, 200, 700, 200);
+            segment(0, 200, 0, 100);
+            segment(700, 200, 700, 100);
+            segment(350, 200, 350, 300);
+            bracketNode->setContentSize(engine::Size(700.0f, 200.0f));
+        }
+        bracketNode->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+        bracketNode->setScale(1.0f / factor);
+        const float top = questionPicture->getPositionY() - picture.size.height;
+        if (state == 2) {
+            bracketNode->setPosition(vw / 2.0f - 50.0f / factor, top);
+            addChild(bracketNode, 0);
+        } else {
+            bracketNode->setPosition(origin.x + vw / 2.0f, origin.y + top);
+            addChild(bracketNode, 1);
+        }
+
+        // The slots hang from the lower ends of the downward stems.
+        const engine::Rect bracket = bracketNode->getBoundingBox();
+        const float slotY = origin.y + bracketNode->getPositionY() - bracket.size.height / 2.0f;
+        float slotX = bracketNode->getPositionX() - bracket.size.width / 2.0f;
+        const int slots = slotCount(state);
+        for (int slot = 1; slot <= slots; ++slot) {
+            if (slot == 2) slotX += (state == 2 ? 350.0f : 700.0f) / factor;
+            if (slot > 2) slotX += 250.0f / factor;
+            engine::Sprite* box = engine::Sprite::createWithSpriteFrameName("littleBox.png");
+            box->setName("box" + std::to_string(slot));
+            box->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+            box->setPosition(slotX, slotY);
+            boxes.pushBack(box);
+            addChild(box, 1);
+        }
+    }
+
+    // Where the right answers go: kind 1 draws one position, kinds 2 and 3 take distinct ones
+    // from the pool 1..9 with rand().
+    std::array<bool, 10> right{};
+    if (state == 1) {
+        right[static_cast<std::size_t>(engine::randomInt(1, 9))] = true;
+    } else {
+        std::vector<int> pool = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+        for (int chosen = 0; chosen < slotCount(state); ++chosen) {
+            const std::size_t index = static_cast<unsigned>(std::rand()) % static_cast<unsigned>(pool.size());
+            right[static_cast<std::size_t>(pool[index])] = true;
+            pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(index));
+        }
+    }
+
+    // The option buttons in grid order, the bottom row first.
+    const engine::Rect panel = answerPanel->getBoundingBox();
+    const engine::Vec2 panelCentre = answerPanel->getPosition();
+    int rightSoFar = 0;
+    for (int rowIndex = 1; rowIndex <= 3; ++rowIndex) {
+        for (int column = 1; column <= 3; ++column) {
+            const int position = 3 * (rowIndex - 1) + column;
+            std::string frame;
+            if (right[static_cast<std::size_t>(position)]) {
+                ++rightSoFar;
+                frame = QuizGraphic::getAnswer(state, state == 1 ? 0 : rightSoFar);
+                correctTags.push_back(position);
+            } else {
+                frame = QuizGraphic::getRandObj("possibility");
+            }
+            engine::ImageButton* button = engine::ImageButton::create(
+                engine::Sprite::createWithSpriteFrameName(frame), nullptr,
+                [this, frame, position](engine::Ref* sender) { answerCallback(sender, frame, position); });
+            button->setName(optionName(position));
+            button->setTag(position);
+            if (state == 2 || state == 3) button->setScale(1.875f);
+            button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+            const engine::Size size = button->getBoundingBox().size;
+            float x = panelCentre.x;
+            if (column == 1) x = panelCentre.x - panel.size.width / 2.0f + 0.8f * size.width;
+            if (column == 3) x = panelCentre.x + panel.size.width / 2.0f - 0.8f * size.width;
+            float y = panelCentre.y;
+            if (rowIndex == 1) y = panelCentre.y - panel.size.height / 2.0f + 0.8f * size.height;
+            if (rowIndex == 3) y = panelCentre.y + panel.size.height / 2.0f - 0.8f * size.height;
+            button->setPosition(origin.x + x, origin.y + y);
+            button->setOpacity(0);
+            if (position == 1)
+                button->runAction(engine::FadeIn::create(kFade));
+            else
+                button->runAction(engine::Sequence::create(
+                    {engine::Delay::create(static_cast<float>(rowIndex) * kFade), engine::FadeIn::create(kFade)}));
+            answerMenu->addChild(button);
+        }
+    }
+}
+
+// --- Section: answers ---
+
+void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
+    // Once the last life is gone this screen's buttons do nothing.
+    if (runOver()) return;
+    engine::Node* menu = getChildByTag(kAnswerMenuTag);
+    // Kept alive for the steps after a completion, which act on the discarded screen.
+    engine::RefPtr<engine::Node> button(menu != nullptr ? menu->getChildByTag(tag) : nullptr);
+
+    if (state == 1) {
+        if (frame == QuizGraphic::getAnswer(state, 0)) {
+            completeQuestion(1, 0);
+        } else {
+            if (scorePanel != nullptr) scorePanel->wrongAnswer();
+            retireButton(button.get());
+        }
+    } else if (state == 2) {
+        bool found = false;
+        bool placed = false;
+        for (int j = 1; j <= 5; ++j) {
+            if (frame != QuizGraphic::getAnswer(state, j)) continue;
+            found = true;
+            if (j == PosReach) {
+                placeAnswer(j);
+                PosReach += 1;
+                placed = true;
+                // The fifth slot is the last: nothing is left to compare.
+                if (placedCount == 5) {
+                    completeQuestion(2, 0);
+                    break;
+                }
+            }
+        }
+        if (!found || !placed) {
+            engine::log("1");
+            if (scorePanel != nullptr) scorePanel->wrongAnswer();
+        }
+        if (placed || !found) {
+            engine::log("2");
+            retireButton(button.get());
+        } else {
+            engine::log("3");
+            blinkButton(button.get());
+        }
+    } else if (state == 3) {
+        bool found = false;
+        bool completed = false;
+        for (int i = 1; i <= 2 && !completed; ++i) {
+            if (frame != QuizGraphic::getAnswer(state, i) || slotFilled[static_cast<std::size_t>(i)]) continue;
+            // A component always goes to its own slot, whatever the order of taps.
+            placeAnswer(i);
+            found = true;
+            if (placedCount == 2) {
+                completeQuestion(3, 0);
+                // The next screen's answers are not this tap's to compare with.
+                completed = true;
+            }
+        }
+        if (!found && scorePanel != nullptr) scorePanel->wrongAnswer();
+        if (!completed && placedCount < 2) retireButton(button.get());
+    }
+
+    endIfNoLivesLeft();
+}
+
+void Quizer::completeQuestion(int kind, int hinted) {
+    unschedule(&Quizer::UpdateTimer);
+    if (scorePanel != nullptr) scorePanel->didScore(kind, elapsed, hinted);
+    elapsed = 0.0f;
+    removeAllChildren();
+    getQuiz(nullptr);
+}
+
+void Quizer::placeAnswer(int slot) {
+    if (slot < 1 || static_cast<std::size_t>(slot) > boxes.size() || boxes.size() < 2) return;
+    engine::Sprite* answer = engine::Sprite::createWithSpriteFrameName(QuizGraphic::getAnswer(state, slot));
+    answer->setName("placed" + std::to_string(slot));
+    // Exactly as wide as a slot; all slots have the size of the second.
+    const float ownWidth = answer->getBoundingBox().size.width;
+    if (ownWidth > 0.0f) answer->setScale(boxes[1]->getBoundingBox().size.width / ownWidth);
+    answer->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+    answer->setPosition(boxes[static_cast<std::size_t>(slot - 1)]->getPosition());
+    answer->setOpacity(0);
+    addChild(answer, 1);
+    answer->runAction(engine::FadeIn::create(kFade));
+    slotFilled[static_cast<std::size_t>(slot)] = true;
+    placedCount += 1;
+}
+
+void Quizer::retireButton(engine::Node* button) {
+    // A button of a discarded screen, or one already gone, is left alone.
+    if (button == nullptr || button->getParent() == nullptr || button->getParent() != answerMenu) return;
+    if (auto* imageButton = dynamic_cast<engine::ImageButton*>(button)) imageButton->setEnabled(false);
+    button->runAction(engine::FadeOut::create(kFade));
+    button->runAction(engine::Sequence::create({engine::Delay::create(kFade), engine::RemoveSelf::create()}));
+}
+
+void Quizer::blinkButton(engine::Node* button) {
+    if (button == nullptr || button->getParent() != answerMenu) return;
+    button->runAction(engine::Sequence::create({engine::FadeOut::create(kFade), engine::FadeIn::create(kFade)}));
+}
+
+bool Quizer::runOver() const { return fadingOut || (scorePanel != nullptr && scorePanel->isGameOver()); }
+
+void Quizer::endIfNoLivesLeft() {
+    if (fadingOut || scorePanel == nullptr || scorePanel->lives > 0) return;
+    fadingOut = true;
+    GuiUtils::enableCascadeOpacityRecursively(this, true);
+    runAction(engine::FadeOut::create(kFade));
+    if (bracketNode != nullptr) bracketNode->clear();
+    runAction(engine::Sequence::create({engine::Delay::create(kFade), engine::CallBack::create([this] {
+                                            removeAllChildren();
+                                            boxes.clear();
+                                            captionLabel = nullptr;
+                                            bracketNode = nullptr;
+                                            questionPicture = nullptr;
+                                            hintButton = nullptr;
+                                            answerPanel = nullptr;
+                                            hintMenu = nullptr;
+                                            answerMenu = nullptr;
+                                        })}));
+}
+
+// --- Section: stopwatch and hints ---
+
+void Quizer::UpdateTimer(float dt) { elapsed += dt; }
+
+void Quizer::getHint(engine::Ref*) {
+    if (runOver()) return;
+    const int held = wrapper::loadData("hints");
+    if (held < 1) {
+        // A rewarded video may bring one; the question is not touched.
+        wrapper::showPopUp(3);
+        return;
+    }
+    wrapper::saveData(held - 1, "hints");
+    if (scorePanel != nullptr) scorePanel->getHint(scorePanel);
+    engine::Node* menu = getChildByTag(kAnswerMenuTag);
+
+    if (state == 1) {
+        completeQuestion(1, 1);
+        return;
+    }
+    if (state != 2 && state != 3) return;
+
+    // The first slot still empty: in kind 2 that is always PosReach, in kind 3 a tap may have
+    // filled the second slot first.
+    int slot = 1;
+    const int slots = slotCount(state);
+    while (slot <= slots && slotFilled[static_cast<std::size_t>(slot)])
+        ++slot;
+    if (slot > slots) return;
+    engine::Node* target = nullptr;
+    if (menu != nullptr && static_cast<std::size_t>(slot) <= correctTags.size())
+        target = menu->getChildByTag(correctTags[static_cast<std::size_t>(slot - 1)]);
+    // Kept alive until retired, whatever completing the question does to the screen.
+    engine::RefPtr<engine::Node> keep(target);
+
+    placeAnswer(slot);
+    PosReach = slot + 1;
+    if (placedCount == slots)
+        completeQuestion(state, 1);
+    else
+        retireButton(target);
+}
