@@ -48,7 +48,8 @@ int saturatingInt(double value) {
 int saturatingAdd(int a, int b) { return saturatingInt(static_cast<double>(a) + static_cast<double>(b)); }
 
 void pulse(engine::Node* node) {
-    node->runAction(engine::Sequence::create({engine::ScaleTo::create(0.1f, 1.2f), engine::ScaleTo::create(0.1f, 1.0f)}));
+    node->runAction(
+        engine::Sequence::create({engine::ScaleTo::create(0.1f, 1.2f), engine::ScaleTo::create(0.1f, 1.0f)}));
 }
 
 engine::Label* makeLabel(const std::string& text, float size, const engine::Color4B& colour, const char* name) {
@@ -170,7 +171,8 @@ void HUD::didScore(int kind, float seconds, int hinted) {
     const engine::Size visible = director.getVisibleSize();
     const engine::Vec2 origin = director.getVisibleOrigin();
     const float factor = director.getContentScaleFactor();
-    engine::Label* popUp = makeLabel(withNumber("+", shown, doubledNow ? " x 2" : ""), 80.0f / factor, kBlack, "scorePopUp");
+    engine::Label* popUp =
+        makeLabel(withNumber("+", shown, doubledNow ? " x 2" : ""), 80.0f / factor, kBlack, "scorePopUp");
     popUp->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
     const float x = engine::randomReal(visible.width / 20.0f, 4.0f * visible.width / 20.0f);
     popUp->setPosition(x, visible.height - 200.0f + origin.y);

@@ -37,15 +37,15 @@ void GameOver::layout() {
         sprite->setColor(engine::Color3B{160, 160, 160});
         return sprite;
     };
-    engine::ImageButton* home = engine::ImageButton::create(
-        engine::Sprite::createWithSpriteFrameName("home.png"), pressedCopy("home.png"),
-        [this](engine::Ref* sender) { homeCallback(sender); });
+    engine::ImageButton* home =
+        engine::ImageButton::create(engine::Sprite::createWithSpriteFrameName("home.png"), pressedCopy("home.png"),
+                                    [this](engine::Ref* sender) { homeCallback(sender); });
     home->setName("homeButton");
     home->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
     home->setPosition(boxRect.getMinX() + 2.0f * margin, boxRect.getMinY() + margin);
-    engine::ImageButton* retry = engine::ImageButton::create(
-        engine::Sprite::createWithSpriteFrameName("retry.png"), pressedCopy("retry.png"),
-        [this](engine::Ref* sender) { retryCallback(sender); });
+    engine::ImageButton* retry =
+        engine::ImageButton::create(engine::Sprite::createWithSpriteFrameName("retry.png"), pressedCopy("retry.png"),
+                                    [this](engine::Ref* sender) { retryCallback(sender); });
     retry->setName("retryButton");
     retry->setAnchorPoint(engine::Vec2(1.0f, 0.0f));
     retry->setPosition(boxRect.getMaxX() - 1.5f * margin, boxRect.getMinY() + margin);
