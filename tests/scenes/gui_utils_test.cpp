@@ -176,6 +176,23 @@ TEST(GuiUtilsTest, APredicateThatChangesTheTreeMidWalkLeavesTheWalkSound) {
     EXPECT_EQ(tree.b->getChildren()[1]->getName(), "F");
 }
 
+TEST(GuiUtilsTest, ANodeThatLeavesItsParentInItsOwnVisitStillHasItsChildrenWalked) {
+    // The parent held the only reference: the walk keeps the node alive for its own subtree.
+    engine::RefPtr<Node> parent(named("P"));
+    Tree tree;
+    parent->addChild(tree.a.get());
+    Node* a = tree.a.get();
+    tree.a.reset();
+    std::vector<std::string> seen;
+    GuiUtils::iterateRecursively(a, [&seen](Node* node) {
+        seen.push_back(node->getName());
+        if (node->getName() == "A") node->removeFromParent();
+        return true;
+    });
+    EXPECT_EQ(join(seen), "ABDEC");
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+}
+
 // --- Section: cascade opacity ---
 
 class CascadeOpacityTest : public ::testing::Test {
