@@ -1,16 +1,25 @@
-// Scene-graph walks shared by the screens. Stateless.
+// Shared scene-graph walks: a pre-order depth-first visit that a predicate can stop, and the
+// cascade-opacity switch for a whole subtree built on it. No state of its own.
 #include "scenes/gui_utils.h"
 
+#include <utility>
+
+#include "engine/core/ref.h"
+
 void GuiUtils::iterateRecursively(engine::Node* node, std::function<bool(engine::Node*)> predicate) {
-    iterateRecursivelyImpl(node, predicate);
+    iterateRecursivelyImpl(node, std::move(predicate));
 }
 
 bool GuiUtils::iterateRecursivelyImpl(engine::Node* node, std::function<bool(engine::Node*)> predicate) {
     if (node == nullptr) return true;
+    // The predicate may remove the node from its parent; it stays alive until its subtree is done.
+    const engine::RefPtr<engine::Node> keep(node);
     if (!predicate(node)) return false;
-    // A copy of the child list, so that a predicate that changes the tree cannot invalidate the walk.
+    // A copy of the child list as it is now, each child retained, so that a predicate adding or
+    // removing children cannot invalidate the loop or leave it holding a freed node.
     const engine::RefVector<engine::Node> children = node->getChildren();
     for (engine::Node* child : children) {
+        // Each level gets its own copy of the predicate.
         if (!iterateRecursivelyImpl(child, predicate)) return false;
     }
     return true;
