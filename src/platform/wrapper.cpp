@@ -4,6 +4,7 @@
 
 #include "platform/host_calls.h"
 #include "platform/services_kit.h"
+#include "progress/hud.h"
 
 #include "engine/core/log.h"
 
@@ -23,7 +24,8 @@ HUD* registeredHUD = nullptr;
 FreeStuff* registeredFS = nullptr;
 MainScene* registeredMS = nullptr;
 
-// Set by every nativeReturnPop and never cleared, so a second video success grants the same again.
+// Set by every nativeReturnPop; back to 0 once its reward is granted, so that one watched video
+// grants one reward however often the video network reports it.
 int pendingKind = 0;
 
 const char* awardMessage(int kind) {
@@ -90,6 +92,8 @@ void wrapper::recieveReward() {
         const int hints = loadData("hints");
         // A tampered store can hold INT_MAX; one more would overflow.
         if (hints < INT_MAX) saveData(hints + 1, "hints");
+        // The registration names a live panel only: each panel clears it when it dies.
+        if (HUD* hud = getHUD()) hud->getHint(hud);
         break;
     }
     default: break;
@@ -97,9 +101,17 @@ void wrapper::recieveReward() {
 }
 
 void wrapper::showDonePopUp() {
+    const int kind = getCurrency();
+    if (kind == 0) {
+        // A second report of one video, or a report with no pop-up accepted before it.
+        engine::log("wrapper: a video success with no reward pending grants nothing");
+        return;
+    }
     recieveReward();
+    // Granted once: a repeated report of the same video finds nothing pending.
+    pendingKind = 0;
     // An unknown kind has no award to announce, so the host is not asked.
-    const char* message = awardMessage(getCurrency());
+    const char* message = awardMessage(kind);
     if (message != nullptr) host::showDonePopUp(message);
 }
 

@@ -44,11 +44,13 @@ public:
     // --- Section: rewards and host callbacks ---
     // Logs the pending reward kind and asks the services kit for a rewarded video.
     static void showRewardedVideo();
-    // Grants the pending reward and sends the host its award message.
+    // Grants the pending reward once and sends the host its award message; with none pending it
+    // grants nothing and logs why.
     static void showDonePopUp();
     // Changes the stored values for the pending reward kind; other kinds change nothing.
     static void recieveReward();
-    // The pending reward kind: 0 at load, then the kind of the latest nativeReturnPop.
+    // The pending reward kind: 0 at load, then the kind of the latest nativeReturnPop until its
+    // reward is granted.
     static int getCurrency();
     static void setCurrency(int kind);
     static void MSstart();

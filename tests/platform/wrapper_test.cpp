@@ -177,13 +177,26 @@ TEST_F(WrapperTest, UnknownPendingKindGrantsNothingAndSendsNoMessage) {
     }
 }
 
-TEST_F(WrapperTest, SecondVideoSuccessGrantsTheSameRewardAgain) {
-    nativeReturnPop(2);
-    nativeAdSuccess();
-    nativeAdSuccess();
-    EXPECT_EQ(wrapper::loadData("x2Score"), 1);
-    EXPECT_EQ(recording::calls(), (Calls{"showVideoAC|0|0", "showDonePopUp|You have been awarded x2 score",
-                                         "showDonePopUp|You have been awarded x2 score"}));
+TEST_F(WrapperTest, OneWatchedVideoGrantsOneRewardHoweverOftenItIsReported) {
+    for (const int kind : {1, 2, 3}) {
+        SCOPED_TRACE(kind);
+        wrapper::saveData(0, "extraLives");
+        wrapper::saveData(0, "x2Score");
+        wrapper::saveData(0, "hints");
+        nativeReturnPop(kind);
+        nativeAdSuccess();
+        EXPECT_EQ(wrapper::getCurrency(), 0);
+        recording::clearCalls();
+        engine::LogCapture capture;
+        // The video network reports the same video again, or an earlier one late.
+        nativeAdSuccess();
+        EXPECT_EQ(wrapper::loadData("extraLives"), kind == 1 ? 2 : 0);
+        EXPECT_EQ(wrapper::loadData("x2Score"), kind == 2 ? 1 : 0);
+        EXPECT_EQ(wrapper::loadData("hints"), kind == 3 ? 1 : 0);
+        EXPECT_TRUE(recording::calls().empty());
+        EXPECT_EQ(capture.lines().size(), 1u);
+        EXPECT_EQ(capture.count("grants nothing"), 1);
+    }
 }
 
 // --- Section: share text ---

@@ -250,7 +250,8 @@ TEST_F(HUDTest, OnlyNewBestsAreStoredAndSubmitted) {
         {5000, 2, {}},
         {5001, 2, {std::string("submitScore|") + kLeaderboardHighScore + "|5001"}},
         {4000, 3, {std::string("submitScore|") + kLeaderboardMaxRow + "|3"}},
-        {7000, 4,
+        {7000,
+         4,
          {std::string("submitScore|") + kLeaderboardMaxRow + "|4",
           std::string("submitScore|") + kLeaderboardHighScore + "|7000"}},
     };

@@ -62,8 +62,7 @@ protected:
     void startHarness(const engine::Size& frame) {
         harness.reset();
         harness = std::make_unique<engine::testing::Harness>(frame);
-        engine::Director::getInstance().setContentScaleFactor(
-            std::max(1536.0f / frame.width, 2048.0f / frame.height));
+        engine::Director::getInstance().setContentScaleFactor(std::max(1536.0f / frame.width, 2048.0f / frame.height));
     }
 
     static float factor() { return engine::Director::getInstance().getContentScaleFactor(); }
@@ -106,7 +105,8 @@ protected:
         const std::vector<int>& right = quizer_state::correctTags();
         for (int position = 1; position <= 9; ++position) {
             engine::ImageButton* button = option(position);
-            if (button != nullptr && button->isEnabled() && std::find(right.begin(), right.end(), position) == right.end())
+            if (button != nullptr && button->isEnabled() &&
+                std::find(right.begin(), right.end(), position) == right.end())
                 return position;
         }
         return 0;

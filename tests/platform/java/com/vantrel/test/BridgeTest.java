@@ -279,16 +279,18 @@ public final class BridgeTest {
             checkEquals(r.after(), rewardValues(), name + ": adSuccess grants the pending reward");
             checkEquals(r.message(), Calls.take(), name + ": adSuccess sends the award message");
         }
-        // The pending kind outlives the grant: a second success without a new pop-up grants again.
+        // One watched video grants one reward: a second success without a new pop-up grants nothing.
         storeRewardValues(List.of(0, 0, 4));
         Calls.take();
         call("returnPop(3)", () -> HostActivity.returnPop(3));
         call("adSuccess", RewardedVideo::adSuccess);
+        Bridge.beginLogCapture();
         call("adSuccess again", RewardedVideo::adSuccess);
-        checkEquals(List.of(0, 0, 6), rewardValues(), "two successes after one returnPop(3) grant two hints");
-        checkEquals(List.of("showVideoAC|false|false", "showDonePopUp|You have been awarded 1 hint",
-                            "showDonePopUp|You have been awarded 1 hint"),
-                    Calls.take(), "one video request and two award messages");
+        check(linesWith(Bridge.endLogCapture(), "grants nothing").size() == 1,
+              "a second success logs that nothing is pending");
+        checkEquals(List.of(0, 0, 5), rewardValues(), "two successes after one returnPop(3) grant one hint");
+        checkEquals(List.of("showVideoAC|false|false", "showDonePopUp|You have been awarded 1 hint"),
+                    Calls.take(), "one video request and one award message");
 
         Bridge.saveData(987, "highScore");
         Bridge.saveData(6, "maxRow");
