@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "desktop/button_test_scene.h"
+#include "desktop/services/desktop_services.h"
 #include "engine/core/assets.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -122,6 +123,15 @@ bool Host::start() {
     if (!openTarget()) return false;
     started = true;
 
+    // A video or an advert covering the game sends it to the background, as its own activity
+    // would on a phone; only the overlay lives on until it closes.
+    DesktopServices::getInstance().setCoverListener([this](bool covered) {
+        if (!app) return;
+        if (covered)
+            app->applicationDidEnterBackground();
+        else if (!inBackground)
+            app->applicationWillEnterForeground();
+    });
     app->applicationDidFinishLaunching();
     if (options.testScene == "game") {
         // A run at once, as a tap on the menu would start it.
@@ -176,6 +186,8 @@ bool Host::openTarget() {
 
 int Host::finish(int status) {
     Director& director = Director::getInstance();
+    // The stand-ins outlive the host; they must not call back into it.
+    DesktopServices::getInstance().setCoverListener(nullptr);
     if (started && status == 0) {
         if (!options.screenshotPath.empty() && !writeShot(options.screenshotPath)) status = 1;
         if (!options.dumpPath.empty() && !writeDump(options.dumpPath)) status = 1;
@@ -206,8 +218,12 @@ long long Host::frameLimit() const {
 
 void Host::tick(float dt) {
     Director& director = Director::getInstance();
-    // While in the background time passes for the script, but the game sees no frame.
-    if (director.isAnimating()) director.mainLoop(dt);
+    // While in the background time passes for the script, but the game sees no frame; a covering
+    // stand-in panel alone lives on meanwhile.
+    if (director.isAnimating())
+        director.mainLoop(dt);
+    else if (DesktopServices::getInstance().isCovered() && !inBackground)
+        director.overlayLoop(dt);
     ++framesRun;
 }
 
@@ -236,7 +252,7 @@ int Host::runWindow() {
     Uint64 last = SDL_GetPerformanceCounter();
     SDL_Event event;
     while (!quitRequested && framesRun < limit) {
-        if (!director.isAnimating() && scriptDone) {
+        if (!director.isAnimating() && scriptDone && !DesktopServices::getInstance().isCovered()) {
             // Stopped: sleep until the window comes back rather than spinning.
             if (SDL_WaitEvent(&event) != 0) handleEvent(event);
             last = SDL_GetPerformanceCounter();
@@ -367,7 +383,8 @@ void Host::enterForeground() {
     if (!inBackground || !app) return;
     inBackground = false;
     engine::log("vantrel: foreground");
-    app->applicationWillEnterForeground();
+    // A video or an advert still covering the game keeps it in the background until it closes.
+    if (!DesktopServices::getInstance().isCovered()) app->applicationWillEnterForeground();
 }
 
 // --- Section: script ---

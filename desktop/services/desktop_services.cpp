@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "desktop/services/leaderboard_table.h"
@@ -81,6 +82,18 @@ void DesktopServices::resetForTesting() {
     for (const char* name : {kRewardPopUp, kRewardedVideo, kInterstitial, kBanner, kLeaderboards, kToast})
         close(name);
     setClipboardWriter(nullptr);
+    coverListener = nullptr;
+    covered = false;
+}
+
+void DesktopServices::setCoverListener(std::function<void(bool)> listener) { coverListener = std::move(listener); }
+
+void DesktopServices::updateCover() {
+    const bool now = panelNamed(kRewardedVideo) != nullptr || panelNamed(kInterstitial) != nullptr;
+    if (now == covered) return;
+    covered = now;
+    engine::log("vantrel: the game is %s", covered ? "covered by a video or an advert" : "uncovered");
+    if (coverListener) coverListener(covered);
 }
 
 // --- Section: overlay ---
@@ -97,6 +110,7 @@ void DesktopServices::present(engine::Node* node, int zOrder) {
 
 void DesktopServices::close(const char* name) {
     if (engine::Node* panel = panelNamed(name)) panel->removeFromParent();
+    getInstance().updateCover();
 }
 
 void DesktopServices::showToast(const std::string& text) {
@@ -201,6 +215,7 @@ void DesktopServices::playRewardedVideo() {
          engine::CallBack::create([this] { finishVideo(); })}));
     present(panel, kVideoZ);
     engine::log("vantrel: rewarded video playing for %.0f seconds", static_cast<double>(kVideoSeconds));
+    updateCover();
 }
 
 void DesktopServices::finishVideo() {
@@ -216,6 +231,7 @@ void DesktopServices::showInterstitial() {
     panel->addText("interstitialNote", "A full-screen advert would show here", 0.5f, 0.5f, 0.02f);
     panel->addButton("closeButton", "Close", 0.5f, 0.12f, [] { close(kInterstitial); });
     present(panel, kVideoZ);
+    updateCover();
 }
 
 void DesktopServices::showBanner() {

@@ -51,6 +51,12 @@ public:
     // the video subsystem (a headless run has none and reports that in its toast).
     void setClipboardWriter(std::function<bool(const std::string&)> writer);
     UrlOpener& urlOpener() { return opener; }
+    // Told true when a rewarded video or an interstitial starts to cover the game and false when
+    // the last of them closes: on a phone those are activities of their own, and the game goes to
+    // the background meanwhile. The reward pop-up is a dialog over the game and covers nothing.
+    void setCoverListener(std::function<void(bool covered)> listener);
+    // A rewarded video or an interstitial shows.
+    bool isCovered() const { return covered; }
 
     // Closes every panel and restores the defaults, for tests.
     void resetForTesting();
@@ -65,7 +71,11 @@ private:
     static void present(engine::Node* node, int zOrder);
     static void close(const char* name);
     void finishVideo();
+    // Tells the listener when the covering panels come and go.
+    void updateCover();
 
     std::function<bool(const std::string&)> clipboardWriter;
     UrlOpener opener;
+    std::function<void(bool)> coverListener;
+    bool covered = false;
 };

@@ -53,14 +53,14 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
         entries.begin(), entries.end(), [&](const Entry& entry) { return !entry.removed && entry.target == target; }));
 }
 
-void ActionManager::update(float dt) {
+void ActionManager::update(float dt, const Node* root) {
     ++updating;
     const std::size_t count = entries.size();
     for (std::size_t i = 0; i < count; ++i) {
         // Index, not reference: callbacks may add entries and move the vector.
         if (entries[i].removed) continue;
         Node* target = entries[i].target;
-        if (!target->isRunning()) continue;
+        if (!target->isRunning() || (root != nullptr && !target->isDescendantOf(root))) continue;
         RefPtr<Action> action = entries[i].action;
         RefPtr<Node> keepTarget(target);
         float remaining = dt;

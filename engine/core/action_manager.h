@@ -24,7 +24,9 @@ public:
 
     // Advances every action that existed when the call began and whose node is in the running
     // scene; actions added meanwhile start with the next update.
-    void update(float dt);
+    void update(float dt) { update(dt, nullptr); }
+    // The same, for the actions of nodes under `root` only (the root itself included); null for all.
+    void update(float dt, const Node* root);
 
 private:
     struct Entry {

@@ -103,6 +103,20 @@ void Director::mainLoop(float dt) {
     ++totalFrames;
 }
 
+void Director::overlayLoop(float dt) {
+    assert(dt >= 0.0f && "negative frame time");
+    std::vector<QueuedTouch> touches;
+    std::swap(touches, queuedTouches);
+    for (const QueuedTouch& touch : touches)
+        dispatch(touch.phase, touch.location);
+    Node* top = getOverlay();
+    scheduler.update(dt, top);
+    actionManager.update(dt, top);
+    if (drawFunction) drawFunction();
+    ReleasePool::getInstance().drain();
+    ++totalFrames;
+}
+
 // --- Section: the view ---
 
 Size Director::getVisibleSize() const { return view ? view->getVisibleSize() : Size(); }

@@ -39,6 +39,10 @@ public:
     // --- Section: the frame ---
     // One frame: queued input, schedules, actions, a pending scene change, drawing, the pool.
     void mainLoop(float dt);
+    // One frame of the overlay alone, for a host whose own panel covers the game while the game is
+    // in the background (its frame loop stopped): queued input, the overlay's schedules and
+    // actions, drawing and the pool. The running scene sees no time pass and changes no scene.
+    void overlayLoop(float dt);
     void queueTouch(TouchPhase phase, const Vec2& designLocation);
     // Dispatches a touch at once, outside the frame (tests and tools).
     void dispatchTouch(TouchPhase phase, const Vec2& designLocation);

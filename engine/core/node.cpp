@@ -226,4 +226,10 @@ bool Node::isScheduled(const std::string& key) const {
 
 void Node::unscheduleAllCallbacks() { Director::getInstance().getScheduler().unscheduleAllForTarget(this); }
 
+bool Node::isDescendantOf(const Node* ancestor) const {
+    for (const Node* node = this; node != nullptr; node = node->parent)
+        if (node == ancestor) return true;
+    return false;
+}
+
 } // namespace engine

@@ -80,6 +80,8 @@ public:
     const Color3B& getColor() const { return color; }
     void setVisible(bool value) { visible = value; }
     bool isVisible() const { return visible; }
+    // This node is `ancestor` or lies in its subtree.
+    bool isDescendantOf(const Node* ancestor) const;
     // Visible itself and through every ancestor.
     bool isVisibleInTree() const;
     void setLocalZOrder(int value);

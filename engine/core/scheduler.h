@@ -21,7 +21,9 @@ public:
 
     // Calls every function that was scheduled when the call began and whose node is in the
     // running scene, each given the time since its previous call once that reaches its interval.
-    void update(float dt);
+    void update(float dt) { update(dt, nullptr); }
+    // The same, for the functions of nodes under `root` only (the root itself included); null for all.
+    void update(float dt, const Node* root);
 
 private:
     struct Entry {
