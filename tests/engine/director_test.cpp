@@ -51,7 +51,8 @@ TEST(DirectorTest, OverlayFramesDeliverQueuedTouchesToTheOverlaysButtons) {
     int pressed = 0;
     Node* picture = Node::create();
     picture->setContentSize(engine::Size(100.0f, 100.0f));
-    engine::ImageButton* button = engine::ImageButton::create(picture, nullptr, [&pressed](engine::Ref*) { ++pressed; });
+    engine::ImageButton* button =
+        engine::ImageButton::create(picture, nullptr, [&pressed](engine::Ref*) { ++pressed; });
     button->setPosition(200.0f, 200.0f);
     engine::Menu* menu = engine::Menu::create();
     menu->addChild(button);
