@@ -12,6 +12,7 @@
 #include "desktop/host_options.h"
 #include "desktop/script.h"
 #include "engine/core/log.h"
+#include "engine/core/store.h"
 
 namespace {
 
@@ -58,6 +59,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return kBadArgument;
         }
+    }
+    // The store would be opened after the window: a path it must refuse stops the run first.
+    std::string storeProblem;
+    if (!engine::Store::checkPath(options.storePath, storeProblem)) {
+        std::fprintf(stderr, "vantrel: store: %s\n", storeProblem.c_str());
+        return kBadArgument;
     }
     if (!options.logPath.empty() && !engine::setLogFile(options.logPath))
         return badArgument("--log: cannot open '" + options.logPath + "'");

@@ -94,21 +94,58 @@ void syncDirectory(const std::string& directory) {
     ::close(descriptor);
 }
 
-// Drops group and other permissions from an existing file; it may hold whatever the game keeps.
-void tightenPermissions(const std::string& path) {
+// What a directory entry is, in words for a log line; the entry itself is never followed.
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+// True when nothing is at path or a regular file is; otherwise `problem` says what is there.
+bool missingOrRegular(const std::string& path, std::string& problem) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || (info.st_mode & (S_IRWXG | S_IRWXO)) == 0) return;
-    if (::chmod(path.c_str(), info.st_mode & S_IRWXU) == 0) {
-        log("store: %s was readable by others; it is now readable by its owner only", path.c_str());
-    } else {
-        log("store: cannot make %s readable by its owner only: %s", path.c_str(), std::strerror(errno));
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return true;
+        problem = "cannot look at " + path + ": " + std::strerror(errno);
+        return false;
     }
+    if (S_ISREG(info.st_mode)) return true;
+    problem = path + " is " + kindOf(info.st_mode) + ", not a store file; it is left as it is";
+    return false;
+}
+
+// Drops group and other permissions from a regular file of the store. The file is opened without
+// following a link and changed through its descriptor, so a name swapped meanwhile for a link or
+// a device is not changed.
+void tightenPermissions(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return;
+    struct stat info {};
+    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        if (::fchmod(descriptor, info.st_mode & S_IRWXU) == 0) {
+            log("store: %s was readable by others; it is now readable by its owner only", path.c_str());
+        } else {
+            log("store: cannot make %s readable by its owner only: %s", path.c_str(), std::strerror(errno));
+        }
+    }
+    ::close(descriptor);
+}
+
+void tightenStoreFiles(const std::string& path) {
+    tightenPermissions(path);
+    for (const char* suffix : kSidecarSuffixes)
+        tightenPermissions(path + suffix);
 }
 
 // Creates the file empty with owner-only permissions, which SQLite then gives its journal too
-// (it creates the journal with the database file's mode). An existing file is tightened instead.
+// (it creates the journal with the database file's mode). An existing regular file is left for
+// the inspection to tell whether it is a store; anything else that appeared meanwhile is refused.
 bool prepareFile(const std::string& path) {
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerOnly);
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly);
     if (descriptor >= 0) {
         // The process umask could have taken the owner's write permission away.
         ::fchmod(descriptor, kOwnerOnly);
@@ -121,9 +158,10 @@ bool prepareFile(const std::string& path) {
         log("store: cannot create %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
-    tightenPermissions(path);
-    for (const char* suffix : kSidecarSuffixes) {
-        if (fileExists(path + suffix)) tightenPermissions(path + suffix);
+    std::string problem;
+    if (!Store::checkPath(path, problem)) {
+        log("store: %s", problem.c_str());
+        return false;
     }
     return true;
 }
@@ -208,10 +246,20 @@ bool setAside(const std::string& path, const std::string& problem) {
     return true;
 }
 
-// Opens an existing file without creating it (prepareFile created it with the right mode).
+// Opens an existing file without creating it (prepareFile created it with the right mode), and
+// never through a link, which would put the journal beside the link instead of its database.
+// SQLite refuses a link anywhere in such a name, so the folder is named by its resolved path.
 sqlite3* connect(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::canonical(parentOf(path), error);
+    if (error) {
+        log("store: cannot resolve the folder of %s: %s", path.c_str(), error.message().c_str());
+        return nullptr;
+    }
+    const std::string resolved = (folder / std::filesystem::path(path).filename()).string();
     sqlite3* database = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(resolved.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+        SQLITE_OK) {
         log("store: cannot open %s: %s", path.c_str(), database != nullptr ? sqlite3_errmsg(database) : "no memory");
         sqlite3_close_v2(database);
         return nullptr;
@@ -263,7 +311,21 @@ bool Store::open(const std::string& path) {
     return false;
 }
 
+bool Store::checkPath(const std::string& path, std::string& problem) {
+    if (!missingOrRegular(path, problem)) return false;
+    for (const char* suffix : kSidecarSuffixes) {
+        // SQLite would read a journal through a link, or roll a device's bytes into the store.
+        if (!missingOrRegular(path + suffix, problem)) return false;
+    }
+    return true;
+}
+
 bool Store::openFile(const std::string& path) {
+    std::string problem;
+    if (!checkPath(path, problem)) {
+        log("store: %s", problem.c_str());
+        return false;
+    }
     std::error_code error;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty() && !std::filesystem::create_directories(parent, error) && error) {
@@ -291,6 +353,8 @@ bool Store::openFile(const std::string& path) {
         sqlite3_close_v2(candidate);
         return false;
     }
+    // Now known to be a store (or made one): it may hold whatever the game keeps.
+    tightenStoreFiles(path);
     // Possible when the file is not writable for this user: reads work, every write is logged.
     if (sqlite3_db_readonly(candidate, "main") == 1)
         log("store: %s is read-only; writes to it will fail", path.c_str());

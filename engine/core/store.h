@@ -22,8 +22,16 @@ public:
     // The one store the game reads and writes through; the host opens it before the game starts.
     static Store& getInstance();
 
+    // Whether a store may live at path: nothing is there yet, or a regular file is (and any journal
+    // beside it is a regular file too). A directory, a device, a link or anything else is refused,
+    // with `problem` naming the path and what it is. Only the last name is looked at, so a folder
+    // on the way may be a link. Looks only; changes nothing.
+    static bool checkPath(const std::string& path, std::string& problem);
+
     // Opens (or creates, with its parent directories) the file at path, closing any previous one.
-    // A damaged or unreadable file is logged and renamed aside, and a new empty store takes its place.
+    // A path that checkPath refuses is logged and left exactly as it is. A damaged or unreadable
+    // file is logged and renamed aside, and a new empty store takes its place. Permissions are
+    // tightened only on a file the store created or found to be a store.
     // Returns false only when no file could be used; the store then keeps values in memory for this run.
     bool open(const std::string& path);
     void close();

@@ -10,7 +10,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <vector>
 
 namespace {
@@ -397,6 +400,59 @@ TEST_F(HostTest, StoreGoesWhereTheOptionOrEnvironmentSays) {
             stores += std::filesystem::exists(candidate) ? 1 : 0;
         EXPECT_EQ(stores, 1);
     }
+}
+
+// The store refuses anything but a regular file of its own, and the host stops before it starts.
+TEST_F(HostTest, StorePathThatIsNotAFileStopsTheRunAndIsLeftAsItIs) {
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string&)> make; // false: cannot be made here
+        const char* kind;
+    };
+    const std::vector<Case> cases = {
+        {"a shared folder",
+         [](const std::string& store) {
+             return ::mkdir(store.c_str(), 0755) == 0 && ::chmod(store.c_str(), 01777) == 0;
+         },
+         "a directory"},
+        {"a device",
+         [](const std::string& store) { return ::mknod(store.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+         "a character device"},
+        {"a link",
+         [this](const std::string& store) {
+             hosttest::writeFile(path("target.db"), "not a store");
+             return ::chmod(path("target.db").c_str(), 0644) == 0 && ::symlink("target.db", store.c_str()) == 0;
+         },
+         "a symbolic link"},
+    };
+    const mode_t previousMask = ::umask(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string store = path("odd" + std::to_string(runs));
+        if (!c.make(store)) {
+            std::printf("[ SKIPPED  ] %s: cannot be made here\n", c.what);
+            continue;
+        }
+        struct stat before {};
+        struct stat targetBefore {};
+        ASSERT_EQ(::lstat(store.c_str(), &before), 0);
+        ::stat(store.c_str(), &targetBefore);
+        const auto entriesBefore = std::distance(std::filesystem::directory_iterator(path("")), {});
+
+        const ProcessResult run = host({"--store", store, "--frames", "0"}, {}, false);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(hosttest::lines(run.err).at(0).rfind("vantrel: store: " + store + " is " + c.kind, 0), 0u) << run.err;
+        struct stat after {};
+        struct stat targetAfter {};
+        ASSERT_EQ(::lstat(store.c_str(), &after), 0);
+        ::stat(store.c_str(), &targetAfter);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(targetAfter.st_mode, targetBefore.st_mode);
+        // Two more names: the run's output files, and no journal beside the path.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("")), {}), entriesBefore + 2);
+        EXPECT_FALSE(std::filesystem::exists(store + "-journal"));
+    }
+    ::umask(previousMask);
 }
 
 } // namespace
