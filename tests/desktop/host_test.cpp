@@ -232,6 +232,51 @@ TEST_F(HostTest, ShotThatCannotBeWrittenFailsWithItsLine) {
         << run.err;
 }
 
+// A picture that cannot be written fails the run, whether the script or the exit asks for it.
+TEST_F(HostTest, PictureThatCannotBeWrittenFailsTheRun) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--screenshot", "/dev/full"},
+        {"--script", script("shot /dev/full\n")},
+        {"--screenshot", path("no/such/dir/x.png")},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        SCOPED_TRACE(arguments[1]);
+        const ProcessResult run = host(arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("cannot write '"), std::string::npos) << run.err;
+    }
+    const ProcessResult device = host({"--screenshot", "/dev/full"});
+    EXPECT_NE(device.err.find("'/dev/full': it is a character device, not a regular file"), std::string::npos)
+        << device.err;
+}
+
+// A file-size limit makes the writes fail partway, as a full disk does: no picture is left, not even
+// an empty one.
+TEST_F(HostTest, PictureCutShortByAFullDiskFailsTheRunAndLeavesNoFile) {
+    const std::string picture = path("full.png");
+    // In 512-byte blocks for dash, 1024 for bash: below the picture's 12 KB either way. Past the
+    // limit a write fails with EFBIG instead of the signal ending the process.
+    const std::vector<std::string> command = {"/bin/sh",
+                                              "-c",
+                                              "trap '' XFSZ; ulimit -f 10; exec \"$0\" \"$@\"",
+                                              hosttest::kHostPath,
+                                              "--headless",
+                                              "--store",
+                                              path("store.db"),
+                                              "--test-scene",
+                                              "button",
+                                              "--size",
+                                              "1080x1920",
+                                              "--screenshot",
+                                              picture};
+    const ProcessResult run = hosttest::runProcess(scratch, "full", command);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("cannot write '" + picture + "': " + std::strerror(EFBIG)), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(picture));
+    for (const auto& entry : std::filesystem::directory_iterator(path("")))
+        EXPECT_EQ(entry.path().filename().string().find("full.png"), std::string::npos) << entry.path();
+}
+
 TEST_F(HostTest, HelpAndVersionPrintAndSucceed) {
     const ProcessResult help = host({"--help"});
     EXPECT_EQ(help.status, 0);
