@@ -232,6 +232,49 @@ TEST_F(HostTest, ShotThatCannotBeWrittenFailsWithItsLine) {
         << run.err;
 }
 
+// What a script line held is shown escaped and cut short, so an error line stays one readable line
+// whatever bytes the file had.
+TEST_F(HostTest, BadScriptTextIsQuotedEscapedAndCutShort) {
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string error;
+    };
+    const std::string huge(5 * 1024 * 1024, 'x');
+    const std::vector<Case> cases = {
+        {"control bytes", "bo\x01gus\x1b[31m 1\n", "unknown command 'bo\\x01gus\\x1b[31m'"},
+        {"a NUL", std::string("wa\0it 1\n", 8), "unknown command 'wa\\x00it'"},
+        {"quotes, backslashes and high bytes", "tap 1 \\'\xff\n", "'tap': '\\\\\\'\\xff' is not a number"},
+        {"a 5 MB word", huge + "\n",
+         "unknown command '" + std::string(40, 'x') + "'... (" + std::to_string(huge.size()) + " bytes)"},
+        {"a 5 MB argument", "wait " + huge + "\n",
+         "'wait': '" + std::string(40, 'x') + "'... (" + std::to_string(huge.size()) +
+             " bytes) is not a number of seconds from 0 to 86400"},
+        {"a byte-order mark past the start", "wait 0\n\xEF\xBB\xBFwait 0\n", "unknown command '\\xef\\xbb\\xbfwait'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string commands = script(c.line);
+        const ProcessResult run = host({"--script", commands});
+        EXPECT_EQ(run.status, 2);
+        const int line = c.line.rfind("wait 0\n", 0) == 0 ? 2 : 1;
+        EXPECT_EQ(run.err, commands + ":" + std::to_string(line) + ": " + c.error + "\n");
+    }
+}
+
+TEST_F(HostTest, ScriptMayStartWithAByteOrderMark) {
+    const ProcessResult run = host({"--script", script("\xEF\xBB\xBFwait 0.1\nshot " + path("bom.png") + "\n")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(path("bom.png")));
+}
+
+TEST_F(HostTest, ScriptLargerThanAnyTestNeedsIsRefused) {
+    const std::string commands = script(std::string(17 * 1024 * 1024, '#'));
+    const ProcessResult run = host({"--script", commands});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(hosttest::lines(run.err).at(0), "vantrel: --script: '" + commands + "' is larger than 16 MiB");
+}
+
 // A picture that cannot be written fails the run, whether the script or the exit asks for it.
 TEST_F(HostTest, PictureThatCannotBeWrittenFailsTheRun) {
     const std::vector<std::vector<std::string>> cases = {
