@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "desktop/asset_check.h"
 #include "desktop/host.h"
 #include "desktop/host_options.h"
 #include "desktop/script.h"
@@ -84,6 +85,12 @@ int main(int argc, char** argv) {
     }
     if (!options.logPath.empty() && !engine::setLogFile(options.logPath))
         return badArgument("--log: cannot open '" + options.logPath + "'");
+    // A pack without its sheets, pictures or a working font would play an empty game.
+    std::string assetProblem;
+    if (!checkAssets(options.assetDirectory, assetProblem)) {
+        std::fprintf(stderr, "vantrel: assets: %s\n", assetProblem.c_str());
+        return kBadArgument;
+    }
 
     Host host(options, options.scriptPath.empty() ? nullptr : &script);
     return host.run();

@@ -416,6 +416,95 @@ TEST_F(HostTest, BackgroundAndForegroundAreLoggedOnceEach) {
     EXPECT_EQ(changes, (std::vector<std::string>{"vantrel: background", "vantrel: foreground"}));
 }
 
+// --- Section: the asset pack ---
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// A pack that cannot give the game its sheets, their pictures or its font stops the run before it
+// starts, naming the file; a pack that only lost a frame, or has no font of its own, plays on.
+TEST_F(HostTest, BrokenAssetPackStopsTheRunNamingTheFile) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& pack)> damage;
+        int status;
+        std::string error; // the start of the first line of standard error, or a log line when status is 0
+    };
+    const std::string pack = path("pack");
+    const std::string font = pack + "/fonts/Marker Felt.ttf";
+    const auto write = [](const std::string& file, const std::string& text) {
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        hosttest::writeFile(file, text);
+    };
+    const std::vector<Case> cases = {
+        {"no sheets at all",
+         [](const std::string& dir) {
+             std::filesystem::remove(dir + "/Main.plist");
+             std::filesystem::remove(dir + "/Misc.plist");
+         },
+         2, "vantrel: assets: '" + pack + "/Main.plist': No such file or directory"},
+        {"no second sheet", [](const std::string& dir) { std::filesystem::remove(dir + "/Misc.plist"); }, 2,
+         "vantrel: assets: '" + pack + "/Misc.plist': No such file or directory"},
+        {"a sheet that is not a property list",
+         [write](const std::string& dir) { write(dir + "/Misc.plist", "PNG? no, just text"); }, 2,
+         "vantrel: assets: '" + pack + "/Misc.plist': line 1: not a property list"},
+        {"a sheet of an unknown format",
+         [](const std::string& dir) {
+             const std::string sheet = hosttest::readFile(dir + "/Main.plist");
+             hosttest::writeFile(dir + "/Main.plist",
+                                 replaced(sheet, "<key>format</key>\n            <integer>2</integer>",
+                                          "<key>format</key><integer>9</integer>"));
+         },
+         2, "vantrel: assets: '" + pack + "/Main.plist': line "},
+        {"a sheet's picture missing", [](const std::string& dir) { std::filesystem::remove(dir + "/Main.png"); }, 2,
+         "vantrel: assets: '" + pack + "/Main.png', the picture of Main.plist: "},
+        {"a sheet's picture that is not one",
+         [write](const std::string& dir) { write(dir + "/Misc.png", std::string(2000, '\x42')); }, 2,
+         "vantrel: assets: '" + pack + "/Misc.png', the picture of Misc.plist: "},
+        {"a font that is not a font", [write, font](const std::string&) { write(font, std::string(5000, '\x17')); }, 2,
+         "vantrel: assets: '" + font + "': "},
+        {"an empty font", [write, font](const std::string&) { write(font, ""); }, 2,
+         "vantrel: assets: '" + font + "': "},
+        {"a font of its own",
+         [font](const std::string&) {
+             std::filesystem::create_directories(std::filesystem::path(font).parent_path());
+             std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", font);
+         },
+         0, ""},
+        {"one bad frame",
+         [](const std::string& dir) {
+             const std::string sheet = hosttest::readFile(dir + "/Main.plist");
+             hosttest::writeFile(dir + "/Main.plist",
+                                 replaced(sheet, "<string>{{342,1710},{64,64}}</string>", "<string>{{342}}</string>"));
+         },
+         0, "frame '1011.png', key 'frame'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(pack);
+        std::filesystem::copy(VANTREL_BINARY_DIR "/assets", pack, std::filesystem::copy_options::recursive);
+        c.damage(pack);
+        const ProcessResult run = host({"--assets", pack, "--frames", "1"});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.status != 0) {
+            ASSERT_FALSE(run.err.empty());
+            const std::string last = hosttest::lines(run.err).back();
+            EXPECT_EQ(last.rfind(c.error, 0), 0u) << run.err;
+            // One line says it all: no usage text, and a reason follows the file.
+            if (c.error.ends_with(": ")) {
+                EXPECT_GT(last.size(), c.error.size()) << last;
+            }
+            EXPECT_EQ(run.err.find("Usage:"), std::string::npos);
+            EXPECT_FALSE(std::filesystem::exists(path("store.db")));
+        } else {
+            EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        }
+    }
+}
+
 // --- Section: seed and store ---
 
 TEST_F(HostTest, TheSameSeedRepeatsBothGenerators) {
