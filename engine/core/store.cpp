@@ -398,9 +398,10 @@ void Store::close() {
     sqlite3_finalize(upsertValue);
     selectValue = nullptr;
     upsertValue = nullptr;
-    // close_v2 waits for statements a caller of connection() may still hold.
+    // close_v2 waits for statements a caller of prepare() may still hold; they fail from now on.
     sqlite3_close_v2(database);
     database = nullptr;
+    ++generation;
     filePath.clear();
 }
 
@@ -450,6 +451,88 @@ bool Store::execute(const char* sql) {
     return false;
 }
 
-sqlite3* Store::connection() { return ensureOpen() ? database : nullptr; }
+Store::Statement Store::prepare(const char* sql) {
+    if (!ensureOpen()) return Statement(this, nullptr, sql);
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(database, sql, -1, &prepared, nullptr) != SQLITE_OK) {
+        log("store: cannot prepare \"%s\" on %s: %s", sql, filePath.empty() ? "memory" : filePath.c_str(),
+            sqlite3_errmsg(database));
+        sqlite3_finalize(prepared);
+        prepared = nullptr;
+    }
+    return Statement(this, prepared, sql);
+}
+
+// --- Section: statements of other tables ---
+
+Store::Statement::Statement(Store* owner, sqlite3_stmt* prepared, const char* text)
+    : store(owner), generation(owner->generation), statement(prepared), sql(text) {}
+
+Store::Statement::Statement(Statement&& other) noexcept
+    : store(other.store), generation(other.generation), statement(other.statement), sql(std::move(other.sql)) {
+    other.statement = nullptr;
+}
+
+Store::Statement& Store::Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(statement);
+        store = other.store;
+        generation = other.generation;
+        statement = other.statement;
+        sql = std::move(other.sql);
+        other.statement = nullptr;
+    }
+    return *this;
+}
+
+// Finalising is safe on a connection that was closed since: close_v2 keeps it until this happens.
+Store::Statement::~Statement() { sqlite3_finalize(statement); }
+
+bool Store::Statement::usable(const char* what) const {
+    if (statement == nullptr) return false;
+    if (store->generation == generation) return true;
+    log("store: cannot %s \"%s\": the store it was made on was closed since", what, sql.c_str());
+    return false;
+}
+
+bool Store::Statement::bindText(int position, std::string_view text) {
+    if (!usable("bind a value of")) return false;
+    if (sqlite3_bind_text64(statement, position, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK)
+        return true;
+    log("store: cannot bind value %d of \"%s\": %s", position, sql.c_str(), sqlite3_errmsg(store->database));
+    return false;
+}
+
+bool Store::Statement::bindInteger(int position, std::int64_t value) {
+    if (!usable("bind a value of")) return false;
+    if (sqlite3_bind_int64(statement, position, static_cast<sqlite3_int64>(value)) == SQLITE_OK) return true;
+    log("store: cannot bind value %d of \"%s\": %s", position, sql.c_str(), sqlite3_errmsg(store->database));
+    return false;
+}
+
+Store::Statement::Step Store::Statement::step() {
+    if (!usable("run")) return Step::Failed;
+    const int result = sqlite3_step(statement);
+    if (result == SQLITE_ROW) return Step::Row;
+    // Resetting ends the statement's transaction, so the file is not left locked between calls.
+    sqlite3_reset(statement);
+    if (result == SQLITE_DONE) return Step::Done;
+    log("store: cannot run \"%s\" on %s: %s", sql.c_str(), store->filePath.empty() ? "memory" : store->filePath.c_str(),
+        sqlite3_errmsg(store->database));
+    return Step::Failed;
+}
+
+std::int64_t Store::Statement::integerColumn(int column) const {
+    if (!usable("read")) return 0;
+    return static_cast<std::int64_t>(sqlite3_column_int64(statement, column));
+}
+
+std::string Store::Statement::textColumn(int column) const {
+    if (!usable("read")) return std::string();
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    if (text == nullptr) return std::string();
+    return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+}
 
 } // namespace engine

@@ -167,6 +167,78 @@ TEST_F(StoreTest, UnusablePathFallsBackToMemory) {
     EXPECT_EQ(store.getString("coins"), "30");
 }
 
+// --- Section: tables of a host's own ---
+
+// SQL text can only be fixed text: a std::string, which data could have been pasted into, does not compile.
+template <typename Text>
+concept TakesAsSql = requires(engine::Store& store, Text text) {
+    store.prepare(text);
+    store.execute(text);
+};
+static_assert(TakesAsSql<const char*>);
+static_assert(!TakesAsSql<std::string>);
+
+using Step = engine::Store::Statement::Step;
+
+TEST_F(StoreTest, StatementsOfAnotherTableBindTheirValuesAndLiveBesideTheValues) {
+    const std::vector<std::pair<std::string, std::int64_t>> rows = {
+        {"'; DROP TABLE kv; --", 1}, {"' OR '1'='1", -2}, {"plain", 1234567890123}, {"", 0}};
+    {
+        engine::Store store;
+        ASSERT_TRUE(store.open(path));
+        ASSERT_TRUE(store.setString("coins", "30"));
+        ASSERT_TRUE(store.execute("CREATE TABLE scores (name TEXT PRIMARY KEY NOT NULL, points INTEGER NOT NULL)"));
+        for (const auto& [name, points] : rows) {
+            engine::Store::Statement insert = store.prepare("INSERT INTO scores (name, points) VALUES (?1, ?2)");
+            ASSERT_TRUE(insert.bindText(1, name));
+            ASSERT_TRUE(insert.bindInteger(2, points));
+            EXPECT_EQ(insert.step(), Step::Done) << name;
+        }
+        // A broken constraint fails the step, logged, and the store goes on.
+        engine::LogCapture capture;
+        engine::Store::Statement duplicate = store.prepare("INSERT INTO scores (name, points) VALUES (?1, 5)");
+        ASSERT_TRUE(duplicate.bindText(1, "plain"));
+        EXPECT_EQ(duplicate.step(), Step::Failed);
+        EXPECT_TRUE(capture.contains("UNIQUE constraint failed"));
+    }
+    engine::Store reopened;
+    ASSERT_TRUE(reopened.open(path));
+    EXPECT_EQ(reopened.getString("coins"), "30");
+    engine::Store::Statement select = reopened.prepare("SELECT name, points FROM scores ORDER BY points");
+    std::vector<std::pair<std::string, std::int64_t>> found;
+    while (select.step() == Step::Row)
+        found.emplace_back(select.textColumn(0), select.integerColumn(1));
+    std::vector<std::pair<std::string, std::int64_t>> expected = rows;
+    std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    EXPECT_EQ(found, expected);
+}
+
+TEST_F(StoreTest, ABadStatementOrOneOfAClosedFileFailsEveryCallWithALogLine) {
+    engine::Store store;
+    ASSERT_TRUE(store.open(path));
+    engine::LogCapture capture;
+    engine::Store::Statement broken = store.prepare("SELEKT 1");
+    EXPECT_TRUE(capture.contains("cannot prepare \"SELEKT 1\""));
+    EXPECT_FALSE(broken.bindInteger(1, 1));
+    EXPECT_EQ(broken.step(), Step::Failed);
+
+    ASSERT_TRUE(store.execute("CREATE TABLE t (v INTEGER)"));
+    engine::Store::Statement insert = store.prepare("INSERT INTO t (v) VALUES (?1)");
+    ASSERT_TRUE(insert.bindInteger(1, 7));
+    // Another file now: the statement must not write into the old one or the new one.
+    ASSERT_TRUE(store.open(directory + "/other.db"));
+    capture.clear();
+    EXPECT_EQ(insert.step(), Step::Failed);
+    EXPECT_FALSE(insert.bindInteger(1, 8));
+    EXPECT_EQ(capture.count("was closed since"), 2);
+    store.close();
+    engine::Store first;
+    ASSERT_TRUE(first.open(path));
+    engine::Store::Statement count = first.prepare("SELECT count(*) FROM t");
+    ASSERT_EQ(count.step(), Step::Row);
+    EXPECT_EQ(count.integerColumn(0), 0);
+}
+
 // --- Section: permissions ---
 
 TEST_F(StoreTest, FilesAreReadableByTheirOwnerOnly) {
