@@ -1,17 +1,19 @@
 // The desktop host's entry point: reads the command line and the script, checks them, and hands
 // them to the host. Every argument problem ends here with exit status 2, before anything starts.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "desktop/asset_check.h"
 #include "desktop/host.h"
 #include "desktop/host_options.h"
 #include "desktop/script.h"
 #include "engine/core/log.h"
+#include "engine/core/store.h"
 
 namespace {
 
@@ -22,15 +24,31 @@ int badArgument(const std::string& reason) {
     return kBadArgument;
 }
 
-bool readFile(const std::string& path, std::string& text) {
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(path, ignored)) return false;
+// Scripts are a few hundred lines; anything this large is not one.
+constexpr std::uintmax_t kMaxScriptBytes = 16u * 1024u * 1024u;
+
+bool readFile(const std::string& path, std::string& text, std::string& problem) {
+    std::error_code error;
+    problem = "cannot read '" + path + "'";
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) return false;
+    if (size > kMaxScriptBytes) {
+        problem = "'" + path + "' is larger than 16 MiB";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) return false;
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    text = contents.str();
-    return !file.bad();
+    // One byte more than measured shows a file that grew since, still within a bounded buffer.
+    text.resize(static_cast<std::size_t>(size) + 1);
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (file.bad()) return false;
+    if (text.size() > size) {
+        problem = "'" + path + "' changed while it was read";
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -52,15 +70,27 @@ int main(int argc, char** argv) {
     Script script;
     if (!options.scriptPath.empty()) {
         std::string text;
-        if (!readFile(options.scriptPath, text))
-            return badArgument("--script: cannot read '" + options.scriptPath + "'");
+        std::string problem;
+        if (!readFile(options.scriptPath, text, problem)) return badArgument("--script: " + problem);
         if (!script.parse(text, options.scriptPath, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return kBadArgument;
         }
     }
+    // The store would be opened after the window: a path it must refuse stops the run first.
+    std::string storeProblem;
+    if (!engine::Store::checkPath(options.storePath, storeProblem)) {
+        std::fprintf(stderr, "vantrel: store: %s\n", storeProblem.c_str());
+        return kBadArgument;
+    }
     if (!options.logPath.empty() && !engine::setLogFile(options.logPath))
         return badArgument("--log: cannot open '" + options.logPath + "'");
+    // A pack without its sheets, pictures or a working font would play an empty game.
+    std::string assetProblem;
+    if (!checkAssets(options.assetDirectory, assetProblem)) {
+        std::fprintf(stderr, "vantrel: assets: %s\n", assetProblem.c_str());
+        return kBadArgument;
+    }
 
     Host host(options, options.scriptPath.empty() ? nullptr : &script);
     return host.run();

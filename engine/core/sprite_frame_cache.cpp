@@ -96,6 +96,8 @@ pugi::xml_node findEntry(const Entries& entries, const std::string& key) {
 struct SheetReader {
     std::string path;
     std::string source;
+    // The first problem reported, for the sheet's summary.
+    mutable std::string firstProblem;
 
     int lineOf(pugi::xml_node node) const {
         const std::ptrdiff_t offset = node.offset_debug();
@@ -104,8 +106,11 @@ struct SheetReader {
         return 1 + static_cast<int>(std::count(source.begin(), end, '\n'));
     }
 
-    void report(pugi::xml_node where, const std::string& what) const {
-        log("SpriteFrameCache: %s:%d: %s", path.c_str(), lineOf(where), what.c_str());
+    void report(pugi::xml_node where, const std::string& what) const { reportAt(lineOf(where), what); }
+
+    void reportAt(int line, const std::string& what) const {
+        log("SpriteFrameCache: %s:%d: %s", path.c_str(), line, what.c_str());
+        if (firstProblem.empty()) firstProblem = "line " + std::to_string(line) + ": " + what;
     }
 
     // The <key>/<value> pairs of a <dict>; false (reported) when the dictionary is malformed.
@@ -305,7 +310,7 @@ void SpriteFrameCache::registerFrame(const std::string& name, const SpriteFrame*
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     const std::string path = resolveSheetPath(plistPath);
-    if (auto loaded = loadedSheets.find(path); loaded != loadedSheets.end()) return loaded->second;
+    if (auto loaded = loadedSheets.find(path); loaded != loadedSheets.end()) return loaded->second.allGood;
 
     std::optional<std::string> contents = readFile(path);
     if (!contents) {
@@ -313,9 +318,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
         log("SpriteFrameCache: cannot open sheet '%s'", path.c_str());
         return false;
     }
-    SheetReader sheet{path, std::move(*contents)};
+    SheetReader sheet{path, std::move(*contents), {}};
     const auto fail = [&]() {
-        loadedSheets[path] = false;
+        loadedSheets[path] = LoadedSheet{false, SheetSummary{0, "", sheet.firstProblem}};
         return false;
     };
 
@@ -324,13 +329,13 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     if (!parsed) {
         const auto end = sheet.source.begin() +
                          std::min<std::ptrdiff_t>(parsed.offset, static_cast<std::ptrdiff_t>(sheet.source.size()));
-        log("SpriteFrameCache: %s:%d: not a property list: %s", path.c_str(),
-            1 + static_cast<int>(std::count(sheet.source.begin(), end, '\n')), parsed.description());
+        sheet.reportAt(1 + static_cast<int>(std::count(sheet.source.begin(), end, '\n')),
+                       std::string("not a property list: ") + parsed.description());
         return fail();
     }
     pugi::xml_node root = document.child("plist").child("dict");
     if (!root) {
-        log("SpriteFrameCache: %s:1: not a property list: no <plist> with a top-level <dict>", path.c_str());
+        sheet.reportAt(1, "not a property list: no <plist> with a top-level <dict>");
         return fail();
     }
     Entries top;
@@ -375,8 +380,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
 
     Entries frameEntries;
     if (!sheet.entries(framesDict, frameEntries, "frames")) return fail();
+    const int lineOfFrames = sheet.lineOf(framesDict);
     const bool formatThree = format == 3.0;
     bool allGood = true;
+    std::size_t added = 0;
     for (const auto& [name, value] : frameEntries) {
         std::optional<ParsedFrame> frame =
             readFrame(sheet, name, value, formatThree ? kFormat3Keys : kFormat2Keys, formatThree, texturePath);
@@ -385,13 +392,24 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
             continue;
         }
         frames.push_back(frame->frame);
+        ++added;
         const SpriteFrame* stored = &frames.back();
         registerFrame(name, stored, path);
         for (const std::string& alias : frame->aliases)
             registerFrame(alias, stored, path);
     }
-    loadedSheets[path] = allGood;
+    if (added == 0 && sheet.firstProblem.empty()) {
+        sheet.reportAt(lineOfFrames, "the sheet has no frames");
+        allGood = false;
+    }
+    loadedSheets[path] = LoadedSheet{allGood, SheetSummary{added, texturePath, sheet.firstProblem}};
     return allGood;
+}
+
+std::optional<SpriteFrameCache::SheetSummary> SpriteFrameCache::sheetSummary(const std::string& plistPath) const {
+    const auto loaded = loadedSheets.find(resolveSheetPath(plistPath));
+    if (loaded == loadedSheets.end()) return std::nullopt;
+    return loaded->second.summary;
 }
 
 const SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {

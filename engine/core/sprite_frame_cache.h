@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -16,6 +17,14 @@ namespace engine {
 
 class SpriteFrameCache {
 public:
+    // What loading one sheet gave: how many frames it added (none when the sheet failed as a
+    // whole), the picture it names, and the first problem logged for it ("" when none).
+    struct SheetSummary {
+        std::size_t frameCount = 0;
+        std::string texturePath;
+        std::string firstProblem;
+    };
+
     static SpriteFrameCache& getInstance();
 
     // Directory that relative sheet paths are looked up in: the assets directory, so that
@@ -32,6 +41,10 @@ public:
     // A name that an earlier sheet defined is replaced by the later one, logged once per name.
     // Loading the same file again does nothing and returns the first result.
     bool addSpriteFramesWithFile(const std::string& plistPath);
+
+    // The summary of a sheet loaded before (the same path as given to addSpriteFramesWithFile);
+    // nothing when it was never loaded or its file could not be opened.
+    std::optional<SheetSummary> sheetSummary(const std::string& plistPath) const;
 
     // The frame with that name (extension included), or nullptr. A missing name is logged once:
     // "SpriteFrameCache: frame 'X.png' not found"; the caller shows an empty sprite.
@@ -57,7 +70,11 @@ private:
     std::deque<SpriteFrame> frames; // every frame loaded, never moved
     std::unordered_map<std::string, const SpriteFrame*> byName;
     std::unordered_map<std::string, std::string> sheetOfName; // which sheet a name came from
-    std::map<std::string, bool> loadedSheets;                 // resolved path -> result of loading
+    struct LoadedSheet {
+        bool allGood = false;
+        SheetSummary summary;
+    };
+    std::map<std::string, LoadedSheet> loadedSheets; // resolved path -> result of loading
     std::set<std::string> reportedMissing;
     std::set<std::string> reportedReplaced;
 };

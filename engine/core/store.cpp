@@ -94,21 +94,58 @@ void syncDirectory(const std::string& directory) {
     ::close(descriptor);
 }
 
-// Drops group and other permissions from an existing file; it may hold whatever the game keeps.
-void tightenPermissions(const std::string& path) {
+// What a directory entry is, in words for a log line; the entry itself is never followed.
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+// True when nothing is at path or a regular file is; otherwise `problem` says what is there.
+bool missingOrRegular(const std::string& path, std::string& problem) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || (info.st_mode & (S_IRWXG | S_IRWXO)) == 0) return;
-    if (::chmod(path.c_str(), info.st_mode & S_IRWXU) == 0) {
-        log("store: %s was readable by others; it is now readable by its owner only", path.c_str());
-    } else {
-        log("store: cannot make %s readable by its owner only: %s", path.c_str(), std::strerror(errno));
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return true;
+        problem = "cannot look at " + path + ": " + std::strerror(errno);
+        return false;
     }
+    if (S_ISREG(info.st_mode)) return true;
+    problem = path + " is " + kindOf(info.st_mode) + ", not a store file; it is left as it is";
+    return false;
+}
+
+// Drops group and other permissions from a regular file of the store. The file is opened without
+// following a link and changed through its descriptor, so a name swapped meanwhile for a link or
+// a device is not changed.
+void tightenPermissions(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return;
+    struct stat info {};
+    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        if (::fchmod(descriptor, info.st_mode & S_IRWXU) == 0) {
+            log("store: %s was readable by others; it is now readable by its owner only", path.c_str());
+        } else {
+            log("store: cannot make %s readable by its owner only: %s", path.c_str(), std::strerror(errno));
+        }
+    }
+    ::close(descriptor);
+}
+
+void tightenStoreFiles(const std::string& path) {
+    tightenPermissions(path);
+    for (const char* suffix : kSidecarSuffixes)
+        tightenPermissions(path + suffix);
 }
 
 // Creates the file empty with owner-only permissions, which SQLite then gives its journal too
-// (it creates the journal with the database file's mode). An existing file is tightened instead.
+// (it creates the journal with the database file's mode). An existing regular file is left for
+// the inspection to tell whether it is a store; anything else that appeared meanwhile is refused.
 bool prepareFile(const std::string& path) {
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerOnly);
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly);
     if (descriptor >= 0) {
         // The process umask could have taken the owner's write permission away.
         ::fchmod(descriptor, kOwnerOnly);
@@ -121,9 +158,10 @@ bool prepareFile(const std::string& path) {
         log("store: cannot create %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
-    tightenPermissions(path);
-    for (const char* suffix : kSidecarSuffixes) {
-        if (fileExists(path + suffix)) tightenPermissions(path + suffix);
+    std::string problem;
+    if (!Store::checkPath(path, problem)) {
+        log("store: %s", problem.c_str());
+        return false;
     }
     return true;
 }
@@ -208,10 +246,20 @@ bool setAside(const std::string& path, const std::string& problem) {
     return true;
 }
 
-// Opens an existing file without creating it (prepareFile created it with the right mode).
+// Opens an existing file without creating it (prepareFile created it with the right mode), and
+// never through a link, which would put the journal beside the link instead of its database.
+// SQLite refuses a link anywhere in such a name, so the folder is named by its resolved path.
 sqlite3* connect(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::canonical(parentOf(path), error);
+    if (error) {
+        log("store: cannot resolve the folder of %s: %s", path.c_str(), error.message().c_str());
+        return nullptr;
+    }
+    const std::string resolved = (folder / std::filesystem::path(path).filename()).string();
     sqlite3* database = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(resolved.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+        SQLITE_OK) {
         log("store: cannot open %s: %s", path.c_str(), database != nullptr ? sqlite3_errmsg(database) : "no memory");
         sqlite3_close_v2(database);
         return nullptr;
@@ -263,7 +311,21 @@ bool Store::open(const std::string& path) {
     return false;
 }
 
+bool Store::checkPath(const std::string& path, std::string& problem) {
+    if (!missingOrRegular(path, problem)) return false;
+    for (const char* suffix : kSidecarSuffixes) {
+        // SQLite would read a journal through a link, or roll a device's bytes into the store.
+        if (!missingOrRegular(path + suffix, problem)) return false;
+    }
+    return true;
+}
+
 bool Store::openFile(const std::string& path) {
+    std::string problem;
+    if (!checkPath(path, problem)) {
+        log("store: %s", problem.c_str());
+        return false;
+    }
     std::error_code error;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty() && !std::filesystem::create_directories(parent, error) && error) {
@@ -291,6 +353,8 @@ bool Store::openFile(const std::string& path) {
         sqlite3_close_v2(candidate);
         return false;
     }
+    // Now known to be a store (or made one): it may hold whatever the game keeps.
+    tightenStoreFiles(path);
     // Possible when the file is not writable for this user: reads work, every write is logged.
     if (sqlite3_db_readonly(candidate, "main") == 1)
         log("store: %s is read-only; writes to it will fail", path.c_str());
@@ -334,9 +398,10 @@ void Store::close() {
     sqlite3_finalize(upsertValue);
     selectValue = nullptr;
     upsertValue = nullptr;
-    // close_v2 waits for statements a caller of connection() may still hold.
+    // close_v2 waits for statements a caller of prepare() may still hold; they fail from now on.
     sqlite3_close_v2(database);
     database = nullptr;
+    ++generation;
     filePath.clear();
 }
 
@@ -386,6 +451,88 @@ bool Store::execute(const char* sql) {
     return false;
 }
 
-sqlite3* Store::connection() { return ensureOpen() ? database : nullptr; }
+Store::Statement Store::prepare(const char* sql) {
+    if (!ensureOpen()) return Statement(this, nullptr, sql);
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(database, sql, -1, &prepared, nullptr) != SQLITE_OK) {
+        log("store: cannot prepare \"%s\" on %s: %s", sql, filePath.empty() ? "memory" : filePath.c_str(),
+            sqlite3_errmsg(database));
+        sqlite3_finalize(prepared);
+        prepared = nullptr;
+    }
+    return Statement(this, prepared, sql);
+}
+
+// --- Section: statements of other tables ---
+
+Store::Statement::Statement(Store* owner, sqlite3_stmt* prepared, const char* text)
+    : store(owner), generation(owner->generation), statement(prepared), sql(text) {}
+
+Store::Statement::Statement(Statement&& other) noexcept
+    : store(other.store), generation(other.generation), statement(other.statement), sql(std::move(other.sql)) {
+    other.statement = nullptr;
+}
+
+Store::Statement& Store::Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(statement);
+        store = other.store;
+        generation = other.generation;
+        statement = other.statement;
+        sql = std::move(other.sql);
+        other.statement = nullptr;
+    }
+    return *this;
+}
+
+// Finalising is safe on a connection that was closed since: close_v2 keeps it until this happens.
+Store::Statement::~Statement() { sqlite3_finalize(statement); }
+
+bool Store::Statement::usable(const char* what) const {
+    if (statement == nullptr) return false;
+    if (store->generation == generation) return true;
+    log("store: cannot %s \"%s\": the store it was made on was closed since", what, sql.c_str());
+    return false;
+}
+
+bool Store::Statement::bindText(int position, std::string_view text) {
+    if (!usable("bind a value of")) return false;
+    if (sqlite3_bind_text64(statement, position, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK)
+        return true;
+    log("store: cannot bind value %d of \"%s\": %s", position, sql.c_str(), sqlite3_errmsg(store->database));
+    return false;
+}
+
+bool Store::Statement::bindInteger(int position, std::int64_t value) {
+    if (!usable("bind a value of")) return false;
+    if (sqlite3_bind_int64(statement, position, static_cast<sqlite3_int64>(value)) == SQLITE_OK) return true;
+    log("store: cannot bind value %d of \"%s\": %s", position, sql.c_str(), sqlite3_errmsg(store->database));
+    return false;
+}
+
+Store::Statement::Step Store::Statement::step() {
+    if (!usable("run")) return Step::Failed;
+    const int result = sqlite3_step(statement);
+    if (result == SQLITE_ROW) return Step::Row;
+    // Resetting ends the statement's transaction, so the file is not left locked between calls.
+    sqlite3_reset(statement);
+    if (result == SQLITE_DONE) return Step::Done;
+    log("store: cannot run \"%s\" on %s: %s", sql.c_str(), store->filePath.empty() ? "memory" : store->filePath.c_str(),
+        sqlite3_errmsg(store->database));
+    return Step::Failed;
+}
+
+std::int64_t Store::Statement::integerColumn(int column) const {
+    if (!usable("read")) return 0;
+    return static_cast<std::int64_t>(sqlite3_column_int64(statement, column));
+}
+
+std::string Store::Statement::textColumn(int column) const {
+    if (!usable("read")) return std::string();
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    if (text == nullptr) return std::string();
+    return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+}
 
 } // namespace engine

@@ -2,7 +2,9 @@
 // each write its own durable transaction. Owns the database connection and sets aside a damaged file.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -11,6 +13,8 @@ namespace engine {
 
 class Store {
 public:
+    class Statement;
+
     // The layout of the file this code writes, kept in PRAGMA user_version.
     static constexpr int kLayoutVersion = 1;
 
@@ -22,8 +26,16 @@ public:
     // The one store the game reads and writes through; the host opens it before the game starts.
     static Store& getInstance();
 
+    // Whether a store may live at path: nothing is there yet, or a regular file is (and any journal
+    // beside it is a regular file too). A directory, a device, a link or anything else is refused,
+    // with `problem` naming the path and what it is. Only the last name is looked at, so a folder
+    // on the way may be a link. Looks only; changes nothing.
+    static bool checkPath(const std::string& path, std::string& problem);
+
     // Opens (or creates, with its parent directories) the file at path, closing any previous one.
-    // A damaged or unreadable file is logged and renamed aside, and a new empty store takes its place.
+    // A path that checkPath refuses is logged and left exactly as it is. A damaged or unreadable
+    // file is logged and renamed aside, and a new empty store takes its place. Permissions are
+    // tightened only on a file the store created or found to be a store.
     // Returns false only when no file could be used; the store then keeps values in memory for this run.
     bool open(const std::string& path);
     void close();
@@ -38,12 +50,15 @@ public:
     bool setString(const std::string& key, const std::string& value);
 
     // For other tables that live in the same file: runs fixed SQL text (never text built from data;
-    // bind values through prepared statements on connection()). Logs and returns false on error.
+    // bind values through prepare()). Logs and returns false on error.
     bool execute(const char* sql);
     // Text assembled at run time does not compile here, so data never becomes SQL by accident.
     bool execute(const std::string& sql) = delete;
-    // The connection, opened in memory first if needed. Valid until the next open() or close().
-    sqlite3* connection();
+
+    // A statement of fixed SQL text on the store's file (opened in memory first if needed), with
+    // values bound by position. A statement that does not compile is logged and fails every call.
+    Statement prepare(const char* sql);
+    Statement prepare(const std::string& sql) = delete;
 
 private:
     bool ensureOpen();
@@ -52,10 +67,46 @@ private:
     bool prepareStatements();
 
     std::string filePath;
+    // Counts the connections this store has closed; a statement of an earlier one fails instead of
+    // touching a connection that is gone.
+    std::uint64_t generation = 0;
     sqlite3* database = nullptr;
     sqlite3_stmt* selectValue = nullptr;
     sqlite3_stmt* upsertValue = nullptr;
     bool warnedInMemory = false;
+};
+
+// One prepared statement of a store, finalised when it goes. It keeps a pointer to its store, so it
+// must not outlive it; once the store closes or opens another file every call fails (logged).
+class Store::Statement {
+public:
+    enum class Step { Row, Done, Failed };
+
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    // Binds a value to the parameter ?position (from 1). False, logged, when it cannot.
+    bool bindText(int position, std::string_view text);
+    bool bindInteger(int position, std::int64_t value);
+    // Row while rows come, then Done; Failed (logged) on any error. Outside an explicit transaction
+    // a write is durable once step returns Done.
+    Step step();
+    // A column of the current row, from 0; 0 or "" for a NULL.
+    std::int64_t integerColumn(int column) const;
+    std::string textColumn(int column) const;
+
+private:
+    friend class Store;
+    Statement(Store* owner, sqlite3_stmt* prepared, const char* text);
+    bool usable(const char* what) const;
+
+    Store* store = nullptr;
+    std::uint64_t generation = 0;
+    sqlite3_stmt* statement = nullptr;
+    std::string sql;
 };
 
 } // namespace engine

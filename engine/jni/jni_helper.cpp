@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace engine {
@@ -42,10 +43,10 @@ void appendUtf16(std::u16string& out, char32_t codePoint) {
     out.push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
 }
 
-// Strict decoding: overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-std::u16string utf8ToUtf16(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
+// Strict decoding: overlong forms, surrogates and values past U+10FFFF are not UTF-8. Each code
+// point goes to `emit`; a bad byte becomes one U+FFFD, which keeps the decoder moving without
+// skipping good text.
+template <typename Emit> void decodeUtf8(std::string_view text, Emit emit) {
     std::size_t index = 0;
     while (index < text.size()) {
         const auto lead = static_cast<unsigned char>(text[index]);
@@ -76,14 +77,26 @@ std::u16string utf8ToUtf16(std::string_view text) {
         }
         valid = valid && codePoint >= smallest && codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
         if (valid) {
-            appendUtf16(out, codePoint);
+            emit(codePoint);
             index += length;
         } else {
-            // One replacement per bad byte keeps the decoder moving without skipping good text.
-            out.push_back(static_cast<char16_t>(kReplacement));
+            emit(kReplacement);
             ++index;
         }
     }
+}
+
+// The UTF-16 length of the text, counted without making it.
+std::size_t utf16Length(std::string_view text) {
+    std::size_t units = 0;
+    decodeUtf8(text, [&units](char32_t codePoint) { units += codePoint < 0x10000 ? 1 : 2; });
+    return units;
+}
+
+std::u16string utf8ToUtf16(std::string_view text, std::size_t units) {
+    std::u16string out;
+    out.reserve(units);
+    decodeUtf8(text, [&out](char32_t codePoint) { appendUtf16(out, codePoint); });
     return out;
 }
 
@@ -202,9 +215,16 @@ bool JniHelper::clearPendingException(JNIEnv* env) {
 
 jstring JniHelper::newJavaString(JNIEnv* env, std::string_view utf8) {
     if (env == nullptr) return nullptr;
+    // A Java string's length is a jsize; a longer text would cross as a negative length.
+    const std::size_t length = utf16Length(utf8);
+    if (length > static_cast<std::size_t>(std::numeric_limits<jsize>::max())) {
+        androidLog(LogPriority::Error, kTag, "Refused to make a Java string of %zu UTF-16 units: longer than %d",
+                   length, static_cast<int>(std::numeric_limits<jsize>::max()));
+        return nullptr;
+    }
     // NewStringUTF expects modified UTF-8, which differs from UTF-8 for NUL and for characters
     // beyond U+FFFF, so the text crosses as UTF-16.
-    const std::u16string units = utf8ToUtf16(utf8);
+    const std::u16string units = utf8ToUtf16(utf8, length);
     static_assert(sizeof(char16_t) == sizeof(jchar), "jchar is a UTF-16 code unit");
     jstring made = env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
     if (made == nullptr) {

@@ -41,7 +41,8 @@ public:
     static bool clearPendingException(JNIEnv* env);
 
     // A new local Java string holding the UTF-8 text; bytes that are not UTF-8 become U+FFFD.
-    // Null only when the VM is out of memory (that error is cleared).
+    // Null (logged) when the VM is out of memory (that error is cleared), or when the text is longer
+    // than a Java string can hold, which is refused before anything is made.
     static jstring newJavaString(JNIEnv* env, std::string_view utf8);
     // The string's characters as UTF-8 (a lone surrogate becomes U+FFFD); null gives "".
     static std::string toUtf8(JNIEnv* env, jstring text);

@@ -1,17 +1,157 @@
-// The offscreen surface and its software renderer.
+// The offscreen surface and its software renderer, and PNG files written so that a failed write is seen.
 #include "engine/render/offscreen_target.h"
 
 #include "engine/core/log.h"
 
-#include <SDL_image.h>
+#include <fcntl.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 namespace engine::render {
 
 namespace {
 // The format the software renderer draws fastest into: its first texture format.
 constexpr Uint32 kNativeFormat = SDL_PIXELFORMAT_ARGB8888;
+
+// --- Section: PNG files ---
+
+// A new picture is readable by everyone, as any file a user's tool writes; a replaced one keeps
+// the permissions it had.
+constexpr mode_t kNewPictureMode = 0644;
+
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+// Where libpng's output goes: a descriptor, and the first error any write met.
+struct PngSink {
+    int descriptor = -1;
+    int error = 0;
+};
+
+void writeToSink(png_structp png, png_bytep bytes, png_size_t length) {
+    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    while (length > 0) {
+        const ssize_t written = ::write(sink->descriptor, bytes, length);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            sink->error = written < 0 ? errno : EIO;
+            // Unwinds to the setjmp in encodePng; nothing with a destructor lives between the two.
+            png_error(png, "write failed");
+        }
+        bytes += written;
+        length -= static_cast<png_size_t>(written);
+    }
+}
+
+void flushSink(png_structp /*png*/) {}
+
+// libpng reports through longjmp, so this function holds nothing that needs destroying.
+// `rows` are RGBA, top first. Returns false with `reason` set.
+bool encodePng(PngSink& sink, png_bytep* rows, int width, int height, std::string& reason) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr) {
+        png_destroy_write_struct(&png, &info);
+        reason = "out of memory";
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        reason = sink.error != 0 ? std::strerror(sink.error) : "the PNG encoder failed";
+        return false;
+    }
+    png_set_write_fn(png, &sink, writeToSink, flushSink);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+// Writes the surface to a temporary file beside path and renames it into place once every byte is
+// on disk, so a failed write leaves an older picture whole and never a partial one. Only a regular
+// file (or nothing) is replaced: a device, a folder or a link at path is refused untouched.
+bool writePngFile(SDL_Surface* surface, const std::string& path, std::string& reason) {
+    struct stat existing {};
+    mode_t mode = kNewPictureMode;
+    if (::lstat(path.c_str(), &existing) == 0) {
+        if (!S_ISREG(existing.st_mode)) {
+            reason = std::string("it is ") + kindOf(existing.st_mode) + ", not a regular file";
+            return false;
+        }
+        mode = existing.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        reason = std::strerror(errno);
+        return false;
+    }
+
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba == nullptr) {
+        reason = SDL_GetError();
+        return false;
+    }
+    std::vector<png_bytep> rows(static_cast<std::size_t>(rgba->h));
+    for (int y = 0; y < rgba->h; ++y)
+        rows[static_cast<std::size_t>(y)] =
+            static_cast<png_bytep>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+
+    const std::filesystem::path target(path);
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    std::string temporary = folder + "/." + target.filename().string() + ".XXXXXX";
+    PngSink sink;
+    sink.descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    bool written = false;
+    if (sink.descriptor < 0) {
+        reason = std::strerror(errno);
+    } else if (::fchmod(sink.descriptor, mode) != 0) {
+        reason = std::strerror(errno);
+    } else if (encodePng(sink, rows.data(), rgba->w, rgba->h, reason)) {
+        if (::fsync(sink.descriptor) != 0) {
+            reason = std::strerror(errno);
+        } else {
+            written = true;
+        }
+    }
+    SDL_FreeSurface(rgba);
+    if (sink.descriptor >= 0) {
+        // A failed close can be the first report of a failed write.
+        if (::close(sink.descriptor) != 0 && written) {
+            reason = std::strerror(errno);
+            written = false;
+        }
+        if (written && ::rename(temporary.c_str(), path.c_str()) != 0) {
+            reason = std::strerror(errno);
+            written = false;
+        }
+        if (!written) ::unlink(temporary.c_str());
+    }
+    if (!written) return false;
+    // The new name itself survives a power loss only once its folder is synced.
+    const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory >= 0) {
+        ::fsync(directory);
+        ::close(directory);
+    }
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<OffscreenTarget> OffscreenTarget::create(int width, int height) {
@@ -43,8 +183,9 @@ void OffscreenTarget::present() { SDL_RenderPresent(renderer); }
 
 bool OffscreenTarget::writePng(const std::string& path) const {
     SDL_RenderFlush(renderer);
-    if (IMG_SavePNG(canvas, path.c_str()) != 0) {
-        log("Render: cannot write '%s': %s", path.c_str(), IMG_GetError());
+    std::string reason;
+    if (!writePngFile(canvas, path, reason)) {
+        log("Render: cannot write '%s': %s", path.c_str(), reason.c_str());
         return false;
     }
     return true;

@@ -22,7 +22,9 @@ public:
     // Carries out every queued drawing command; the pixels are then final.
     void present() override;
 
-    // IMG_SavePNG; false (and logged) on failure.
+    // Writes a PNG through a temporary file renamed into place, every write checked; false (and
+    // logged with the reason) on failure, which leaves an older file at path as it was. Only a
+    // regular file or nothing may be at path: a device, a folder or a link is refused untouched.
     bool writePng(const std::string& path) const;
     // The pixel at x, y from the top-left, after every queued command; transparent black outside.
     Color4B pixel(int x, int y) const;

@@ -35,7 +35,8 @@ public:
     }
 
     // --- Section: arguments ---
-    // A new Java string on the record's environment, recorded in localRefs; null is "".
+    // A new Java string on the record's environment, recorded in localRefs; null is "". When it
+    // cannot be made the call is skipped (logged).
     static jstring convert(engine::JniMethodInfo& info, const char* text) {
         return record(info, engine::JniHelper::newJavaString(info.env, text != nullptr ? text : ""));
     }
@@ -72,7 +73,19 @@ public:
             return;
         }
         // A braced list is evaluated left to right, so strings are made and recorded in argument order.
+        conversionFailed = false;
         const std::array<jvalue, sizeof...(Values)> arguments{toValue(convert(info, values))...};
+        if (conversionFailed) {
+            // A null in place of a string the method was promised would be a different call (and
+            // most Java methods do not expect one): the call is not made.
+            engine::androidLog(engine::LogPriority::Error, "EasyJNI",
+                               "Skipped static java method, a string argument could not be made. Class name: %s, "
+                               "method name: %s, signature: %s",
+                               className.c_str(), methodName.c_str(), signature.c_str());
+            info.env->DeleteLocalRef(info.classID);
+            deleteLocalRefs(info.env);
+            return;
+        }
         info.env->CallStaticVoidMethodA(info.classID, info.methodID, arguments.data());
         // An exception left pending makes the next JNI call undefined (the VM aborts under
         // -Xcheck:jni), and the game has no use for it: describe it, clear it and say so.
@@ -87,8 +100,15 @@ public:
     }
 
 private:
+    // Set when a string argument of the call under way could not be made (the VM is out of memory,
+    // or the text is longer than a Java string holds). Main thread only, as localRefs.
+    inline static bool conversionFailed = false;
+
     static jstring record(engine::JniMethodInfo& info, jstring made) {
-        if (made != nullptr) localRefs[info.env].push_back(made);
+        if (made != nullptr)
+            localRefs[info.env].push_back(made);
+        else
+            conversionFailed = true;
         return made;
     }
 

@@ -10,7 +10,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <vector>
 
 namespace {
@@ -229,6 +232,94 @@ TEST_F(HostTest, ShotThatCannotBeWrittenFailsWithItsLine) {
         << run.err;
 }
 
+// What a script line held is shown escaped and cut short, so an error line stays one readable line
+// whatever bytes the file had.
+TEST_F(HostTest, BadScriptTextIsQuotedEscapedAndCutShort) {
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string error;
+    };
+    const std::string huge(5 * 1024 * 1024, 'x');
+    const std::vector<Case> cases = {
+        {"control bytes", "bo\x01gus\x1b[31m 1\n", "unknown command 'bo\\x01gus\\x1b[31m'"},
+        {"a NUL", std::string("wa\0it 1\n", 8), "unknown command 'wa\\x00it'"},
+        {"quotes, backslashes and high bytes", "tap 1 \\'\xff\n", "'tap': '\\\\\\'\\xff' is not a number"},
+        {"a 5 MB word", huge + "\n",
+         "unknown command '" + std::string(40, 'x') + "'... (" + std::to_string(huge.size()) + " bytes)"},
+        {"a 5 MB argument", "wait " + huge + "\n",
+         "'wait': '" + std::string(40, 'x') + "'... (" + std::to_string(huge.size()) +
+             " bytes) is not a number of seconds from 0 to 86400"},
+        {"a byte-order mark past the start", "wait 0\n\xEF\xBB\xBFwait 0\n", "unknown command '\\xef\\xbb\\xbfwait'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string commands = script(c.line);
+        const ProcessResult run = host({"--script", commands});
+        EXPECT_EQ(run.status, 2);
+        const int line = c.line.rfind("wait 0\n", 0) == 0 ? 2 : 1;
+        EXPECT_EQ(run.err, commands + ":" + std::to_string(line) + ": " + c.error + "\n");
+    }
+}
+
+TEST_F(HostTest, ScriptMayStartWithAByteOrderMark) {
+    const ProcessResult run = host({"--script", script("\xEF\xBB\xBFwait 0.1\nshot " + path("bom.png") + "\n")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(path("bom.png")));
+}
+
+TEST_F(HostTest, ScriptLargerThanAnyTestNeedsIsRefused) {
+    const std::string commands = script(std::string(17 * 1024 * 1024, '#'));
+    const ProcessResult run = host({"--script", commands});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(hosttest::lines(run.err).at(0), "vantrel: --script: '" + commands + "' is larger than 16 MiB");
+}
+
+// A picture that cannot be written fails the run, whether the script or the exit asks for it.
+TEST_F(HostTest, PictureThatCannotBeWrittenFailsTheRun) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--screenshot", "/dev/full"},
+        {"--script", script("shot /dev/full\n")},
+        {"--screenshot", path("no/such/dir/x.png")},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        SCOPED_TRACE(arguments[1]);
+        const ProcessResult run = host(arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("cannot write '"), std::string::npos) << run.err;
+    }
+    const ProcessResult device = host({"--screenshot", "/dev/full"});
+    EXPECT_NE(device.err.find("'/dev/full': it is a character device, not a regular file"), std::string::npos)
+        << device.err;
+}
+
+// A file-size limit makes the writes fail partway, as a full disk does: no picture is left, not even
+// an empty one.
+TEST_F(HostTest, PictureCutShortByAFullDiskFailsTheRunAndLeavesNoFile) {
+    const std::string picture = path("full.png");
+    // In 512-byte blocks for dash, 1024 for bash: below the picture's 12 KB either way. Past the
+    // limit a write fails with EFBIG instead of the signal ending the process.
+    const std::vector<std::string> command = {"/bin/sh",
+                                              "-c",
+                                              "trap '' XFSZ; ulimit -f 10; exec \"$0\" \"$@\"",
+                                              hosttest::kHostPath,
+                                              "--headless",
+                                              "--store",
+                                              path("store.db"),
+                                              "--test-scene",
+                                              "button",
+                                              "--size",
+                                              "1080x1920",
+                                              "--screenshot",
+                                              picture};
+    const ProcessResult run = hosttest::runProcess(scratch, "full", command);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("cannot write '" + picture + "': " + std::strerror(EFBIG)), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(picture));
+    for (const auto& entry : std::filesystem::directory_iterator(path("")))
+        EXPECT_EQ(entry.path().filename().string().find("full.png"), std::string::npos) << entry.path();
+}
+
 TEST_F(HostTest, HelpAndVersionPrintAndSucceed) {
     const ProcessResult help = host({"--help"});
     EXPECT_EQ(help.status, 0);
@@ -325,6 +416,95 @@ TEST_F(HostTest, BackgroundAndForegroundAreLoggedOnceEach) {
     EXPECT_EQ(changes, (std::vector<std::string>{"vantrel: background", "vantrel: foreground"}));
 }
 
+// --- Section: the asset pack ---
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// A pack that cannot give the game its sheets, their pictures or its font stops the run before it
+// starts, naming the file; a pack that only lost a frame, or has no font of its own, plays on.
+TEST_F(HostTest, BrokenAssetPackStopsTheRunNamingTheFile) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& pack)> damage;
+        int status;
+        std::string error; // the start of the first line of standard error, or a log line when status is 0
+    };
+    const std::string pack = path("pack");
+    const std::string font = pack + "/fonts/Marker Felt.ttf";
+    const auto write = [](const std::string& file, const std::string& text) {
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        hosttest::writeFile(file, text);
+    };
+    const std::vector<Case> cases = {
+        {"no sheets at all",
+         [](const std::string& dir) {
+             std::filesystem::remove(dir + "/Main.plist");
+             std::filesystem::remove(dir + "/Misc.plist");
+         },
+         2, "vantrel: assets: '" + pack + "/Main.plist': No such file or directory"},
+        {"no second sheet", [](const std::string& dir) { std::filesystem::remove(dir + "/Misc.plist"); }, 2,
+         "vantrel: assets: '" + pack + "/Misc.plist': No such file or directory"},
+        {"a sheet that is not a property list",
+         [write](const std::string& dir) { write(dir + "/Misc.plist", "PNG? no, just text"); }, 2,
+         "vantrel: assets: '" + pack + "/Misc.plist': line 1: not a property list"},
+        {"a sheet of an unknown format",
+         [](const std::string& dir) {
+             const std::string sheet = hosttest::readFile(dir + "/Main.plist");
+             hosttest::writeFile(dir + "/Main.plist",
+                                 replaced(sheet, "<key>format</key>\n            <integer>2</integer>",
+                                          "<key>format</key><integer>9</integer>"));
+         },
+         2, "vantrel: assets: '" + pack + "/Main.plist': line "},
+        {"a sheet's picture missing", [](const std::string& dir) { std::filesystem::remove(dir + "/Main.png"); }, 2,
+         "vantrel: assets: '" + pack + "/Main.png', the picture of Main.plist: "},
+        {"a sheet's picture that is not one",
+         [write](const std::string& dir) { write(dir + "/Misc.png", std::string(2000, '\x42')); }, 2,
+         "vantrel: assets: '" + pack + "/Misc.png', the picture of Misc.plist: "},
+        {"a font that is not a font", [write, font](const std::string&) { write(font, std::string(5000, '\x17')); }, 2,
+         "vantrel: assets: '" + font + "': "},
+        {"an empty font", [write, font](const std::string&) { write(font, ""); }, 2,
+         "vantrel: assets: '" + font + "': "},
+        {"a font of its own",
+         [font](const std::string&) {
+             std::filesystem::create_directories(std::filesystem::path(font).parent_path());
+             std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", font);
+         },
+         0, ""},
+        {"one bad frame",
+         [](const std::string& dir) {
+             const std::string sheet = hosttest::readFile(dir + "/Main.plist");
+             hosttest::writeFile(dir + "/Main.plist",
+                                 replaced(sheet, "<string>{{342,1710},{64,64}}</string>", "<string>{{342}}</string>"));
+         },
+         0, "frame '1011.png', key 'frame'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(pack);
+        std::filesystem::copy(VANTREL_BINARY_DIR "/assets", pack, std::filesystem::copy_options::recursive);
+        c.damage(pack);
+        const ProcessResult run = host({"--assets", pack, "--frames", "1"});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.status != 0) {
+            ASSERT_FALSE(run.err.empty());
+            const std::string last = hosttest::lines(run.err).back();
+            EXPECT_EQ(last.rfind(c.error, 0), 0u) << run.err;
+            // One line says it all: no usage text, and a reason follows the file.
+            if (c.error.ends_with(": ")) {
+                EXPECT_GT(last.size(), c.error.size()) << last;
+            }
+            EXPECT_EQ(run.err.find("Usage:"), std::string::npos);
+            EXPECT_FALSE(std::filesystem::exists(path("store.db")));
+        } else {
+            EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        }
+    }
+}
+
 // --- Section: seed and store ---
 
 TEST_F(HostTest, TheSameSeedRepeatsBothGenerators) {
@@ -397,6 +577,59 @@ TEST_F(HostTest, StoreGoesWhereTheOptionOrEnvironmentSays) {
             stores += std::filesystem::exists(candidate) ? 1 : 0;
         EXPECT_EQ(stores, 1);
     }
+}
+
+// The store refuses anything but a regular file of its own, and the host stops before it starts.
+TEST_F(HostTest, StorePathThatIsNotAFileStopsTheRunAndIsLeftAsItIs) {
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string&)> make; // false: cannot be made here
+        const char* kind;
+    };
+    const std::vector<Case> cases = {
+        {"a shared folder",
+         [](const std::string& store) {
+             return ::mkdir(store.c_str(), 0755) == 0 && ::chmod(store.c_str(), 01777) == 0;
+         },
+         "a directory"},
+        {"a device",
+         [](const std::string& store) { return ::mknod(store.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+         "a character device"},
+        {"a link",
+         [this](const std::string& store) {
+             hosttest::writeFile(path("target.db"), "not a store");
+             return ::chmod(path("target.db").c_str(), 0644) == 0 && ::symlink("target.db", store.c_str()) == 0;
+         },
+         "a symbolic link"},
+    };
+    const mode_t previousMask = ::umask(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string store = path("odd" + std::to_string(runs));
+        if (!c.make(store)) {
+            std::printf("[ SKIPPED  ] %s: cannot be made here\n", c.what);
+            continue;
+        }
+        struct stat before {};
+        struct stat targetBefore {};
+        ASSERT_EQ(::lstat(store.c_str(), &before), 0);
+        ::stat(store.c_str(), &targetBefore);
+        const auto entriesBefore = std::distance(std::filesystem::directory_iterator(path("")), {});
+
+        const ProcessResult run = host({"--store", store, "--frames", "0"}, {}, false);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(hosttest::lines(run.err).at(0).rfind("vantrel: store: " + store + " is " + c.kind, 0), 0u) << run.err;
+        struct stat after {};
+        struct stat targetAfter {};
+        ASSERT_EQ(::lstat(store.c_str(), &after), 0);
+        ::stat(store.c_str(), &targetAfter);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(targetAfter.st_mode, targetBefore.st_mode);
+        // Two more names: the run's output files, and no journal beside the path.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("")), {}), entriesBefore + 2);
+        EXPECT_FALSE(std::filesystem::exists(store + "-journal"));
+    }
+    ::umask(previousMask);
 }
 
 } // namespace

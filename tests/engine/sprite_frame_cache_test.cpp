@@ -1,5 +1,6 @@
 // Tests of the sprite-frame cache: both key sets of the sheet format, aliases, search path,
-// later sheets replacing names, malformed sheets reported by file, line and key, missing frames.
+// later sheets replacing names, malformed sheets reported by file, line and key (and summed up per
+// sheet), missing frames.
 #include "engine/core/sprite_frame_cache.h"
 
 #include "engine/core/log.h"
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -256,6 +258,11 @@ TEST_F(SpriteFrameCacheTest, MalformedSheetsAreReportedWithFileLineAndKey) {
          {"broken.plist:1:", "no 'frames' dictionary"},
          false},
         {"no metadata", "<plist><dict><key>frames</key><dict/></dict></plist>", {"no 'metadata' dictionary"}, false},
+        {"no frames",
+         "<plist><dict><key>frames</key><dict/><key>metadata</key><dict><key>format</key><integer>2</integer>"
+         "<key>textureFileName</key><string>broken.png</string></dict></dict></plist>",
+         {"broken.plist:1:", "the sheet has no frames"},
+         false},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.what);
@@ -268,6 +275,11 @@ TEST_F(SpriteFrameCacheTest, MalformedSheetsAreReportedWithFileLineAndKey) {
         for (const std::string& text : testCase.expected)
             EXPECT_TRUE(capture.contains(text)) << capture.lines()[0];
         EXPECT_EQ(cache().hasSpriteFrame("good.png"), testCase.goodFrameLoads);
+        // The summary tells a sheet that gave nothing from one that lost a frame, and why.
+        const std::optional<SpriteFrameCache::SheetSummary> summary = cache().sheetSummary(path);
+        ASSERT_TRUE(summary.has_value());
+        EXPECT_EQ(summary->frameCount, testCase.goodFrameLoads ? 1u : 0u);
+        EXPECT_NE(summary->firstProblem.find(testCase.expected.back()), std::string::npos) << summary->firstProblem;
         EXPECT_FALSE(cache().hasSpriteFrame("bad.png"));
         // The other sheets still load.
         EXPECT_TRUE(cache().addSpriteFramesWithFile(kSheets + "/format2.plist"));
@@ -287,6 +299,14 @@ TEST_F(SpriteFrameCacheTest, EachBadFrameIsReportedAndAMissingFileLoadsNothing) 
 
     EXPECT_FALSE(cache().addSpriteFramesWithFile(kSheets + "/absent.plist"));
     EXPECT_EQ(capture.count("cannot open sheet '" + kSheets + "/absent.plist'"), 1);
+    EXPECT_FALSE(cache().sheetSummary(kSheets + "/absent.plist").has_value());
+
+    ASSERT_TRUE(cache().addSpriteFramesWithFile(kSheets + "/format2.plist"));
+    const std::optional<SpriteFrameCache::SheetSummary> good = cache().sheetSummary(kSheets + "/format2.plist");
+    ASSERT_TRUE(good.has_value());
+    EXPECT_EQ(good->frameCount, 4u);
+    EXPECT_EQ(good->texturePath, kSheets + "/format2.png");
+    EXPECT_EQ(good->firstProblem, "");
 }
 
 // --- Section: missing frames ---

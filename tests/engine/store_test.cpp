@@ -13,10 +13,14 @@
 #include <charconv>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <map>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -163,6 +167,78 @@ TEST_F(StoreTest, UnusablePathFallsBackToMemory) {
     EXPECT_EQ(store.getString("coins"), "30");
 }
 
+// --- Section: tables of a host's own ---
+
+// SQL text can only be fixed text: a std::string, which data could have been pasted into, does not compile.
+template <typename Text>
+concept TakesAsSql = requires(engine::Store& store, Text text) {
+    store.prepare(text);
+    store.execute(text);
+};
+static_assert(TakesAsSql<const char*>);
+static_assert(!TakesAsSql<std::string>);
+
+using Step = engine::Store::Statement::Step;
+
+TEST_F(StoreTest, StatementsOfAnotherTableBindTheirValuesAndLiveBesideTheValues) {
+    const std::vector<std::pair<std::string, std::int64_t>> rows = {
+        {"'; DROP TABLE kv; --", 1}, {"' OR '1'='1", -2}, {"plain", 1234567890123}, {"", 0}};
+    {
+        engine::Store store;
+        ASSERT_TRUE(store.open(path));
+        ASSERT_TRUE(store.setString("coins", "30"));
+        ASSERT_TRUE(store.execute("CREATE TABLE scores (name TEXT PRIMARY KEY NOT NULL, points INTEGER NOT NULL)"));
+        for (const auto& [name, points] : rows) {
+            engine::Store::Statement insert = store.prepare("INSERT INTO scores (name, points) VALUES (?1, ?2)");
+            ASSERT_TRUE(insert.bindText(1, name));
+            ASSERT_TRUE(insert.bindInteger(2, points));
+            EXPECT_EQ(insert.step(), Step::Done) << name;
+        }
+        // A broken constraint fails the step, logged, and the store goes on.
+        engine::LogCapture capture;
+        engine::Store::Statement duplicate = store.prepare("INSERT INTO scores (name, points) VALUES (?1, 5)");
+        ASSERT_TRUE(duplicate.bindText(1, "plain"));
+        EXPECT_EQ(duplicate.step(), Step::Failed);
+        EXPECT_TRUE(capture.contains("UNIQUE constraint failed"));
+    }
+    engine::Store reopened;
+    ASSERT_TRUE(reopened.open(path));
+    EXPECT_EQ(reopened.getString("coins"), "30");
+    engine::Store::Statement select = reopened.prepare("SELECT name, points FROM scores ORDER BY points");
+    std::vector<std::pair<std::string, std::int64_t>> found;
+    while (select.step() == Step::Row)
+        found.emplace_back(select.textColumn(0), select.integerColumn(1));
+    std::vector<std::pair<std::string, std::int64_t>> expected = rows;
+    std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    EXPECT_EQ(found, expected);
+}
+
+TEST_F(StoreTest, ABadStatementOrOneOfAClosedFileFailsEveryCallWithALogLine) {
+    engine::Store store;
+    ASSERT_TRUE(store.open(path));
+    engine::LogCapture capture;
+    engine::Store::Statement broken = store.prepare("SELEKT 1");
+    EXPECT_TRUE(capture.contains("cannot prepare \"SELEKT 1\""));
+    EXPECT_FALSE(broken.bindInteger(1, 1));
+    EXPECT_EQ(broken.step(), Step::Failed);
+
+    ASSERT_TRUE(store.execute("CREATE TABLE t (v INTEGER)"));
+    engine::Store::Statement insert = store.prepare("INSERT INTO t (v) VALUES (?1)");
+    ASSERT_TRUE(insert.bindInteger(1, 7));
+    // Another file now: the statement must not write into the old one or the new one.
+    ASSERT_TRUE(store.open(directory + "/other.db"));
+    capture.clear();
+    EXPECT_EQ(insert.step(), Step::Failed);
+    EXPECT_FALSE(insert.bindInteger(1, 8));
+    EXPECT_EQ(capture.count("was closed since"), 2);
+    store.close();
+    engine::Store first;
+    ASSERT_TRUE(first.open(path));
+    engine::Store::Statement count = first.prepare("SELECT count(*) FROM t");
+    ASSERT_EQ(count.step(), Step::Row);
+    EXPECT_EQ(count.integerColumn(0), 0);
+}
+
 // --- Section: permissions ---
 
 TEST_F(StoreTest, FilesAreReadableByTheirOwnerOnly) {
@@ -183,6 +259,115 @@ TEST_F(StoreTest, FilesAreReadableByTheirOwnerOnly) {
     ASSERT_TRUE(reopened.open(path));
     EXPECT_EQ(permissionsOf(path), 0600u);
     ::umask(previousMask);
+}
+
+// What a path is, without following a link: type and permission bits, and where a link points.
+struct Entry {
+    mode_t mode = 0;
+    std::string target;
+    bool operator==(const Entry&) const = default;
+};
+
+void PrintTo(const Entry& entry, std::ostream* out) {
+    *out << "mode " << std::oct << entry.mode << std::dec << (entry.target.empty() ? "" : " -> " + entry.target);
+}
+
+Entry entryAt(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return {};
+    Entry entry{info.st_mode, ""};
+    if (S_ISLNK(info.st_mode)) entry.target = fs::read_symlink(path).string();
+    return entry;
+}
+
+// Every name in a folder, and every entry it is, so that a test sees anything made or changed there.
+std::map<std::string, Entry> folderEntries(const std::string& folder) {
+    std::map<std::string, Entry> entries;
+    for (const auto& item : fs::directory_iterator(folder))
+        entries[item.path().filename().string()] = entryAt(item.path().string());
+    return entries;
+}
+
+TEST_F(StoreTest, RefusesWhatIsNotARegularFileAndChangesNothingOfIt) {
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string& folder, const std::string& store)> make; // false: cannot here
+        const char* problem;
+    };
+    const std::vector<Case> cases = {
+        {"a shared folder",
+         [](const std::string&, const std::string& store) {
+             return fs::create_directory(store) && ::chmod(store.c_str(), 01777) == 0;
+         },
+         "is a directory"},
+        {"a device",
+         [](const std::string&, const std::string& store) {
+             // The numbers of /dev/null; making a device node needs root.
+             return ::mknod(store.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+         },
+         "is a character device"},
+        {"a link to a file",
+         [](const std::string& folder, const std::string& store) {
+             writeFile(folder + "/target.db", "someone else's file");
+             return ::chmod((folder + "/target.db").c_str(), 0644) == 0 && ::symlink("target.db", store.c_str()) == 0;
+         },
+         "is a symbolic link"},
+        {"a dangling link",
+         [](const std::string&, const std::string& store) { return ::symlink("nowhere.db", store.c_str()) == 0; },
+         "is a symbolic link"},
+        {"a journal that is a link",
+         [](const std::string& folder, const std::string& store) {
+             writeFullStore(store);
+             writeFile(folder + "/elsewhere", "not a journal");
+             return ::chmod(store.c_str(), 0644) == 0 && ::chmod((folder + "/elsewhere").c_str(), 0644) == 0 &&
+                    ::symlink("elsewhere", (store + "-journal").c_str()) == 0;
+         },
+         "-journal is a symbolic link"},
+    };
+    const mode_t previousMask = ::umask(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = directory + "/case";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const std::string store = folder + "/store.db";
+        if (!c.make(folder, store)) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": cannot be made here (" << std::strerror(errno) << ")\n";
+            continue;
+        }
+        const std::map<std::string, Entry> before = folderEntries(folder);
+        const std::string targetBefore = readFile(folder + "/target.db");
+
+        std::string problem;
+        EXPECT_FALSE(engine::Store::checkPath(store, problem));
+        EXPECT_NE(problem.find(store), std::string::npos) << problem;
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+
+        engine::LogCapture capture;
+        engine::Store refused;
+        EXPECT_FALSE(refused.open(store));
+        EXPECT_TRUE(capture.contains(problem)) << problem;
+        // The run goes on with values in memory, and nothing at the path was touched.
+        EXPECT_TRUE(refused.setString("coins", "30"));
+        EXPECT_EQ(refused.getString("coins"), "30");
+        refused.close();
+        EXPECT_EQ(folderEntries(folder), before);
+        EXPECT_EQ(readFile(folder + "/target.db"), targetBefore);
+    }
+    ::umask(previousMask);
+}
+
+TEST_F(StoreTest, AcceptsAMissingFileOrARegularOne) {
+    std::string problem;
+    EXPECT_TRUE(engine::Store::checkPath(path, problem)) << problem;
+    engine::Store store;
+    ASSERT_TRUE(store.open(path));
+    store.close();
+    EXPECT_TRUE(engine::Store::checkPath(path, problem)) << problem;
+    // The parent folder may be reached through a link: only the last name is looked at.
+    ASSERT_EQ(::symlink((directory + "/saves").c_str(), (directory + "/linked").c_str()), 0);
+    EXPECT_TRUE(engine::Store::checkPath(directory + "/linked/store.db", problem)) << problem;
+    EXPECT_TRUE(store.open(directory + "/linked/store.db"));
 }
 
 // --- Section: damaged files ---

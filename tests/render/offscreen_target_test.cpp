@@ -8,7 +8,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -66,6 +74,111 @@ TEST(OffscreenTargetTest, UnwritablePathFailsWithALogLine) {
     LogCapture capture;
     EXPECT_FALSE(target->writePng("/nonexistent-directory/picture.png"));
     EXPECT_TRUE(capture.contains("/nonexistent-directory/picture.png"));
+}
+
+// A scratch folder of the test's own, removed with what is left in it.
+class PngFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-png-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        target = OffscreenTarget::create(64, 48);
+        ASSERT_NE(target, nullptr);
+        // Noise compresses badly, so the file is several kilobytes.
+        SDL_Renderer* renderer = target->sdlRenderer();
+        std::uint32_t state = 12345;
+        for (int y = 0; y < 48; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                state = state * 1664525u + 1013904223u;
+                SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(state >> 24), static_cast<Uint8>(state >> 16),
+                                       static_cast<Uint8>(state >> 8), 255);
+                SDL_RenderDrawPoint(renderer, x, y);
+            }
+        }
+        target->present();
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    std::string folder;
+    std::unique_ptr<OffscreenTarget> target;
+};
+
+std::string contentsOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST_F(PngFileTest, ReplacesAnOlderPictureWholeAndLeavesNoOtherFile) {
+    const std::string path = folder + "/shot.png";
+    std::ofstream(path) << "an older picture";
+    ASSERT_TRUE(target->writePng(path));
+    EXPECT_EQ(names(), std::vector<std::string>{"shot.png"});
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    EXPECT_EQ(loaded->w, 64);
+    EXPECT_EQ(loaded->h, 48);
+    SDL_FreeSurface(loaded);
+}
+
+TEST_F(PngFileTest, RefusesWhatIsNotARegularFile) {
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    std::filesystem::create_directory(folder + "/folder.png");
+    std::filesystem::create_symlink(folder + "/elsewhere.png", folder + "/link.png");
+    const std::vector<Case> cases = {
+        {"/dev/full", "is a character device"},
+        {folder + "/folder.png", "is a directory"},
+        {folder + "/link.png", "is a symbolic link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        LogCapture capture;
+        EXPECT_FALSE(target->writePng(c.path));
+        EXPECT_TRUE(capture.contains("cannot write '" + c.path + "'"));
+        EXPECT_TRUE(capture.contains(c.reason));
+    }
+    // The link still points nowhere, and nothing was made beside the refused paths.
+    EXPECT_EQ(names(), (std::vector<std::string>{"folder.png", "link.png"}));
+    EXPECT_TRUE(std::filesystem::is_empty(folder + "/folder.png"));
+}
+
+// A file-size limit fails the writes partway, as a full disk does.
+TEST_F(PngFileTest, AWriteThatFailsPartwayKeepsTheOlderPictureAndNoPartOfTheNewOne) {
+    const std::string path = folder + "/shot.png";
+    std::ofstream(path) << "an older picture";
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    // Past the limit a write fails with EFBIG instead of ending the process.
+    const sighandler_t previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    LogCapture capture;
+    const bool written = target->writePng(path);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(capture.contains("cannot write '" + path + "'"));
+    EXPECT_TRUE(capture.contains(std::strerror(EFBIG)));
+    EXPECT_EQ(names(), std::vector<std::string>{"shot.png"});
+    EXPECT_EQ(contentsOf(path), "an older picture");
 }
 
 } // namespace

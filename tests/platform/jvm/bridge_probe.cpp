@@ -12,9 +12,11 @@
 #include "engine/jni/jni_helper.h"
 
 #include <jni.h>
+#include <sys/mman.h>
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -208,6 +210,28 @@ extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_callWithoutExcept
     env->CallStaticVoidMethod(bridge, ignored);
     jclass stringClass = env->FindClass("java/lang/String");
     env->DeleteLocalRef(stringClass);
+}
+
+// EasyJNI with one string argument of that many letters: past the VM's heap it cannot be made.
+extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_callWithLongString(JNIEnv* env, jclass,
+                                                                                  jstring className, jstring methodName,
+                                                                                  jint length) {
+    const std::string argument(static_cast<std::size_t>(length > 0 ? length : 0), 'a');
+    EasyJNI::callStaticVoidMethod(text(env, className), text(env, methodName), argument);
+}
+
+// A text of 2^31 NUL bytes, one UTF-16 unit each: one more than a Java string holds. The bytes are
+// pages of zeros mapped without memory behind them. True when no string was made and no Java
+// exception is pending; false also when the pages cannot be mapped.
+extern "C" JNIEXPORT jboolean JNICALL Java_com_vantrel_test_Bridge_tooLongTextIsRefused(JNIEnv* env, jclass) {
+    const std::size_t size = std::size_t{1} << 31;
+    void* pages = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (pages == MAP_FAILED) return JNI_FALSE;
+    jstring made = engine::JniHelper::newJavaString(env, std::string_view(static_cast<const char*>(pages), size));
+    ::munmap(pages, size);
+    const bool refused = made == nullptr && !env->ExceptionCheck();
+    if (made != nullptr) env->DeleteLocalRef(made);
+    return refused ? JNI_TRUE : JNI_FALSE;
 }
 
 extern "C" JNIEXPORT jstring JNICALL Java_com_vantrel_test_Bridge_roundTrip(JNIEnv* env, jclass, jstring value) {

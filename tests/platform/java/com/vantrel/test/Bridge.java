@@ -50,6 +50,11 @@ final class Bridge {
     // The Java method callWithoutExceptionCheck calls.
     static void ignored() {}
 
+    // EasyJNI::callStaticVoidMethod with one string argument of that many letters.
+    static native void callWithLongString(String className, String methodName, int length);
+    // Whether the engine refuses a text one unit longer than a Java string holds, making nothing.
+    static native boolean tooLongTextIsRefused();
+
     // Java to UTF-8 and back through the engine's conversion.
     static native String roundTrip(String value);
     static native int openURLFromNativeThread(int which);

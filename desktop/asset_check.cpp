@@ -1,0 +1,73 @@
+// Loads each sheet, picture and font of the pack once, through the same engine code the game uses,
+// and turns the first failure into a line that names the file.
+#include "desktop/asset_check.h"
+
+#include <SDL_image.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+
+#include "engine/core/assets.h"
+#include "engine/core/font.h"
+#include "engine/core/log.h"
+#include "engine/core/sprite_frame_cache.h"
+
+namespace {
+
+constexpr const char* kSheets[] = {"Main.plist", "Misc.plist"};
+constexpr const char* kFont = "fonts/Marker Felt.ttf";
+
+// Why a file cannot be read at all, for a sheet the cache could not open.
+std::string whyUnreadable(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
+    if (!S_ISREG(info.st_mode)) return "not a regular file";
+    return "cannot be read";
+}
+
+bool checkSheet(const std::string& name, std::string& problem) {
+    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+    const std::string path = engine::assetPath(name);
+    // The game's own call later finds the sheet loaded and logs nothing twice.
+    cache.addSpriteFramesWithFile(name);
+    const std::optional<engine::SpriteFrameCache::SheetSummary> summary = cache.sheetSummary(name);
+    if (!summary) {
+        problem = "'" + path + "': " + whyUnreadable(path);
+        return false;
+    }
+    if (summary->frameCount == 0) {
+        problem = "'" + path + "': " + summary->firstProblem;
+        return false;
+    }
+    SDL_Surface* picture = IMG_Load(summary->texturePath.c_str());
+    if (picture == nullptr) {
+        problem = "'" + summary->texturePath + "', the picture of " + name + ": " + IMG_GetError();
+        return false;
+    }
+    SDL_FreeSurface(picture);
+    return true;
+}
+
+bool checkFont(std::string& problem) {
+    const std::string path = engine::assetPath(kFont);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) return true;
+    // Font::open says why in one log line; that line is the reason given.
+    engine::LogCapture capture;
+    if (engine::Font::open(path) != nullptr) return true;
+    problem = "'" + path + "': " + (capture.lines().empty() ? "not a usable font" : capture.lines().back());
+    return false;
+}
+
+} // namespace
+
+bool checkAssets(const std::string& directory, std::string& problem) {
+    engine::setAssetDirectory(directory);
+    engine::SpriteFrameCache::getInstance().setSearchPath(directory);
+    for (const char* sheet : kSheets)
+        if (!checkSheet(sheet, problem)) return false;
+    return checkFont(problem);
+}

@@ -1,0 +1,13 @@
+// The desktop host's check of an asset pack before the game starts: both sprite sheets, the
+// pictures they name and the game's font must load, so a broken pack stops the run with one line
+// instead of playing an empty game. The engine itself logs and goes on, as on a device.
+#pragma once
+
+#include <string>
+
+// True when the sheets "Main.plist" and "Misc.plist" in the directory each give frames, their
+// pictures decode, and "fonts/Marker Felt.ttf" opens or is absent (a system font then stands in).
+// Otherwise false, with `problem` naming the file and what is wrong with it. A sheet that lost a
+// single frame passes: that frame is the cache's to report when the game asks for it. Sets the
+// engine's asset directory and the frame cache's search path to the directory.
+bool checkAssets(const std::string& directory, std::string& problem);
