@@ -438,7 +438,28 @@ bool Store::setString(const std::string& key, const std::string& value) {
     }
     sqlite3_reset(upsertValue);
     sqlite3_clear_bindings(upsertValue);
+    if (result != SQLITE_DONE && groupDepth > 0) groupFailed = true;
     return result == SQLITE_DONE;
+}
+
+bool Store::writeAsOne(const std::function<void()>& writes) {
+    if (groupDepth > 0) {
+        writes();
+        return !groupFailed;
+    }
+    if (!execute("BEGIN IMMEDIATE")) {
+        // Without a transaction the writes still happen, each on its own.
+        writes();
+        return false;
+    }
+    groupDepth = 1;
+    groupFailed = false;
+    writes();
+    groupDepth = 0;
+    if (!groupFailed && execute("COMMIT")) return true;
+    log("store: a group of writes to %s failed; none of them is kept", filePath.empty() ? "memory" : filePath.c_str());
+    execute("ROLLBACK");
+    return false;
 }
 
 bool Store::execute(const char* sql) {

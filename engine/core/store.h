@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,10 @@ public:
     std::string getString(const std::string& key);
     // Durable when it returns true. A failure (disk full, read-only file) is logged and returns false.
     bool setString(const std::string& key, const std::string& value);
+    // Runs the writes as one durable transaction: a crash at any instant leaves all of them or
+    // none. A write that fails inside rolls every one of them back. Reads inside see the writes
+    // made so far. Nested groups join the outer one. Returns false (logged) when nothing was kept.
+    bool writeAsOne(const std::function<void()>& writes);
 
     // For other tables that live in the same file: runs fixed SQL text (never text built from data;
     // bind values through prepare()). Logs and returns false on error.
@@ -70,6 +75,9 @@ private:
     // Counts the connections this store has closed; a statement of an earlier one fails instead of
     // touching a connection that is gone.
     std::uint64_t generation = 0;
+    // Depth of writeAsOne calls in progress, and whether a write inside the outermost failed.
+    int groupDepth = 0;
+    bool groupFailed = false;
     sqlite3* database = nullptr;
     sqlite3_stmt* selectValue = nullptr;
     sqlite3_stmt* upsertValue = nullptr;

@@ -4,6 +4,8 @@
 // calls, the registry and the pending reward in wrapper.cpp (over host_calls.h and services_kit.h).
 #pragma once
 
+#include <functional>
+
 class HUD;
 class FreeStuff;
 class MainScene;
@@ -13,6 +15,8 @@ public:
     // --- Section: stored values ---
     // Stores the integer under the key in its scrambled form, replacing any earlier value.
     static void saveData(int value, const char* key);
+    // Runs the saves as one: a crash at any instant keeps all of them or none (the end of a run).
+    static bool saveAsOne(const std::function<void()>& saves);
     // The integer stored under the key, 0 when never written; "firstTime" reads 0 once, then 1.
     static int loadData(const char* key);
 

@@ -94,6 +94,8 @@ void wrapper::saveData(int value, const char* key) {
     engine::Store::getInstance().setString(key, scramble(std::to_string(value)));
 }
 
+bool wrapper::saveAsOne(const std::function<void()>& saves) { return engine::Store::getInstance().writeAsOne(saves); }
+
 int wrapper::loadData(const char* key) {
     if (key == nullptr) return 0;
     const std::string stored = engine::Store::getInstance().getString(key);

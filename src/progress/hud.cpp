@@ -210,23 +210,28 @@ void HUD::gameOver() {
     ended = true;
     engine::log("In HUD GAMEOVER");
 
-    // The level is asked before the experience is stored, so the run that reaches level 30
-    // still counts as experience.
-    if (PointSystem::getLevel() <= 29) {
-        wrapper::saveData(saturatingAdd(wrapper::loadData("exp"), score), "exp");
-    } else {
-        runLp = saturatingAdd(wrapper::loadData("lp"), score / 2500);
-        if (runLp > 0) wrapper::saveData(runLp, "lp");
-    }
-
-    if (maxRow > wrapper::loadData("maxRow")) {
-        wrapper::saveData(maxRow, "maxRow");
-        GooglePlayServices::submitScore(kLeaderboardMaxRow, maxRow);
-    }
-    if (score > wrapper::loadData("highScore")) {
-        wrapper::saveData(score, "highScore");
-        GooglePlayServices::submitScore(kLeaderboardHighScore, score);
-    }
+    // The run's results go to the store as one: a kill at any instant keeps all of them or none.
+    // The bests are submitted once they are kept.
+    bool newBestRow = false;
+    bool newHighScore = false;
+    wrapper::saveAsOne([this, &newBestRow, &newHighScore] {
+        // The level is asked before the experience is stored, so the run that reaches level 30
+        // still counts as experience.
+        if (PointSystem::getLevel() <= 29) {
+            wrapper::saveData(saturatingAdd(wrapper::loadData("exp"), score), "exp");
+        } else {
+            runLp = saturatingAdd(wrapper::loadData("lp"), score / 2500);
+            if (runLp > 0) wrapper::saveData(runLp, "lp");
+        }
+        newBestRow = maxRow > wrapper::loadData("maxRow");
+        if (newBestRow) wrapper::saveData(maxRow, "maxRow");
+        newHighScore = score > wrapper::loadData("highScore");
+        if (newHighScore) wrapper::saveData(score, "highScore");
+        // A doubled score lasts exactly one run.
+        if (wrapper::loadData("x2Score") == 1) wrapper::saveData(0, "x2Score");
+    });
+    if (newBestRow) GooglePlayServices::submitScore(kLeaderboardMaxRow, maxRow);
+    if (newHighScore) GooglePlayServices::submitScore(kLeaderboardHighScore, score);
 
     PointSystem::loadData();
     PointSystem::setCurrentVariables(score, maxRow);
@@ -235,9 +240,6 @@ void HUD::gameOver() {
     rowLabel->runAction(engine::FadeOut::create(0.25f));
     livesLabel->runAction(engine::FadeOut::create(0.25f));
     hintCountLabel->runAction(engine::FadeOut::create(0.25f));
-
-    // A doubled score lasts exactly one run.
-    if (wrapper::loadData("x2Score") == 1) wrapper::saveData(0, "x2Score");
 
     if (score > 9999) wrapper::showInterstitial();
 

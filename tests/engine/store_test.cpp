@@ -500,6 +500,63 @@ TEST_F(StoreTest, FailedWritesAreReportedAndKeepThePreviousValue) {
     }
 }
 
+TEST_F(StoreTest, AGroupOfWritesIsKeptWholeOrNotAtAll) {
+    {
+        engine::Store store;
+        ASSERT_TRUE(store.open(path));
+        ASSERT_TRUE(store.setString("a", "old a"));
+        ASSERT_TRUE(store.setString("b", "old b"));
+        // Kept whole; reads inside see the writes so far, and an inner group joins the outer one.
+        EXPECT_TRUE(store.writeAsOne([&store] {
+            store.setString("a", "new a");
+            EXPECT_EQ(store.getString("a"), "new a");
+            store.writeAsOne([&store] { store.setString("b", "new b"); });
+        }));
+        // One failing write undoes the others.
+        engine::LogCapture capture;
+        EXPECT_FALSE(store.writeAsOne([&store] {
+            store.setString("a", "lost a");
+            store.execute("PRAGMA max_page_count = 1");
+            store.setString("b", std::string(100000, 'x'));
+        }));
+        EXPECT_EQ(capture.count("none of them is kept"), 1);
+        EXPECT_EQ(store.getString("a"), "new a");
+        EXPECT_EQ(store.getString("b"), "new b");
+    }
+    engine::Store reopened;
+    ASSERT_TRUE(reopened.open(path));
+    EXPECT_EQ(reopened.getString("a"), "new a");
+    EXPECT_EQ(reopened.getString("b"), "new b");
+}
+
+TEST_F(StoreTest, AWriterKilledInsideAGroupLeavesNoneOfItsWrites) {
+    {
+        engine::Store store;
+        ASSERT_TRUE(store.open(path));
+        ASSERT_TRUE(store.setString("a", "old"));
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        engine::Store store;
+        if (!store.open(path)) ::_exit(3);
+        store.writeAsOne([&store] {
+            store.setString("a", "new");
+            store.setString("b", "new");
+            // Killed between the writes and the commit.
+            ::raise(SIGKILL);
+        });
+        ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    engine::Store reopened;
+    ASSERT_TRUE(reopened.open(path));
+    EXPECT_EQ(reopened.getString("a"), "old");
+    EXPECT_EQ(reopened.getString("b"), "");
+}
+
 // --- Section: a writer killed at random moments ---
 
 constexpr const char* kCounterKey = "counter";
