@@ -9,6 +9,26 @@
 
 namespace engine {
 
+// A frame's geometry in whole texels, as drawing needs it. Packers cut pictures at whole texels, so
+// the numbers of a property list name whole texels even when written as fractions (a centre
+// offset of 0.5 for an odd margin); each is rounded to the texel it names.
+struct FrameTexels {
+    int x = 0; // the stored area's top-left corner in the sheet
+    int y = 0;
+    int width = 0; // the trimmed picture upright
+    int height = 0;
+    int left = 0; // the trimmed picture's top-left corner inside the original, y down
+    int top = 0;
+    int originalWidth = 0;
+    int originalHeight = 0;
+    bool rotated = false;
+
+    // The stored area's size in the sheet: turned frames fill height by width.
+    int storedWidth() const { return rotated ? height : width; }
+    int storedHeight() const { return rotated ? width : height; }
+    bool operator==(const FrameTexels& other) const = default;
+};
+
 struct SpriteFrame {
     // The sheet's picture file, resolved against the directory of the property list.
     std::string texturePath;
@@ -28,6 +48,9 @@ struct SpriteFrame {
     // Where the trimmed picture's top-left corner sits inside the original size, measured from
     // the original's top-left corner with y down: left (W - w) / 2 + ox, top (H - h) / 2 - oy.
     Vec2 trimmedTopLeft() const;
+
+    // The same geometry in whole texels.
+    FrameTexels texels() const;
 
     bool operator==(const SpriteFrame& other) const = default;
 };

@@ -428,6 +428,13 @@ std::vector<std::string> SpriteFrameCache::frameNames() const {
     return names;
 }
 
+std::vector<SpriteFrame> SpriteFrameCache::framesOfPicture(const std::string& texturePath) const {
+    std::vector<SpriteFrame> found;
+    for (const SpriteFrame& frame : frames)
+        if (frame.texturePath == texturePath) found.push_back(frame);
+    return found;
+}
+
 void SpriteFrameCache::removeAll() {
     byName.clear();
     sheetOfName.clear();

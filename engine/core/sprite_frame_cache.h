@@ -57,6 +57,10 @@ public:
     // Every name a frame can be found by (aliases included), sorted.
     std::vector<std::string> frameNames() const;
 
+    // Every frame loaded from sheets whose picture is that file, replaced ones included: whoever
+    // prepares the picture for drawing needs to know which of its texels belong to a frame.
+    std::vector<SpriteFrame> framesOfPicture(const std::string& texturePath) const;
+
     // Forgets every frame and sheet, and which missing names were already reported. The search
     // path is kept.
     void removeAll();

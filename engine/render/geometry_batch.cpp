@@ -27,9 +27,10 @@ void GeometryBatch::addQuad(SDL_Texture* quadTexture, const SDL_Vertex (&corners
     const int first = static_cast<int>(vertices.size());
     vertices.insert(vertices.end(), std::begin(corners), std::end(corners));
     // SDL's software renderer copies two triangles that make an upright rectangle as one
-    // rectangle, and then ignores a picture turned a quarter within it (a rotated sheet frame
-    // shown upright comes out mirrored). Such a quad goes as four triangles round its middle,
-    // which no renderer takes for a rectangle.
+    // rectangle, and then ignores a picture turned a quarter within it (a sprite turned a quarter
+    // on screen would come out mirrored). Such a quad goes as four triangles round its middle,
+    // which no renderer takes for a rectangle. Sheet frames lie upright in their textures, so a
+    // sprite that is not turned on screen is always the exact rectangle copy.
     const float alongU = std::fabs(corners[1].tex_coord.x - corners[0].tex_coord.x);
     const float alongV = std::fabs(corners[1].tex_coord.y - corners[0].tex_coord.y);
     if (alongV <= alongU) {

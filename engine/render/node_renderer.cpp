@@ -26,6 +26,19 @@ std::uint8_t toByte(float unit) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
 }
 
+// A texel edge as a texture coordinate. SDL's software renderer copies an upright quad as a
+// rectangle whose source edges are the coordinates times the texture size, truncated; the nearest
+// float to 2 / 328 gives 1.9999999 that way, one texel early. The coordinate is raised by the
+// least steps that bring the product back to the edge, which moves a filtered sample by far
+// less than a texel's thousandth.
+float textureCoordinate(float texel, int size) {
+    const float extent = static_cast<float>(size);
+    float coordinate = texel / extent;
+    for (int step = 0; step < 4 && coordinate * extent < texel; ++step)
+        coordinate = std::nextafter(coordinate, 2.0f);
+    return coordinate;
+}
+
 SDL_Vertex vertexAt(const Vec2& pixel, const SDL_Color& color, float u = 0.0f, float v = 0.0f) {
     SDL_Vertex vertex{};
     vertex.position = SDL_FPoint{pixel.x, pixel.y};
@@ -57,6 +70,8 @@ bool NodeRenderer::beginFrame() {
     }
     renderer = target.sdlRenderer();
     ++frame;
+    // The last frame's commands were sent: textures of sheets prepared again can go.
+    textures.releaseReplaced();
     if (frame % kTextSweepInterval == 0) texts.evictIdle(frame, kTextIdleFrames);
     if (renderer == nullptr) return false;
     // Untextured triangles take the renderer's blend mode; textures carry their own.
@@ -164,41 +179,38 @@ void NodeRenderer::drawRectangle(const Size& size, const AffineTransform& toPixe
 
 void NodeRenderer::drawPicture(const SpriteFrame& frame, const Size& content, const Rect& shown,
                                const AffineTransform& toPixels, const SDL_Color& color) {
-    const float originalWidth = frame.originalSize.width;
-    const float originalHeight = frame.originalSize.height;
-    const float pictureWidth = frame.rect.size.width;
-    const float pictureHeight = frame.rect.size.height;
-    if (color.a == 0 || originalWidth <= 0.0f || originalHeight <= 0.0f || pictureWidth <= 0.0f ||
-        pictureHeight <= 0.0f) {
+    const FrameTexels texels = frame.texels();
+    if (color.a == 0 || texels.originalWidth <= 0 || texels.originalHeight <= 0 || texels.width <= 0 ||
+        texels.height <= 0) {
         return;
     }
-    const TextureCache::Texture& sheet = textures.get(renderer, frame.texturePath);
-    if (sheet.texture == nullptr || sheet.width <= 0 || sheet.height <= 0) return;
+    const TextureCache::Placement* place = textures.place(renderer, frame);
+    if (place == nullptr) return;
 
-    // The trimmed picture's box in the unit square of the original picture, y up, cut to the part
-    // shown.
-    const Vec2 topLeft = frame.trimmedTopLeft();
-    const float left = std::max(topLeft.x / originalWidth, shown.getMinX());
-    const float right = std::min((topLeft.x + pictureWidth) / originalWidth, shown.getMaxX());
-    const float top = std::min(1.0f - topLeft.y / originalHeight, shown.getMaxY());
-    const float bottom = std::max(1.0f - (topLeft.y + pictureHeight) / originalHeight, shown.getMinY());
-    if (right <= left || top <= bottom) return;
+    // Edges in texels of the original picture, x right and y down from its top-left: the trimmed
+    // picture's box, cut to the part shown. Whole texels stay whole: nothing here goes through a
+    // fraction of the picture and back.
+    const float originalWidth = static_cast<float>(texels.originalWidth);
+    const float originalHeight = static_cast<float>(texels.originalHeight);
+    const float left = std::max(static_cast<float>(texels.left), shown.getMinX() * originalWidth);
+    const float right = std::min(static_cast<float>(texels.left + texels.width), shown.getMaxX() * originalWidth);
+    const float top = std::max(static_cast<float>(texels.top), (1.0f - shown.getMaxY()) * originalHeight);
+    const float bottom =
+        std::min(static_cast<float>(texels.top + texels.height), (1.0f - shown.getMinY()) * originalHeight);
+    if (right <= left || bottom <= top) return;
 
-    const float sheetWidth = static_cast<float>(sheet.width);
-    const float sheetHeight = static_cast<float>(sheet.height);
-    auto corner = [&](float u, float v) {
-        const Vec2 pixel = toPixels.apply(Vec2(u * content.width, v * content.height));
-        // The point in the upright picture, in its pixels from its top-left corner.
-        const float x = u * originalWidth - topLeft.x;
-        const float y = (1.0f - v) * originalHeight - topLeft.y;
-        // A rotated picture lies turned a quarter clockwise: its top edge runs down the stored
-        // area's right edge, its left edge along the stored top.
-        const float sheetX = frame.rotated ? frame.rect.origin.x + pictureHeight - y : frame.rect.origin.x + x;
-        const float sheetY = frame.rotated ? frame.rect.origin.y + x : frame.rect.origin.y + y;
-        return vertexAt(pixel, color, sheetX / sheetWidth, sheetY / sheetHeight);
+    // The placement holds the picture upright, whatever way the sheet stored it.
+    const float pictureX = static_cast<float>(place->x - texels.left);
+    const float pictureY = static_cast<float>(place->y - texels.top);
+    auto corner = [&](float x, float y) {
+        // Products before quotients: a content box of the original's size maps whole texels to
+        // themselves exactly.
+        const Vec2 point(x * content.width / originalWidth, (originalHeight - y) * content.height / originalHeight);
+        return vertexAt(toPixels.apply(point), color, textureCoordinate(pictureX + x, place->textureWidth),
+                        textureCoordinate(pictureY + y, place->textureHeight));
     };
     const SDL_Vertex corners[4] = {corner(left, top), corner(right, top), corner(right, bottom), corner(left, bottom)};
-    batch.addQuad(sheet.texture, corners);
+    batch.addQuad(place->texture, corners);
 }
 
 void NodeRenderer::drawLabel(const Label& label, const AffineTransform& toPixels, std::uint8_t displayedOpacity) {

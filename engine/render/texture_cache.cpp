@@ -1,43 +1,294 @@
-// Loading sheet pictures into textures, once per path.
+// Preparing sheet pictures for drawing: reading them once per path, the edge ring round each frame
+// in the free space of its sheet, and the upright copies of the frames that cannot stay in place.
 #include "engine/render/texture_cache.h"
 
 #include "engine/core/log.h"
+#include "engine/core/sprite_frame_cache.h"
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <set>
+
 namespace engine::render {
+
+namespace {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// Every surface prepared here holds four bytes a texel, so a texel moves as one 32-bit value.
+constexpr Uint32 kFormat = SDL_PIXELFORMAT_RGBA32;
+
+std::uint32_t texelAt(const SDL_Surface* surface, int x, int y) {
+    std::uint32_t value = 0;
+    std::memcpy(&value,
+                static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch +
+                    static_cast<std::ptrdiff_t>(x) * 4,
+                sizeof(value));
+    return value;
+}
+
+void setTexel(SDL_Surface* surface, int x, int y, std::uint32_t value) {
+    std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch +
+                    static_cast<std::ptrdiff_t>(x) * 4,
+                &value, sizeof(value));
+}
+
+// Calls visit(x, y) for each texel of the one-texel ring round a width by height area at left, top.
+template <typename Visit> void forEachRingTexel(int left, int top, int width, int height, Visit visit) {
+    for (int x = left - 1; x <= left + width; ++x) {
+        visit(x, top - 1);
+        visit(x, top + height);
+    }
+    for (int y = top; y < top + height; ++y) {
+        visit(left - 1, y);
+        visit(left + width, y);
+    }
+}
+
+// Repeats the edge texels of the width by height area at left, top into the ring round it (each
+// corner texel into the corner outside it), leaving out ring texels beyond the surface: linear
+// filtering that reaches past a frame's edge then finds that edge again.
+void extrude(SDL_Surface* surface, int left, int top, int width, int height) {
+    forEachRingTexel(left, top, width, height, [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= surface->w || y >= surface->h) return;
+        setTexel(surface, x, y,
+                 texelAt(surface, std::clamp(x, left, left + width - 1), std::clamp(y, top, top + height - 1)));
+    });
+}
+
+// What each texel of a sheet is to its preparation.
+enum Use : std::uint8_t { kFree, kFrame, kRing };
+
+} // namespace
 
 void prepareTexture(SDL_Texture* texture) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
 }
 
-const TextureCache::Texture& TextureCache::get(SDL_Renderer* renderer, const std::string& path) {
-    const auto found = textures.find(path);
-    if (found != textures.end()) return found->second;
-    Texture loaded;
-    if (SDL_Surface* picture = IMG_Load(path.c_str())) {
-        loaded.texture = SDL_CreateTextureFromSurface(renderer, picture);
-        if (loaded.texture == nullptr) {
-            log("Render: cannot make a texture of '%s': %s", path.c_str(), SDL_GetError());
-        } else {
-            loaded.width = picture->w;
-            loaded.height = picture->h;
-            prepareTexture(loaded.texture);
-        }
-        SDL_FreeSurface(picture);
-    } else {
+// --- Section: preparing a sheet ---
+
+TextureCache::Sheet TextureCache::load(SDL_Renderer* renderer, const std::string& path,
+                                       const SpriteFrame& wanted) const {
+    Sheet sheet;
+    SurfacePtr read(IMG_Load(path.c_str()));
+    if (!read) {
         log("Render: cannot read the picture '%s': %s", path.c_str(), IMG_GetError());
+        return sheet;
     }
-    return textures.emplace(path, loaded).first->second;
+    if (read->w > kMaxSide || read->h > kMaxSide) {
+        log("Render: the picture '%s' is %dx%d, more than %d a side", path.c_str(), read->w, read->h, kMaxSide);
+        return sheet;
+    }
+    SurfacePtr pixels(SDL_ConvertSurfaceFormat(read.get(), kFormat, 0));
+    if (!pixels) {
+        log("Render: cannot convert the picture '%s': %s", path.c_str(), SDL_GetError());
+        return sheet;
+    }
+    read.reset();
+    const int width = pixels->w;
+    const int height = pixels->h;
+
+    // The frames of this picture, each stored area once.
+    std::vector<FrameTexels> frames;
+    std::set<FrameKey> seen;
+    std::vector<SpriteFrame> known = SpriteFrameCache::getInstance().framesOfPicture(path);
+    known.push_back(wanted);
+    for (const SpriteFrame& frame : known) {
+        const FrameTexels texels = frame.texels();
+        if (seen.insert(FrameKey{texels.x, texels.y, texels.storedWidth(), texels.storedHeight(), texels.rotated})
+                .second) {
+            frames.push_back(texels);
+        }
+    }
+    const auto keyOf = [](const FrameTexels& texels) {
+        return FrameKey{texels.x, texels.y, texels.storedWidth(), texels.storedHeight(), texels.rotated};
+    };
+    const auto inside = [&](const FrameTexels& texels) {
+        return texels.width > 0 && texels.height > 0 && texels.x >= 0 && texels.y >= 0 &&
+               texels.x + texels.storedWidth() <= width && texels.y + texels.storedHeight() <= height;
+    };
+
+    std::vector<Use> uses(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kFree);
+    const auto use = [&](int x, int y) -> Use& {
+        return uses[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    };
+    for (const FrameTexels& texels : frames) {
+        if (!inside(texels)) continue;
+        for (int y = texels.y; y < texels.y + texels.storedHeight(); ++y)
+            std::fill_n(&use(texels.x, y), texels.storedWidth(), kFrame);
+    }
+
+    // Upright frames whose ring is free keep their place; the ring is theirs from then on. The
+    // others (turned, or packed with less than a texel to spare) are copied.
+    std::vector<FrameTexels> copied;
+    std::set<FrameKey> inPlace;
+    for (const FrameTexels& texels : frames) {
+        const FrameKey key = keyOf(texels);
+        if (!inside(texels)) {
+            log("Render: the frame at {{%d,%d},{%d,%d}} does not lie inside the picture '%s' (%dx%d)", texels.x,
+                texels.y, texels.storedWidth(), texels.storedHeight(), path.c_str(), width, height);
+            sheet.placements[key] = Placement{};
+            continue;
+        }
+        bool free = !texels.rotated;
+        if (free) {
+            forEachRingTexel(texels.x, texels.y, texels.width, texels.height, [&](int x, int y) {
+                if (x >= 0 && y >= 0 && x < width && y < height && use(x, y) != kFree) free = false;
+            });
+        }
+        if (!free) {
+            copied.push_back(texels);
+            continue;
+        }
+        forEachRingTexel(texels.x, texels.y, texels.width, texels.height, [&](int x, int y) {
+            if (x >= 0 && y >= 0 && x < width && y < height) use(x, y) = kRing;
+        });
+        extrude(pixels.get(), texels.x, texels.y, texels.width, texels.height);
+        sheet.placements[key] = Placement{nullptr, width, height, texels.x, texels.y};
+        inPlace.insert(key);
+    }
+
+    // The copies go on shelves, tallest first, each picture with its ring, in a texture about as
+    // wide as it is high.
+    SurfacePtr upright;
+    std::vector<SDL_Point> places(copied.size());
+    if (!copied.empty()) {
+        std::vector<std::size_t> order(copied.size());
+        double area = 0.0;
+        int widest = 0;
+        for (std::size_t i = 0; i < copied.size(); ++i) {
+            order[i] = i;
+            area += static_cast<double>(copied[i].width + 2) * static_cast<double>(copied[i].height + 2);
+            widest = std::max(widest, copied[i].width + 2);
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return copied[a].height > copied[b].height; });
+        const int shelfWidth = std::max(widest, static_cast<int>(std::ceil(std::sqrt(area))));
+        int x = 0;
+        int y = 0;
+        int shelfHeight = 0;
+        for (const std::size_t i : order) {
+            if (x + copied[i].width + 2 > shelfWidth) {
+                x = 0;
+                y += shelfHeight;
+                shelfHeight = 0;
+            }
+            places[i] = SDL_Point{x + 1, y + 1};
+            x += copied[i].width + 2;
+            shelfHeight = std::max(shelfHeight, copied[i].height + 2);
+        }
+        const int uprightHeight = y + shelfHeight;
+        if (shelfWidth > kMaxSide || uprightHeight > kMaxSide) {
+            log("Render: the turned frames of '%s' need %dx%d texels upright, more than %d a side", path.c_str(),
+                shelfWidth, uprightHeight, kMaxSide);
+        } else {
+            upright.reset(SDL_CreateRGBSurfaceWithFormat(0, shelfWidth, uprightHeight, 32, kFormat));
+            if (!upright) log("Render: no room for the upright frames of '%s': %s", path.c_str(), SDL_GetError());
+        }
+        for (std::size_t i = 0; i < copied.size(); ++i) {
+            const FrameTexels& texels = copied[i];
+            if (!upright) {
+                sheet.placements[keyOf(texels)] = Placement{};
+                continue;
+            }
+            // A turned picture lies a quarter clockwise: its row v runs down the stored column
+            // x + height - 1 - v, its column u along the stored row y + u.
+            for (int v = 0; v < texels.height; ++v) {
+                for (int u = 0; u < texels.width; ++u) {
+                    const std::uint32_t texel =
+                        texels.rotated ? texelAt(pixels.get(), texels.x + texels.height - 1 - v, texels.y + u)
+                                       : texelAt(pixels.get(), texels.x + u, texels.y + v);
+                    setTexel(upright.get(), places[i].x + u, places[i].y + v, texel);
+                }
+            }
+            extrude(upright.get(), places[i].x, places[i].y, texels.width, texels.height);
+            sheet.placements[keyOf(texels)] = Placement{nullptr, upright->w, upright->h, places[i].x, places[i].y};
+        }
+    }
+
+    sheet.texture = SDL_CreateTextureFromSurface(renderer, pixels.get());
+    if (sheet.texture == nullptr) {
+        log("Render: cannot make a texture of '%s': %s", path.c_str(), SDL_GetError());
+        sheet.placements.clear();
+        return sheet;
+    }
+    prepareTexture(sheet.texture);
+    sheet.readable = true;
+    sheet.width = width;
+    sheet.height = height;
+    if (upright) {
+        sheet.upright = SDL_CreateTextureFromSurface(renderer, upright.get());
+        if (sheet.upright == nullptr) {
+            log("Render: cannot make a texture of the upright frames of '%s': %s", path.c_str(), SDL_GetError());
+        } else {
+            prepareTexture(sheet.upright);
+            sheet.uprightWidth = upright->w;
+            sheet.uprightHeight = upright->h;
+        }
+    }
+    for (auto& [key, placement] : sheet.placements) {
+        if (placement.textureWidth == 0) continue; // outside the picture, or no room to copy it
+        placement.texture = inPlace.count(key) != 0 ? sheet.texture : sheet.upright;
+    }
+    return sheet;
+}
+
+// --- Section: the cache ---
+
+const TextureCache::Placement* TextureCache::place(SDL_Renderer* renderer, const SpriteFrame& frame) {
+    const FrameTexels texels = frame.texels();
+    const FrameKey key{texels.x, texels.y, texels.storedWidth(), texels.storedHeight(), texels.rotated};
+    if (auto found = sheets.find(frame.texturePath); found != sheets.end()) {
+        const Sheet& sheet = found->second;
+        if (!sheet.readable) return nullptr;
+        if (auto placed = sheet.placements.find(key); placed != sheet.placements.end())
+            return placed->second.texture != nullptr ? &placed->second : nullptr;
+        // A frame the sheet was not prepared for (its description came later): prepare it again,
+        // with that frame too. What was drawn with the old textures may still wait to be sent.
+        for (SDL_Texture* texture : {sheet.texture, sheet.upright})
+            if (texture != nullptr) replaced.push_back(texture);
+        sheets.erase(found);
+    }
+    const Sheet& sheet = sheets.emplace(frame.texturePath, load(renderer, frame.texturePath, frame)).first->second;
+    const auto placed = sheet.placements.find(key);
+    if (placed == sheet.placements.end() || placed->second.texture == nullptr) return nullptr;
+    return &placed->second;
+}
+
+void TextureCache::releaseReplaced() {
+    for (SDL_Texture* texture : replaced)
+        SDL_DestroyTexture(texture);
+    replaced.clear();
 }
 
 void TextureCache::clear(bool destroy) {
     if (destroy) {
-        for (auto& [path, entry] : textures)
-            if (entry.texture != nullptr) SDL_DestroyTexture(entry.texture);
+        releaseReplaced();
+        for (auto& [path, sheet] : sheets) {
+            for (SDL_Texture* texture : {sheet.texture, sheet.upright})
+                if (texture != nullptr) SDL_DestroyTexture(texture);
+        }
     }
-    textures.clear();
+    replaced.clear();
+    sheets.clear();
+}
+
+std::size_t TextureCache::texelBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [path, sheet] : sheets) {
+        bytes += static_cast<std::size_t>(sheet.width) * static_cast<std::size_t>(sheet.height) * 4u;
+        bytes += static_cast<std::size_t>(sheet.uprightWidth) * static_cast<std::size_t>(sheet.uprightHeight) * 4u;
+    }
+    return bytes;
 }
 
 } // namespace engine::render

@@ -1,20 +1,35 @@
-// Sheet textures by file path: each picture is read once with SDL_image and kept as a texture of
-// one renderer, linear filtered, with normal alpha blending. Owns those textures.
+// Sheet textures by file path, ready for drawing frames texel for texel: each picture is read once
+// with SDL_image, every upright frame gets a ring of its own edge texels in the free space round
+// it, and the frames that cannot (turned ones, or ones packed too tightly) are copied upright, each
+// with such a ring, into one more texture of the sheet. Linear filtering then never reaches a texel
+// of another frame, and every frame is drawn as an upright rectangle of whole texels. Owns those
+// textures.
 #pragma once
 
+#include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include <SDL.h>
+
+#include "engine/core/sprite_frame.h"
 
 namespace engine::render {
 
 class TextureCache {
 public:
-    struct Texture {
-        SDL_Texture* texture = nullptr; // null when the file could not be read
-        int width = 0;
-        int height = 0;
+    // The largest picture side read; larger ones are refused (no renderer we target holds more).
+    static constexpr int kMaxSide = 8192;
+
+    // Where a frame's upright picture lies: its top-left texel in a texture of that size.
+    struct Placement {
+        SDL_Texture* texture = nullptr;
+        int textureWidth = 0;
+        int textureHeight = 0;
+        int x = 0;
+        int y = 0;
     };
 
     TextureCache() = default;
@@ -22,15 +37,37 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
     ~TextureCache() { clear(true); }
 
-    // The texture of a picture file, loaded on first use. A file that cannot be read is logged
-    // once and gives a texture that is null from then on.
-    const Texture& get(SDL_Renderer* renderer, const std::string& path);
+    // The frame's picture, its sheet loaded on first use with every frame the sprite-frame cache
+    // knows of it. A frame that came later is made room for by loading the sheet again. Null when
+    // the picture cannot be read (logged once) or the frame does not lie inside it (logged once).
+    const Placement* place(SDL_Renderer* renderer, const SpriteFrame& frame);
     // Forgets every texture; destroys them too unless their renderer already took them with it.
     void clear(bool destroy);
-    std::size_t size() const { return textures.size(); }
+    // Destroys the textures of sheets loaded again since the last call; call when nothing drawn
+    // with them is still waiting to be sent.
+    void releaseReplaced();
+    // Sheets held, and the bytes of texels their textures hold.
+    std::size_t size() const { return sheets.size(); }
+    std::size_t texelBytes() const;
 
 private:
-    std::unordered_map<std::string, Texture> textures;
+    // A frame as the sheet's preparation sees it: its stored area and whether it is turned.
+    using FrameKey = std::tuple<int, int, int, int, bool>;
+    struct Sheet {
+        bool readable = false;
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        SDL_Texture* upright = nullptr; // the copied frames; null when none needed copying
+        int uprightWidth = 0;
+        int uprightHeight = 0;
+        std::map<FrameKey, Placement> placements; // null texture: outside the picture (reported)
+    };
+
+    Sheet load(SDL_Renderer* renderer, const std::string& path, const SpriteFrame& wanted) const;
+
+    std::unordered_map<std::string, Sheet> sheets;
+    std::vector<SDL_Texture*> replaced;
 };
 
 // Linear filtering and normal alpha blending, as every texture the renderer draws uses.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -103,14 +105,16 @@ TEST_F(SpriteFrameCacheTest, PlacesTrimmedAndTurnedPictures) {
         const char* name;
         Vec2 topLeft;
         Rect stored;
+        engine::FrameTexels texels; // x, y, width, height, left, top, original width and height, turned
     } cases[] = {
         // Untrimmed: the picture fills its original size.
-        {"plain.png", Vec2(0, 0), Rect(2, 4, 30, 20)},
+        {"plain.png", Vec2(0, 0), Rect(2, 4, 30, 20), {2, 4, 30, 20, 0, 0, 30, 20, false}},
         // 60x40 inside 100x80, moved 5 right and 3 down (the offset is y up).
-        {"trimmed.png", Vec2(25, 23), Rect(40, 4, 60, 40)},
-        // 16x48 inside 17x51, moved half a pixel left and 1.5 up; stored 48 wide and 16 high.
-        {"turned.png", Vec2(0, 0), Rect(110.5f, 2.25f, 48, 16)},
-        {"button.png", Vec2(2, 0), Rect(0, 0, 20, 10)},
+        {"trimmed.png", Vec2(25, 23), Rect(40, 4, 60, 40), {40, 4, 60, 40, 25, 23, 100, 80, false}},
+        // 16x48 inside 17x51, moved half a pixel left and 1.5 up; stored 48 wide and 16 high. The
+        // fractional corner names the texel it rounds to.
+        {"turned.png", Vec2(0, 0), Rect(110.5f, 2.25f, 48, 16), {111, 2, 16, 48, 0, 0, 17, 51, true}},
+        {"button.png", Vec2(2, 0), Rect(0, 0, 20, 10), {0, 0, 20, 10, 2, 0, 22, 14, false}},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -118,7 +122,15 @@ TEST_F(SpriteFrameCacheTest, PlacesTrimmedAndTurnedPictures) {
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->trimmedTopLeft(), testCase.topLeft);
         EXPECT_EQ(frame->storedRect(), testCase.stored);
+        EXPECT_EQ(frame->texels(), testCase.texels);
+        EXPECT_EQ(frame->texels().storedWidth(), static_cast<int>(std::lround(testCase.stored.size.width)));
     }
+    // Every frame of a picture, and none of another.
+    const std::string picture = cache().getSpriteFrameByName("plain.png")->texturePath;
+    for (const SpriteFrame& frame : cache().framesOfPicture(picture))
+        EXPECT_EQ(frame.texturePath, picture);
+    EXPECT_FALSE(cache().framesOfPicture(picture).empty());
+    EXPECT_TRUE(cache().framesOfPicture(picture + ".other").empty());
 }
 
 // --- Section: where sheets come from ---

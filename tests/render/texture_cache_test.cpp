@@ -1,0 +1,263 @@
+// Tests of sheets prepared for drawing, through the software renderer offscreen: every frame of
+// packed sheets (trimmed, turned, odd sizes, both formats) drawn at scale 1 is its original picture
+// texel for texel; scaled, no texel from outside a frame shows at its edges; the placeholder pack
+// draws exactly; frames packed with no room for an edge ring, frames outside their picture, and
+// frames described after their sheet was prepared.
+#include "engine/render/texture_cache.h"
+
+#include "engine/core/log.h"
+#include "engine/core/sprite_frame_cache.h"
+#include "engine/render/node_renderer.h"
+#include "engine/render/offscreen_target.h"
+#include "engine/testing/harness.h"
+#include "tests/render/packed_sheet.h"
+#include "tests/render/sheet_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using engine::Rect;
+using engine::Size;
+using engine::SpriteFrameCache;
+using engine::Vec2;
+using render_test::DrawnFrame;
+using render_test::PackedFrame;
+using render_test::PackedSheet;
+
+constexpr int kTargetWidth = 640;
+constexpr int kTargetHeight = 480;
+
+struct SheetCase {
+    const char* stem;
+    int format;
+    int width;
+    int height;
+    int count;
+    unsigned seed;
+};
+const SheetCase kSheetCases[] = {
+    {"format2", 2, 328, 259, 36, 1u},
+    {"format3", 3, 301, 263, 32, 2u},
+};
+
+class TextureCacheTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        directory.emplace();
+        for (const SheetCase& each : kSheetCases) {
+            sheets.emplace(each.stem, PackedSheet(each.count, each.seed, each.width, each.height));
+            plists[each.stem] = sheets.at(each.stem).write(directory->path(), each.stem, each.format);
+        }
+    }
+    static void TearDownTestSuite() {
+        sheets.clear();
+        directory.reset();
+    }
+
+    void SetUp() override {
+        SpriteFrameCache::getInstance().removeAll();
+        harness = std::make_unique<engine::testing::Harness>(Size(kTargetWidth, kTargetHeight));
+        target = engine::render::OffscreenTarget::create(kTargetWidth, kTargetHeight);
+        ASSERT_NE(target, nullptr);
+        renderer = std::make_unique<engine::render::NodeRenderer>(*target);
+    }
+    void TearDown() override {
+        renderer.reset();
+        target.reset();
+        harness.reset();
+        SpriteFrameCache::getInstance().removeAll();
+    }
+
+    // Loads a packed sheet and gives its frames' names with their original sizes.
+    static std::vector<std::pair<std::string, Size>> load(const SheetCase& each) {
+        EXPECT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(plists.at(each.stem)));
+        std::vector<std::pair<std::string, Size>> names;
+        for (const PackedFrame& frame : sheets.at(each.stem).frames())
+            names.emplace_back(frame.name, Size(frame.original.width, frame.original.height));
+        return names;
+    }
+    static const PackedFrame& frameNamed(const SheetCase& each, const std::string& name) {
+        for (const PackedFrame& frame : sheets.at(each.stem).frames())
+            if (frame.name == name) return frame;
+        throw std::out_of_range(name);
+    }
+
+    static inline std::optional<render_test::SheetDirectory> directory;
+    static inline std::map<std::string, PackedSheet> sheets;
+    static inline std::map<std::string, std::string> plists;
+    std::unique_ptr<engine::testing::Harness> harness;
+    std::unique_ptr<engine::render::OffscreenTarget> target;
+    std::unique_ptr<engine::render::NodeRenderer> renderer;
+};
+
+// --- Section: packed sheets ---
+
+TEST_F(TextureCacheTest, EveryFrameAtScaleOneIsItsOriginalPicture) {
+    for (const SheetCase& each : kSheetCases) {
+        SCOPED_TRACE(each.stem);
+        const PackedSheet& sheet = sheets.at(each.stem);
+        // The sheet holds what real packs hold, so a fault in any of it would show here.
+        EXPECT_GE(sheet.turnedCount(), 8);
+        EXPECT_GE(sheet.trimmedCount(), 16);
+        EXPECT_GE(sheet.fractionalOffsetCount(), 8);
+        int drawn = 0;
+        int differences = 0;
+        std::string where;
+        render_test::drawFrames(*renderer, *target, harness->scene(), load(each), 1.0f, [&](const DrawnFrame& frame) {
+            ++drawn;
+            differences += render_test::countDifferences(frame, frameNamed(each, frame.name).original, where);
+        });
+        EXPECT_EQ(drawn, each.count);
+        EXPECT_EQ(differences, 0) << where;
+    }
+}
+
+TEST_F(TextureCacheTest, ScaledFramesShowNoTexelFromOutsideTheirRectangle) {
+    for (const float scale : {1.875f, 2.8125f}) {
+        for (const SheetCase& each : kSheetCases) {
+            SCOPED_TRACE(::testing::Message() << each.stem << " at scale " << scale);
+            int bleeding = 0;
+            std::string where;
+            render_test::drawFrames(
+                *renderer, *target, harness->scene(), load(each), scale, [&](const DrawnFrame& frame) {
+                    const PackedFrame& packed = frameNamed(each, frame.name);
+                    bleeding += render_test::countBleeding(frame, packed.original, packed.trimmed, where);
+                });
+            EXPECT_EQ(bleeding, 0) << where;
+        }
+    }
+}
+
+// --- Section: the placeholder pack ---
+
+TEST_F(TextureCacheTest, PlaceholderPackFramesAreExact) {
+    const std::string pack = std::string(VANTREL_BINARY_DIR) + "/assets/";
+    // Big enough for the largest picture, a whole portrait screen.
+    renderer.reset();
+    target.reset();
+    harness.reset();
+    harness = std::make_unique<engine::testing::Harness>(Size(2048, 2048));
+    target = engine::render::OffscreenTarget::create(2048, 2048);
+    ASSERT_NE(target, nullptr);
+    renderer = std::make_unique<engine::render::NodeRenderer>(*target);
+    for (const char* sheetName : {"Main", "Misc"}) {
+        SCOPED_TRACE(sheetName);
+        SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+        cache.removeAll();
+        ASSERT_TRUE(cache.addSpriteFramesWithFile(pack + sheetName + ".plist"));
+        const render_test::Picture sheet = render_test::readPicture(pack + sheetName + ".png");
+        ASSERT_GT(sheet.width, 0);
+        std::vector<std::pair<std::string, Size>> frames;
+        for (const std::string& name : cache.frameNames())
+            frames.emplace_back(name, cache.getSpriteFrameByName(name)->originalSize);
+        ASSERT_GT(frames.size(), 10u);
+        int drawn = 0;
+        int differences = 0;
+        std::string where;
+        render_test::drawFrames(*renderer, *target, harness->scene(), frames, 1.0f, [&](const DrawnFrame& frame) {
+            const engine::SpriteFrame* described = cache.getSpriteFrameByName(frame.name);
+            const render_test::Picture original = render_test::pictureFromSheet(
+                sheet, described->rect, described->rotated, described->trimmedTopLeft(), described->originalSize);
+            ++drawn;
+            // The pack's labels have smoothed edges; the software renderer blends those over black
+            // with its own rounding (a product shifted by 8 bits), up to 3 below the exact blend.
+            differences += render_test::countDifferences(frame, original, where, 3);
+        });
+        EXPECT_EQ(drawn, static_cast<int>(frames.size()));
+        EXPECT_EQ(differences, 0) << where;
+    }
+}
+
+// --- Section: frames the sheet cannot ring in place ---
+
+TEST_F(TextureCacheTest, FramesPackedWithoutPaddingAreCopiedWithTheirOwnRing) {
+    using render_test::Block;
+    constexpr engine::Color4B kRed{255, 0, 0, 255};
+    constexpr engine::Color4B kBlue{0, 0, 255, 255};
+    constexpr engine::Color4B kGreen{0, 255, 0, 255};
+    // Red and blue 6 x 6 side by side with no texel between them; green fills the rest. Scaled up,
+    // neither may pick up the other's colour, nor the green.
+    const std::string plist = directory->writeSheet("tight.plist", "tight.png", 15, 9,
+                                                    {{0, 0, 15, 9, kGreen}, {1, 1, 6, 6, kRed}, {7, 1, 6, 6, kBlue}},
+                                                    {{"red.png", Rect(1, 1, 6, 6), false, Vec2(), Size(6, 6)},
+                                                     {"blue.png", Rect(7, 1, 6, 6), false, Vec2(), Size(6, 6)}});
+    ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist));
+    const std::vector<std::pair<std::string, Size>> frames = {{"red.png", Size(6, 6)}, {"blue.png", Size(6, 6)}};
+    for (const float scale : {1.0f, 2.8125f}) {
+        SCOPED_TRACE(::testing::Message() << "scale " << scale);
+        int wrong = 0;
+        render_test::drawFrames(*renderer, *target, harness->scene(), frames, scale, [&](const DrawnFrame& frame) {
+            const bool red = frame.name == "red.png";
+            // Every pixel whose middle lies in the box: only the frame's own colour.
+            for (int y = static_cast<int>(frame.top); y < static_cast<int>(frame.top + 6 * scale); ++y) {
+                for (int x = static_cast<int>(frame.left); x < static_cast<int>(frame.left + 6 * scale); ++x) {
+                    const engine::Color4B seen = frame.target->at(x, y);
+                    if (seen.g != 0 || (red ? seen.b : seen.r) != 0) ++wrong;
+                }
+            }
+        });
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(TextureCacheTest, FrameOutsideItsPictureIsReportedOnceAndDrawsNothing) {
+    const std::string plist =
+        directory->writeSheet("small.plist", "small.png", 16, 16, {{0, 0, 16, 16, engine::Color4B{255, 255, 255, 255}}},
+                              {{"inside.png", Rect(0, 0, 8, 8), false, Vec2(), Size(8, 8)},
+                               {"beyond.png", Rect(12, 12, 8, 8), false, Vec2(), Size(8, 8)}});
+    ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist));
+    engine::LogCapture capture;
+    int white = 0;
+    for (int frame = 0; frame < 2; ++frame) {
+        render_test::drawFrames(
+            *renderer, *target, harness->scene(), {{"beyond.png", Size(8, 8)}, {"inside.png", Size(8, 8)}}, 1.0f,
+            [&](const DrawnFrame& drawn) {
+                if (drawn.target->at(static_cast<int>(drawn.left) + 4, static_cast<int>(drawn.top) + 4).r == 255)
+                    white += drawn.name == "inside.png" ? 1 : 100;
+            });
+    }
+    EXPECT_EQ(capture.count("does not lie inside the picture"), 1);
+    EXPECT_EQ(white, 2) << "the frame inside is drawn each time, the one beyond never";
+}
+
+TEST_F(TextureCacheTest, FrameDescribedAfterItsSheetWasPreparedIsDrawnExactly) {
+    const SheetCase& each = kSheetCases[0];
+    const PackedSheet& sheet = sheets.at(each.stem);
+    load(each);
+    const PackedFrame* turned = nullptr;
+    for (const PackedFrame& frame : sheet.frames())
+        if (frame.turned) turned = &frame;
+    ASSERT_NE(turned, nullptr);
+    std::string where;
+    int differences = 0;
+    const Size size(turned->original.width, turned->original.height);
+    // Drawing the turned frame prepares the sheet.
+    render_test::drawFrames(
+        *renderer, *target, harness->scene(), {{turned->name, size}}, 1.0f,
+        [&](const DrawnFrame& frame) { differences += render_test::countDifferences(frame, turned->original, where); });
+
+    // A second description of the same picture, loaded later, takes the turned frame's stored
+    // area as an upright picture of its own: the sheet is prepared again, and both still draw.
+    const Rect stored(turned->stored.x, turned->stored.y, turned->trimmed.h, turned->trimmed.w);
+    const std::string later =
+        directory->writePlist("later.plist", std::string(each.stem) + ".png", sheet.width(), sheet.height(),
+                              {{"later.png", stored, false, Vec2(), stored.size}});
+    ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(later));
+    const render_test::Picture picture =
+        render_test::readPicture((directory->path() / (std::string(each.stem) + ".png")).string());
+    const render_test::Picture storedAsItIs =
+        render_test::pictureFromSheet(picture, stored, false, Vec2(), stored.size);
+    render_test::drawFrames(*renderer, *target, harness->scene(), {{"later.png", stored.size}, {turned->name, size}},
+                            1.0f, [&](const DrawnFrame& frame) {
+                                differences += render_test::countDifferences(
+                                    frame, frame.name == "later.png" ? storedAsItIs : turned->original, where);
+                            });
+    EXPECT_EQ(differences, 0) << where;
+}
+
+} // namespace
