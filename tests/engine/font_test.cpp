@@ -3,10 +3,17 @@
 #include "engine/core/font.h"
 
 #include "engine/core/log.h"
+#include "tests/engine/crafted_fonts.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
+
+#include <stdlib.h>
 
 namespace {
 
@@ -173,6 +180,156 @@ TEST_F(FontTest, ResolvesToTheAssetFontOrOneFallbackWithOneLine) {
     // Another missing name gets its own line.
     engine::resolveFontPath("fonts/Other.ttf", assets.string());
     EXPECT_EQ(capture.lines().size(), 2u);
+}
+
+// --- Section: crafted positioning tables ---
+
+// Copies of DejaVu Sans with a positioning table of the tests' own in place of its own, and
+// without its legacy kerning table, written to a directory of their own.
+class CraftedFontTest : public FontTest {
+protected:
+    void SetUp() override {
+        FontTest::SetUp();
+        if (!fontExists(kSans)) GTEST_SKIP() << kSans << " is not installed";
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-fonts-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory = pattern;
+        sans = font_test::readFile(kSans);
+        glyphA = glyphIndex('A');
+        glyphV = glyphIndex('V');
+        ASSERT_NE(glyphA, 0u);
+        ASSERT_NE(glyphV, 0u);
+    }
+    void TearDown() override {
+        FontCache::getInstance().removeAll();
+        if (!directory.empty()) std::filesystem::remove_all(directory);
+        FontTest::TearDown();
+    }
+
+    unsigned glyphIndex(unsigned long codepoint) const {
+        FT_Library library = nullptr;
+        FT_Face face = nullptr;
+        unsigned index = 0;
+        if (FT_Init_FreeType(&library) != 0) return 0;
+        if (FT_New_Face(library, kSans.c_str(), 0, &face) == 0) {
+            index = FT_Get_Char_Index(face, codepoint);
+            FT_Done_Face(face);
+        }
+        FT_Done_FreeType(library);
+        return index;
+    }
+
+    // The copy of DejaVu Sans with the given positioning table, written as `name`.
+    std::string craft(const std::string& name, const std::string& positioning) const {
+        const std::string path = (directory / name).string();
+        font_test::writeFile(path, font_test::withPositioning(sans, positioning));
+        return path;
+    }
+
+    std::filesystem::path directory;
+    std::string sans;
+    unsigned glyphA = 0;
+    unsigned glyphV = 0;
+};
+
+TEST_F(CraftedFontTest, LookupsListedOverAndOverKernTheirPairOnce) {
+    const std::string table = font_test::repeatedKerningTable({glyphA, glyphV, -300}, 65535);
+    // About 131 KB naming 65535 x 65535 lookups.
+    EXPECT_GT(table.size(), 131000u);
+    EXPECT_LT(table.size(), 132000u);
+    const std::string crafted = craft("repeated.ttf", table);
+    const std::string once = craft("once.ttf", font_test::repeatedKerningTable({glyphA, glyphV, -300}, 1));
+    const std::string plain = craft("plain.ttf", "");
+
+    // 300 of 2048 units at 48 px is 7 px of kerning, applied once (one more with rounding).
+    const int kerned = measure(plain, "AV", 48).width - measure(once, "AV", 48).width;
+    EXPECT_GE(kerned, 7);
+    EXPECT_LE(kerned, 8);
+    EXPECT_EQ(measure(plain, "VA", 48), measure(once, "VA", 48));
+    for (const char* text : {"AV", "VA", "AVAVAV", "A V", "WAVE AVAST"}) {
+        for (int size : {12, 48}) {
+            SCOPED_TRACE(std::string(text) + " at " + std::to_string(size));
+            EXPECT_EQ(measure(crafted, text, size), measure(once, text, size));
+        }
+    }
+}
+
+TEST_F(CraftedFontTest, ThousandsOfSharedLookupsFinishAndMoveNothing) {
+    // Every lookup and subtable covers "A" then "V" and moves it by nothing.
+    const std::string table = font_test::manyLookupsTable({glyphA, glyphV, 0}, 16000, 2000);
+    EXPECT_GT(table.size(), 67000u);
+    EXPECT_LT(table.size(), 69000u);
+    const std::string crafted = craft("many.ttf", table);
+    const std::string plain = craft("plain.ttf", "");
+    // Five frames of a small scene whose labels change every frame, as a counter does.
+    const char* const labels[] = {"Question 12 of 20", "AVALANCHE", "A VAST AVENUE", "Score: 1200", "WAVE AVAST"};
+    for (int frame = 0; frame < 5; ++frame) {
+        for (const char* label : labels) {
+            const std::string text = std::string(label) + " " + std::to_string(frame);
+            for (int size : {24, 48}) {
+                SCOPED_TRACE(text + " at " + std::to_string(size));
+                const TextSize measured = measure(crafted, text, size);
+                EXPECT_EQ(measured, measure(plain, text, size));
+                EXPECT_GT(measured.width, 0);
+            }
+        }
+    }
+}
+
+// --- Section: damaged font files ---
+
+TEST_F(FontTest, DamagedAssetFontFallsBackLikeAMissingOne) {
+    if (!fontExists(kSans)) GTEST_SKIP() << kSans << " is not installed";
+    std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-assets-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path assets = pattern;
+    std::filesystem::create_directories(assets / "fonts");
+    const std::string wanted = "fonts/Marker Felt.ttf";
+
+    // What a missing font resolves to, and the one line it logs.
+    std::string fallback;
+    {
+        LogCapture capture;
+        fallback = engine::resolveFontPath(wanted, assets.string());
+        ASSERT_FALSE(fallback.empty());
+        ASSERT_EQ(capture.lines().size(), 1u);
+    }
+    const TextSize fallbackSize = measure(fallback, "Hello", 24);
+    ASSERT_GT(fallbackSize.width, 0);
+
+    std::mt19937 random(20240601u);
+    std::string noise(4096, '\0');
+    for (char& byte : noise)
+        byte = static_cast<char>(random() & 0xFFu);
+    const std::string sans = font_test::readFile(kSans);
+    const unsigned tableCount = (static_cast<unsigned char>(sans[4]) << 8) | static_cast<unsigned char>(sans[5]);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty file", ""},
+        {"random bytes", noise},
+        {"plain text", "This is not a font.\n"},
+        {"a sprite sheet", font_test::readFile(std::string(VANTREL_TEST_DATA_DIR) + "/sheets/format2.plist")},
+        {"only the sfnt header", sans.substr(0, 12)},
+        {"only the table directory", sans.substr(0, 12 + 16 * tableCount)},
+        {"cut to a tenth", sans.substr(0, sans.size() / 10)},
+        {"cut in half", sans.substr(0, sans.size() / 2)},
+        {"random bytes after a TrueType header", sans.substr(0, 4) + noise},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        FontCache::getInstance().removeAll();
+        font_test::writeFile((assets / wanted).string(), each.bytes);
+        LogCapture capture;
+        EXPECT_EQ(engine::resolveFontPath(wanted, assets.string()), fallback);
+        EXPECT_EQ(engine::resolveFontPath(wanted, assets.string()), fallback);
+        EXPECT_EQ(measure(fallback, "Hello", 24), fallbackSize);
+        EXPECT_EQ(capture.lines().size(), 1u);
+        EXPECT_TRUE(capture.contains("'" + wanted + "'"));
+        EXPECT_TRUE(capture.contains("'" + fallback + "' in its place"));
+    }
+    std::filesystem::remove_all(assets);
 }
 
 } // namespace
