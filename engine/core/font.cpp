@@ -318,8 +318,11 @@ TextBitmap Font::render(const std::string& text, int pixelSize) {
             for (unsigned column = 0; column < glyphBitmap.width; ++column) {
                 const long x = left + static_cast<long>(column);
                 if (x < 0 || x >= bitmap.width) continue;
-                // Where kerned glyphs overlap, the darker ink wins, so no seam shows.
-                target[x] = std::max(target[x], coverageAt(glyphBitmap, source, column));
+                // Where glyphs overlap (a kerned pair, a tight "fi") the ink adds up as if each
+                // glyph were painted over the last, so the join is as dark as the strokes.
+                const unsigned ink = coverageAt(glyphBitmap, source, column);
+                const unsigned below = target[x];
+                target[x] = static_cast<std::uint8_t>(below + ink - (below * ink + 127u) / 255u);
             }
         }
     }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -37,7 +38,28 @@ protected:
     static TextSize measure(const std::string& path, const std::string& text, int size) {
         return FontCache::getInstance().measure(path, text, size);
     }
+    static engine::TextBitmap render(const std::string& path, const std::string& text, int size) {
+        return FontCache::getInstance().render(path, text, size);
+    }
 };
+
+// How many columns from the first inked one to the last, both included: the drawn width of a text
+// whose outer glyphs have no side bearings to speak of.
+int inkColumns(const engine::TextBitmap& bitmap) {
+    int first = bitmap.width;
+    int last = -1;
+    for (int y = 0; y < bitmap.height; ++y) {
+        for (int x = 0; x < bitmap.width; ++x) {
+            if (bitmap.coverage[static_cast<size_t>(y) * static_cast<size_t>(bitmap.width) + static_cast<size_t>(x)] <
+                32) {
+                continue;
+            }
+            first = std::min(first, x);
+            last = std::max(last, x);
+        }
+    }
+    return last >= first ? last - first + 1 : 0;
+}
 
 bool fontExists(const std::string& path) { return std::filesystem::is_regular_file(path); }
 
@@ -182,6 +204,105 @@ TEST_F(FontTest, ResolvesToTheAssetFontOrOneFallbackWithOneLine) {
     EXPECT_EQ(capture.lines().size(), 2u);
 }
 
+// --- Section: drawing what was measured ---
+
+// The game's font stand-in (what a missing "fonts/Marker Felt.ttf" falls back to) and two other
+// free fonts, on texts with kerned pairs, a ligature, descenders and several lines.
+TEST_F(FontTest, DrawsEveryTextInTheBoxItMeasures) {
+    const std::string standIn = engine::resolveFontPath("fonts/Marker Felt.ttf", "/nonexistent");
+    ASSERT_FALSE(standIn.empty()) << "no free font installed";
+    const std::string fonts[] = {standIn, kFontDir + "DejaVuSerif.ttf",
+                                 "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"};
+    const char* const texts[] = {"AV", "To", "WA", "office", "gjpqy", "Quiz! Level 10/20", "A\nBB CC", " "};
+    for (const std::string& font : fonts) {
+        if (!fontExists(font)) {
+            ADD_FAILURE() << font << " is not installed (scripts/setup.sh installs it)";
+            continue;
+        }
+        for (const char* text : texts) {
+            for (int size : {12, 20, 48}) {
+                SCOPED_TRACE(font + " '" + text + "' at " + std::to_string(size));
+                const TextSize measured = measure(font, text, size);
+                const engine::TextBitmap drawn = render(font, text, size);
+                EXPECT_EQ(drawn.width, measured.width);
+                EXPECT_EQ(drawn.height, measured.height);
+                ASSERT_EQ(drawn.coverage.size(),
+                          static_cast<size_t>(measured.width) * static_cast<size_t>(measured.height));
+                // Ink where there are glyphs, none for a space.
+                EXPECT_EQ(inkColumns(drawn) > 0, std::string(text) != " ");
+            }
+        }
+        // Texts whose first and last glyphs are drawn up to their edges: the ink spans the
+        // measured width to within a pixel, kerning included.
+        for (const char* text : {"AV", "WA", "VAT", "AVA"}) {
+            for (int size : {20, 48}) {
+                SCOPED_TRACE(font + " '" + text + "' at " + std::to_string(size));
+                EXPECT_NEAR(inkColumns(render(font, text, size)), measure(font, text, size).width, 1);
+            }
+        }
+    }
+}
+
+TEST_F(FontTest, KernedPairsAndLigaturesAreDrawnAsShaped) {
+    const std::string serif = kFontDir + "DejaVuSerif.ttf";
+    if (!fontExists(serif)) GTEST_SKIP() << serif << " is not installed";
+    // DejaVu Serif kerns "AV" and "To": drawn closer than the two letters side by side.
+    for (const char* pair : {"AV", "To"}) {
+        SCOPED_TRACE(pair);
+        const std::string first(pair, 1);
+        const std::string second(pair + 1, 1);
+        EXPECT_LT(render(serif, pair, 48).width, render(serif, first, 48).width + render(serif, second, 48).width - 2);
+    }
+    // It also joins "fi" and "fl" into their ligatures, which is what is drawn; a zero-width
+    // non-joiner keeps the letters apart.
+    for (const auto& [letters, ligature] : {std::pair{"fi", "\xEF\xAC\x81"}, std::pair{"fl", "\xEF\xAC\x82"}}) {
+        SCOPED_TRACE(letters);
+        const engine::TextBitmap joined = render(serif, letters, 48);
+        EXPECT_EQ(measure(serif, letters, 48), measure(serif, ligature, 48));
+        EXPECT_EQ(joined.coverage, render(serif, ligature, 48).coverage);
+        const std::string apart = std::string(letters, 1) + "\xE2\x80\x8C" + std::string(letters + 1, 1);
+        EXPECT_NE(joined.coverage, render(serif, apart, 48).coverage);
+    }
+}
+
+TEST_F(FontTest, SizesOutOfRangeAndBytesThatAreNotUtf8) {
+    if (!fontExists(kSans)) GTEST_SKIP() << kSans << " is not installed";
+    for (int size : {0, -5, engine::Font::kMaxPixelSize + 1}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(measure(kSans, "Hello", size), TextSize{});
+        EXPECT_TRUE(render(kSans, "Hello", size).coverage.empty());
+    }
+    EXPECT_GT(measure(kSans, "Hello", engine::Font::kMaxPixelSize).width, 0);
+    // Each byte that does not begin a whole sequence reads as one replacement character: a stray
+    // byte, a cut sequence (two bytes), an encoded surrogate (three bytes).
+    const std::string replacement = "\xEF\xBF\xBD";
+    const struct {
+        const char* text;
+        int replacements;
+    } damaged[] = {{"a\xFF"
+                    "b",
+                    1},
+                   {"a\xE2\x82"
+                    "b",
+                    2},
+                   {"a\xED\xA0\x80"
+                    "b",
+                    3}};
+    for (const auto& each : damaged) {
+        SCOPED_TRACE(each.text);
+        std::string replaced = "a";
+        for (int k = 0; k < each.replacements; ++k)
+            replaced += replacement;
+        replaced += "b";
+        EXPECT_EQ(measure(kSans, each.text, 24), measure(kSans, replaced, 24));
+        EXPECT_EQ(render(kSans, each.text, 24).coverage, render(kSans, replaced, 24).coverage);
+    }
+    // A text too large to draw still measures; it draws nothing rather than allocating gigabytes.
+    const std::string wide(4000, 'W');
+    EXPECT_GT(measure(kSans, wide, 48).width, engine::Font::kMaxBitmapSide);
+    EXPECT_TRUE(render(kSans, wide, 48).coverage.empty());
+}
+
 // --- Section: crafted positioning tables ---
 
 // Copies of DejaVu Sans with a positioning table of the tests' own in place of its own, and
@@ -250,6 +371,8 @@ TEST_F(CraftedFontTest, LookupsListedOverAndOverKernTheirPairOnce) {
         for (int size : {12, 48}) {
             SCOPED_TRACE(std::string(text) + " at " + std::to_string(size));
             EXPECT_EQ(measure(crafted, text, size), measure(once, text, size));
+            // Drawn, it is the same picture as the honest table's.
+            EXPECT_EQ(render(crafted, text, size).coverage, render(once, text, size).coverage);
         }
     }
 }
@@ -274,6 +397,8 @@ TEST_F(CraftedFontTest, ThousandsOfSharedLookupsFinishAndMoveNothing) {
             }
         }
     }
+    const engine::TextBitmap drawn = render(crafted, "AVALANCHE", 48);
+    EXPECT_EQ(drawn.coverage, render(plain, "AVALANCHE", 48).coverage);
 }
 
 // --- Section: damaged font files ---
