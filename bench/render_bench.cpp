@@ -350,6 +350,8 @@ struct Fixture {
         : directory(std::filesystem::temp_directory_path() / ("vantrel_render_bench_" + std::to_string(getpid()))) {
         std::filesystem::create_directories(directory);
         engine::render::initialise(false);
+        // The bare program draws its texts with SDL_ttf, which the engine no longer uses.
+        if (TTF_Init() != 0) std::fprintf(stderr, "render_bench: SDL_ttf could not start: %s\n", TTF_GetError());
         const std::string plist = writeSheet(directory);
         enginePath = std::make_unique<EnginePath>(plist);
         barePath = std::make_unique<BarePath>(directory);
@@ -357,6 +359,7 @@ struct Fixture {
     ~Fixture() {
         enginePath.reset();
         barePath.reset();
+        TTF_Quit();
         std::error_code ignored;
         std::filesystem::remove_all(directory, ignored);
     }

@@ -3,7 +3,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <cmath>
 #include <cstdio>
@@ -202,7 +201,6 @@ int Host::finish(int status) {
     app.reset();
     engine::Store::getInstance().close();
     engine::setLogFile("");
-    TTF_Quit();
     IMG_Quit();
     SDL_Quit();
     return status;

@@ -6,11 +6,11 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
-  libpugixml-dev libsqlite3-dev libfreetype-dev libpng-dev
+  libpugixml-dev libsqlite3-dev libfreetype-dev libharfbuzz-dev libpng-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   xvfb xauth xdotool xdg-utils
-  fonts-dejavu-core fonts-dejavu-extra
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   clang-format
 )
 

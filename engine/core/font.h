@@ -1,9 +1,11 @@
-// TrueType text measurement with FreeType, headless: a label's content size comes from here.
-// Font owns one FreeType face and its per-size glyph metrics; FontCache owns the faces by path.
-// The numbers match what SDL2_ttf draws for the same file and size, so a texture rendered there
-// can be scaled to this content size without stretching.
+// TrueType text shaping with HarfBuzz over FreeType, headless: a label's content size comes from
+// here, and so does the bitmap the renderer draws it from, by the same layout. Font owns one
+// FreeType face, its HarfBuzz font and its per-size glyph boxes; FontCache owns the faces by path.
+// The numbers match what SDL2_ttf with its shaper gives for the same file and size.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -11,9 +13,12 @@
 #include <unordered_map>
 #include <vector>
 
-// FreeType's handle types, declared here so that the header does not pull FreeType in.
+// FreeType's and HarfBuzz's handle types, declared here so that the header pulls neither in.
 struct FT_FaceRec_;
 struct FT_LibraryRec_;
+struct FT_SizeRec_;
+struct hb_font_t;
+struct hb_buffer_t;
 
 namespace engine {
 
@@ -32,58 +37,92 @@ struct FontMetrics {
     int lineSkip = 0; // distance from one baseline to the next
 };
 
-// One TrueType (or OpenType) face. Sizes are pixels at 72 dpi, so a point is a pixel.
-// Kerning follows the rules SDL2_ttf's shaper applies: the font's positioning table when it has a
-// kerning feature (for the default script), else its legacy kerning table. Ligatures and other
-// substitutions are not applied.
+// A text drawn in one colour: one coverage byte per pixel (0 none, 255 full ink), rows from the
+// top, exactly as wide and high as Font::measure says for the same text and size.
+struct TextBitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> coverage;
+};
+
+// One TrueType (or OpenType) face, shaped with HarfBuzz over FreeType. Sizes are pixels at 72 dpi,
+// so a point is a pixel. Shaping applies the font's own rules for the default script, left to
+// right: kerning from its positioning table (or its legacy kerning table), ligatures and other
+// substitutions. Measuring and drawing run the same layout, so they cannot disagree.
 class Font {
 public:
-    // Opens the file. Returns nullptr, after one log line saying why, when it cannot be read or
-    // is not a scalable font.
+    // Sizes above this measure and draw nothing: no label needs them and a glyph there would
+    // take megabytes.
+    static constexpr int kMaxPixelSize = 2048;
+    // A drawn text larger than this on either side (or in area) is not drawn.
+    static constexpr int kMaxBitmapSide = 16384;
+    static constexpr std::size_t kMaxBitmapArea = std::size_t{1} << 26;
+
+    // Opens the file. Returns nullptr, after one log line saying why, when it cannot be read, is
+    // not a scalable font, maps no characters or its glyphs cannot be loaded.
     static std::unique_ptr<Font> open(const std::string& path);
+    // The same, silent: says why in `whyNot` ("not found" for a path that is no regular file).
+    static std::unique_ptr<Font> open(const std::string& path, std::string& whyNot);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
     const std::string& path() const { return filePath; }
 
-    // Line metrics at a pixel size; all zero for a size below 1.
+    // Line metrics at a pixel size; all zero for a size below 1 or above kMaxPixelSize.
     FontMetrics metrics(int pixelSize);
 
-    // Size of a UTF-8 text at a pixel size. One line measures as SDL2_ttf's TTF_SizeUTF8 does: the
-    // width spans the pen advances and any ink past them, the height is the line height or more
-    // when a glyph reaches further. Text with '\n' is several lines: the widest line's width by
-    // lines * line skip. Empty text is 0 wide and one line high. A size below 1 gives {0, 0}.
+    // Size of a UTF-8 text at a pixel size (bytes that are not UTF-8 read as U+FFFD). One line
+    // measures as SDL2_ttf's TTF_SizeUTF8 does with its shaper: the width spans the pen advances
+    // and any ink past them, the height is the line height or more when a glyph reaches further.
+    // Text with '\n' is several lines: the widest line's width by lines * line skip. Empty text is
+    // 0 wide and one line high. A size out of range gives {0, 0}.
     TextSize measure(const std::string& text, int pixelSize);
 
+    // The text drawn at a pixel size into a bitmap of the measured size, each line at its line
+    // skip, left aligned; ink outside the measured box is cut. The coverage is empty when the
+    // size is out of range, the text measures empty, or the bitmap would pass the limits above.
+    TextBitmap render(const std::string& text, int pixelSize);
+
 private:
-    // Placement of one glyph at one size: pen advance in 1/64 pixel, bitmap box in pixels.
+    // Placement of one glyph at one size: bitmap box in pixels from the pen and the baseline.
     struct GlyphBox {
-        long advance = 0;
         int left = 0;
         int top = 0;
         int width = 0;
         int rows = 0;
     };
     struct SizeData {
+        FT_SizeRec_* handle = nullptr; // owned by the face
         FontMetrics metrics;
-        long kerningScale = 0; // 16.16 factor from font units to 1/64 pixel, rounded as the shaper does
         std::unordered_map<unsigned, GlyphBox> glyphs;
     };
-    // Pair kerning read from the face once; values in font units.
-    struct Kerning;
+    // Where one shaped glyph's bitmap goes, in pixels from the top-left of the text's box.
+    struct PlacedGlyph {
+        unsigned index = 0;
+        long x = 0;
+        long y = 0;
+    };
+    struct Layout {
+        TextSize size;
+        std::vector<PlacedGlyph> glyphs;
+    };
 
-    Font(std::shared_ptr<FT_LibraryRec_> library, FT_FaceRec_* face, std::string path);
-    SizeData& useSize(int pixelSize);
+    Font(std::shared_ptr<FT_LibraryRec_> library, FT_FaceRec_* face, hb_font_t* shaper, hb_buffer_t* buffer,
+         std::string path);
+    SizeData* useSize(int pixelSize);
     const GlyphBox& glyph(SizeData& size, unsigned index);
-    TextSize measureLine(SizeData& size, const std::string& line);
+    // Shapes one line; glyph positions are relative to the line's own box.
+    TextSize layoutLine(SizeData& size, const std::string& line, std::vector<PlacedGlyph>* placed);
+    Layout layout(SizeData& size, const std::string& text, bool placeGlyphs);
 
     std::shared_ptr<FT_LibraryRec_> library;
     FT_FaceRec_* face = nullptr;
+    hb_font_t* shaper = nullptr;
+    hb_buffer_t* buffer = nullptr;
     std::string filePath;
-    std::unique_ptr<Kerning> kerning;
     std::map<int, SizeData> sizes;
-    int currentSize = 0; // the size the face is set to, 0 before the first
+    int currentSize = 0; // the size the face and the shaper are set to, 0 before the first
 };
 
 // Faces by path, each loaded on first use and kept until removeAll().
@@ -96,6 +135,8 @@ public:
 
     // Measures with the face at path; {0, 0} when the font is missing, so the label shows empty.
     TextSize measure(const std::string& path, const std::string& text, int pixelSize);
+    // Draws with the face at path; empty when the font is missing (see Font::render).
+    TextBitmap render(const std::string& path, const std::string& text, int pixelSize);
 
     // See engine::resolveFontPath.
     std::string resolveFontPath(const std::string& wanted, const std::string& assetsDir);
@@ -105,9 +146,11 @@ public:
 
 private:
     FontCache() = default;
+    // Whether the file opens as a font, opening it silently into the cache; says why not.
+    bool usable(const std::string& path, std::string& whyNot);
 
     std::map<std::string, std::unique_ptr<Font>> fonts;
-    std::set<std::string> failedPaths;
+    std::map<std::string, std::string> failedPaths; // path to why it did not open
     std::set<std::string> reportedFallbacks;
 };
 
@@ -115,8 +158,9 @@ private:
 const std::vector<std::string>& fallbackFontPaths();
 
 // The file to open for a font name the game uses ("fonts/Marker Felt.ttf"): assetsDir/wanted when
-// that file exists, else the first fallback font that exists, with exactly one log line per wanted
-// name saying which font stands in for it. Returns "" (also logged once) when none exists.
+// that file opens as a font, else the first fallback font that does, with exactly one log line
+// per wanted name saying which font stands in for it and why. A file that is there but damaged
+// is treated as missing. Returns "" (also logged once) when no font can be used.
 std::string resolveFontPath(const std::string& wanted, const std::string& assetsDir);
 
 } // namespace engine

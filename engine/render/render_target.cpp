@@ -4,7 +4,6 @@
 #include "engine/core/log.h"
 
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 
 namespace engine::render {
 
@@ -22,10 +21,6 @@ bool initialise(bool video) {
     }
     if (video && SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("Render: SDL video could not start: %s", SDL_GetError());
-        return false;
-    }
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-        log("Render: SDL_ttf could not start: %s", TTF_GetError());
         return false;
     }
     if (!imageStarted) {

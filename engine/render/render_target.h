@@ -1,12 +1,12 @@
 // Where frames go: the SDL renderer a frame is drawn with, its size in pixels and how it is shown.
-// Also the one-time start of the SDL parts drawing needs (video, fonts, PNG pictures).
+// Also the one-time start of the SDL parts drawing needs (video, PNG pictures).
 #pragma once
 
 #include <SDL.h>
 
 namespace engine::render {
 
-// Starts SDL (its video part when a window is wanted), SDL_ttf and SDL_image's PNG support, each
+// Starts SDL (its video part when a window is wanted) and SDL_image's PNG support, each
 // once; safe to call repeatedly. Returns false, after a log line saying what failed, when a part
 // cannot start.
 bool initialise(bool video);

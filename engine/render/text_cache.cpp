@@ -1,35 +1,34 @@
 // Rendering texts into textures and dropping the ones no longer shown.
 #include "engine/render/text_cache.h"
 
+#include "engine/core/font.h"
 #include "engine/core/log.h"
 #include "engine/render/texture_cache.h"
 
+#include <cstdint>
+
 namespace engine::render {
 
-TextCache::~TextCache() {
-    clear(true);
-    // Fonts outlive nothing else here, but SDL_ttf may already be shut down at process exit.
-    if (TTF_WasInit() != 0) {
-        for (auto& [key, handle] : fonts)
-            TTF_CloseFont(handle);
+namespace {
+
+// The coverage as white pixels whose alpha is the ink; null when SDL cannot hold it.
+SDL_Surface* whiteSurface(const TextBitmap& bitmap) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, bitmap.width, bitmap.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return nullptr;
+    auto* pixels = static_cast<unsigned char*>(surface->pixels);
+    for (int y = 0; y < bitmap.height; ++y) {
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(pixels + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch));
+        const std::uint8_t* ink = bitmap.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(bitmap.width);
+        for (int x = 0; x < bitmap.width; ++x)
+            row[x] = (static_cast<std::uint32_t>(ink[x]) << 24) | 0x00FFFFFFu;
     }
+    return surface;
 }
 
-TTF_Font* TextCache::font(const std::string& path, int pixelSize) {
-    const auto key = std::make_pair(path, pixelSize);
-    const auto found = fonts.find(key);
-    if (found != fonts.end()) return found->second;
-    if (failedFonts.count(key) != 0) return nullptr;
-    // SDL_ttf sizes are points at 72 dpi, so a point is a pixel, as the label measured it.
-    TTF_Font* opened = TTF_OpenFont(path.c_str(), pixelSize);
-    if (opened == nullptr) {
-        log("Render: cannot open the font '%s' at %d px: %s", path.c_str(), pixelSize, TTF_GetError());
-        failedFonts.insert(key);
-        return nullptr;
-    }
-    fonts.emplace(key, opened);
-    return opened;
-}
+} // namespace
+
+TextCache::~TextCache() { clear(true); }
 
 const TextCache::Entry* TextCache::get(SDL_Renderer* renderer, const std::string& fontPath, int pixelSize,
                                        const std::string& text, unsigned long long frame) {
@@ -44,25 +43,28 @@ const TextCache::Entry* TextCache::get(SDL_Renderer* renderer, const std::string
         found->second.lastUsedFrame = frame;
         return found->second.texture != nullptr ? &found->second : nullptr;
     }
-    TTF_Font* face = font(fontPath, pixelSize);
-    if (face == nullptr) return nullptr;
-    const SDL_Color white{255, 255, 255, 255};
-    // Lines break only at the text's own newlines, as the label measured them.
-    SDL_Surface* rendered = text.find('\n') == std::string::npos
-                                ? TTF_RenderUTF8_Blended(face, text.c_str(), white)
-                                : TTF_RenderUTF8_Blended_Wrapped(face, text.c_str(), white, 0);
     Entry entry;
     entry.lastUsedFrame = frame;
-    if (rendered == nullptr) {
-        log("Render: cannot render the text '%s': %s", text.c_str(), TTF_GetError());
-    } else {
-        entry.texture = SDL_CreateTextureFromSurface(renderer, rendered);
-        entry.width = rendered->w;
-        entry.height = rendered->h;
-        SDL_FreeSurface(rendered);
-        if (entry.texture != nullptr) {
-            prepareTexture(entry.texture);
-            ++made;
+    // The font cache logs a font that cannot be opened, once.
+    if (engine::FontCache::getInstance().getFont(fontPath) != nullptr) {
+        const TextBitmap bitmap = engine::FontCache::getInstance().render(fontPath, text, pixelSize);
+        SDL_Surface* surface = bitmap.coverage.empty() ? nullptr : whiteSurface(bitmap);
+        if (bitmap.coverage.empty()) {
+            log("Render: the text '%.80s' at %d px is too large to draw (%d x %d px)", text.c_str(), pixelSize,
+                bitmap.width, bitmap.height);
+        } else if (surface == nullptr) {
+            log("Render: cannot hold the text '%.80s' in a picture: %s", text.c_str(), SDL_GetError());
+        } else {
+            entry.texture = SDL_CreateTextureFromSurface(renderer, surface);
+            entry.width = surface->w;
+            entry.height = surface->h;
+            SDL_FreeSurface(surface);
+            if (entry.texture != nullptr) {
+                prepareTexture(entry.texture);
+                ++made;
+            } else {
+                log("Render: cannot make a texture of the text '%.80s': %s", text.c_str(), SDL_GetError());
+            }
         }
     }
     // A failed text is remembered too, so it is not tried again every frame until it goes idle.

@@ -1,16 +1,13 @@
-// Label textures: each text is rendered once per font and size with SDL_ttf, in white, so that a
-// label's colour, tint and opacity go into the vertex colours; a texture unused for a while is
-// dropped, so a label counting up keeps only its recent texts. Owns the textures and open fonts.
+// Label textures: each text is drawn once per font and size from the same shaping run that
+// measured the label (engine::FontCache), in white, so that a label's colour, tint and opacity go
+// into the vertex colours and the texture is exactly the label's size; a texture unused for a
+// while is dropped, so a label counting up keeps only its recent texts. Owns the textures.
 #pragma once
 
-#include <map>
-#include <set>
 #include <string>
 #include <unordered_map>
-#include <utility>
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 namespace engine::render {
 
@@ -29,7 +26,8 @@ public:
     ~TextCache();
 
     // The texture for a text, made on first use and marked used in this frame. Null for empty
-    // text, a font that cannot be opened (logged once per font and size) or a failed render.
+    // text, a font that cannot be opened (logged once per font), or a text that cannot be drawn
+    // (logged once while it stays in use).
     const Entry* get(SDL_Renderer* renderer, const std::string& fontPath, int pixelSize, const std::string& text,
                      unsigned long long frame);
     // Drops the textures not used in the last `idleFrames` frames.
@@ -42,10 +40,6 @@ public:
     std::size_t texturesMade() const { return made; }
 
 private:
-    TTF_Font* font(const std::string& path, int pixelSize);
-
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-    std::set<std::pair<std::string, int>> failedFonts;
     std::unordered_map<std::string, Entry> entries;
     std::size_t made = 0;
 };

@@ -1,10 +1,11 @@
 # The third-party libraries of the Android build, included by the top-level CMakeLists.txt when
-# ANDROID is set. The NDK ships none of SQLite, FreeType and pugixml, so each comes in from a source
-# tree named by a cache variable, under the target name the desktop's find_package gives, so that
+# ANDROID is set. The NDK ships none of SQLite, FreeType, HarfBuzz and pugixml, so each comes in from
+# a source tree named by a cache variable, under the target name the desktop's find_package gives, so that
 # engine/ links the same names on both.
 
 set(VANTREL_SQLITE_AMALGAMATION_DIR "" CACHE PATH "Directory holding SQLite's amalgamation: sqlite3.c and sqlite3.h")
 set(VANTREL_FREETYPE_SOURCE_DIR "" CACHE PATH "FreeType source tree (the one holding its CMakeLists.txt)")
+set(VANTREL_HARFBUZZ_SOURCE_DIR "" CACHE PATH "HarfBuzz source tree (the one holding src/harfbuzz.cc)")
 set(VANTREL_PUGIXML_SOURCE_DIR "" CACHE PATH "pugixml source tree (the one holding src/pugixml.cpp)")
 
 # --- Section: SQLite ---
@@ -41,6 +42,34 @@ else()
     message(FATAL_ERROR "No FreeType for ${ANDROID_ABI}: set VANTREL_FREETYPE_SOURCE_DIR (Gradle property "
                         "vantrelFreetypeDir) to a FreeType source tree")
   endif()
+endif()
+
+# --- Section: HarfBuzz ---
+# A source tree when one is named: its single-file build with only the FreeType part, over the
+# FreeType above. Otherwise a HarfBuzz built for this ABI that CMake can find.
+if(VANTREL_HARFBUZZ_SOURCE_DIR)
+  if(NOT EXISTS "${VANTREL_HARFBUZZ_SOURCE_DIR}/src/harfbuzz.cc" OR NOT EXISTS "${VANTREL_HARFBUZZ_SOURCE_DIR}/src/hb-ft.h")
+    message(FATAL_ERROR "VANTREL_HARFBUZZ_SOURCE_DIR has no src/harfbuzz.cc and src/hb-ft.h: "
+                        "'${VANTREL_HARFBUZZ_SOURCE_DIR}'")
+  endif()
+  add_library(vantrel_harfbuzz STATIC ${VANTREL_HARFBUZZ_SOURCE_DIR}/src/harfbuzz.cc)
+  target_include_directories(vantrel_harfbuzz SYSTEM PUBLIC ${VANTREL_HARFBUZZ_SOURCE_DIR}/src)
+  # Bionic has POSIX threads; the engine shapes on one thread, but HarfBuzz wants a mutex anyway.
+  target_compile_definitions(vantrel_harfbuzz PRIVATE HAVE_FREETYPE=1 HAVE_PTHREAD=1)
+  target_link_libraries(vantrel_harfbuzz PUBLIC Freetype::Freetype)
+  add_library(HarfBuzz::HarfBuzz ALIAS vantrel_harfbuzz)
+else()
+  find_path(VANTREL_HARFBUZZ_INCLUDE_DIR hb-ft.h PATH_SUFFIXES harfbuzz)
+  find_library(VANTREL_HARFBUZZ_LIBRARY harfbuzz)
+  if(NOT VANTREL_HARFBUZZ_INCLUDE_DIR OR NOT VANTREL_HARFBUZZ_LIBRARY)
+    message(FATAL_ERROR "No HarfBuzz for ${ANDROID_ABI}: set VANTREL_HARFBUZZ_SOURCE_DIR (Gradle property "
+                        "vantrelHarfbuzzDir) to a HarfBuzz source tree")
+  endif()
+  add_library(vantrel_harfbuzz UNKNOWN IMPORTED)
+  set_target_properties(vantrel_harfbuzz PROPERTIES IMPORTED_LOCATION "${VANTREL_HARFBUZZ_LIBRARY}"
+                                                    INTERFACE_INCLUDE_DIRECTORIES "${VANTREL_HARFBUZZ_INCLUDE_DIR}")
+  target_link_libraries(vantrel_harfbuzz INTERFACE Freetype::Freetype)
+  add_library(HarfBuzz::HarfBuzz ALIAS vantrel_harfbuzz)
 endif()
 
 # --- Section: pugixml ---

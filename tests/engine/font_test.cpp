@@ -3,10 +3,18 @@
 #include "engine/core/font.h"
 
 #include "engine/core/log.h"
+#include "tests/engine/crafted_fonts.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
+
+#include <stdlib.h>
 
 namespace {
 
@@ -30,7 +38,28 @@ protected:
     static TextSize measure(const std::string& path, const std::string& text, int size) {
         return FontCache::getInstance().measure(path, text, size);
     }
+    static engine::TextBitmap render(const std::string& path, const std::string& text, int size) {
+        return FontCache::getInstance().render(path, text, size);
+    }
 };
+
+// How many columns from the first inked one to the last, both included: the drawn width of a text
+// whose outer glyphs have no side bearings to speak of.
+int inkColumns(const engine::TextBitmap& bitmap) {
+    int first = bitmap.width;
+    int last = -1;
+    for (int y = 0; y < bitmap.height; ++y) {
+        for (int x = 0; x < bitmap.width; ++x) {
+            if (bitmap.coverage[static_cast<size_t>(y) * static_cast<size_t>(bitmap.width) + static_cast<size_t>(x)] <
+                32) {
+                continue;
+            }
+            first = std::min(first, x);
+            last = std::max(last, x);
+        }
+    }
+    return last >= first ? last - first + 1 : 0;
+}
 
 bool fontExists(const std::string& path) { return std::filesystem::is_regular_file(path); }
 
@@ -173,6 +202,259 @@ TEST_F(FontTest, ResolvesToTheAssetFontOrOneFallbackWithOneLine) {
     // Another missing name gets its own line.
     engine::resolveFontPath("fonts/Other.ttf", assets.string());
     EXPECT_EQ(capture.lines().size(), 2u);
+}
+
+// --- Section: drawing what was measured ---
+
+// The game's font stand-in (what a missing "fonts/Marker Felt.ttf" falls back to) and two other
+// free fonts, on texts with kerned pairs, a ligature, descenders and several lines.
+TEST_F(FontTest, DrawsEveryTextInTheBoxItMeasures) {
+    const std::string standIn = engine::resolveFontPath("fonts/Marker Felt.ttf", "/nonexistent");
+    ASSERT_FALSE(standIn.empty()) << "no free font installed";
+    const std::string fonts[] = {standIn, kFontDir + "DejaVuSerif.ttf",
+                                 "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"};
+    const char* const texts[] = {"AV", "To", "WA", "office", "gjpqy", "Quiz! Level 10/20", "A\nBB CC", " "};
+    for (const std::string& font : fonts) {
+        if (!fontExists(font)) {
+            ADD_FAILURE() << font << " is not installed (scripts/setup.sh installs it)";
+            continue;
+        }
+        for (const char* text : texts) {
+            for (int size : {12, 20, 48}) {
+                SCOPED_TRACE(font + " '" + text + "' at " + std::to_string(size));
+                const TextSize measured = measure(font, text, size);
+                const engine::TextBitmap drawn = render(font, text, size);
+                EXPECT_EQ(drawn.width, measured.width);
+                EXPECT_EQ(drawn.height, measured.height);
+                ASSERT_EQ(drawn.coverage.size(),
+                          static_cast<size_t>(measured.width) * static_cast<size_t>(measured.height));
+                // Ink where there are glyphs, none for a space.
+                EXPECT_EQ(inkColumns(drawn) > 0, std::string(text) != " ");
+            }
+        }
+        // Texts whose first and last glyphs are drawn up to their edges: the ink spans the
+        // measured width to within a pixel, kerning included.
+        for (const char* text : {"AV", "WA", "VAT", "AVA"}) {
+            for (int size : {20, 48}) {
+                SCOPED_TRACE(font + " '" + text + "' at " + std::to_string(size));
+                EXPECT_NEAR(inkColumns(render(font, text, size)), measure(font, text, size).width, 1);
+            }
+        }
+    }
+}
+
+TEST_F(FontTest, KernedPairsAndLigaturesAreDrawnAsShaped) {
+    const std::string serif = kFontDir + "DejaVuSerif.ttf";
+    if (!fontExists(serif)) GTEST_SKIP() << serif << " is not installed";
+    // DejaVu Serif kerns "AV" and "To": drawn closer than the two letters side by side.
+    for (const char* pair : {"AV", "To"}) {
+        SCOPED_TRACE(pair);
+        const std::string first(pair, 1);
+        const std::string second(pair + 1, 1);
+        EXPECT_LT(render(serif, pair, 48).width, render(serif, first, 48).width + render(serif, second, 48).width - 2);
+    }
+    // It also joins "fi" and "fl" into their ligatures, which is what is drawn; a zero-width
+    // non-joiner keeps the letters apart.
+    for (const auto& [letters, ligature] : {std::pair{"fi", "\xEF\xAC\x81"}, std::pair{"fl", "\xEF\xAC\x82"}}) {
+        SCOPED_TRACE(letters);
+        const engine::TextBitmap joined = render(serif, letters, 48);
+        EXPECT_EQ(measure(serif, letters, 48), measure(serif, ligature, 48));
+        EXPECT_EQ(joined.coverage, render(serif, ligature, 48).coverage);
+        const std::string apart = std::string(letters, 1) + "\xE2\x80\x8C" + std::string(letters + 1, 1);
+        EXPECT_NE(joined.coverage, render(serif, apart, 48).coverage);
+    }
+}
+
+TEST_F(FontTest, SizesOutOfRangeAndBytesThatAreNotUtf8) {
+    if (!fontExists(kSans)) GTEST_SKIP() << kSans << " is not installed";
+    for (int size : {0, -5, engine::Font::kMaxPixelSize + 1}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(measure(kSans, "Hello", size), TextSize{});
+        EXPECT_TRUE(render(kSans, "Hello", size).coverage.empty());
+    }
+    EXPECT_GT(measure(kSans, "Hello", engine::Font::kMaxPixelSize).width, 0);
+    // Each byte that does not begin a whole sequence reads as one replacement character: a stray
+    // byte, a cut sequence (two bytes), an encoded surrogate (three bytes).
+    const std::string replacement = "\xEF\xBF\xBD";
+    const struct {
+        const char* text;
+        int replacements;
+    } damaged[] = {{"a\xFF"
+                    "b",
+                    1},
+                   {"a\xE2\x82"
+                    "b",
+                    2},
+                   {"a\xED\xA0\x80"
+                    "b",
+                    3}};
+    for (const auto& each : damaged) {
+        SCOPED_TRACE(each.text);
+        std::string replaced = "a";
+        for (int k = 0; k < each.replacements; ++k)
+            replaced += replacement;
+        replaced += "b";
+        EXPECT_EQ(measure(kSans, each.text, 24), measure(kSans, replaced, 24));
+        EXPECT_EQ(render(kSans, each.text, 24).coverage, render(kSans, replaced, 24).coverage);
+    }
+    // A text too large to draw still measures; it draws nothing rather than allocating gigabytes.
+    const std::string wide(4000, 'W');
+    EXPECT_GT(measure(kSans, wide, 48).width, engine::Font::kMaxBitmapSide);
+    EXPECT_TRUE(render(kSans, wide, 48).coverage.empty());
+}
+
+// --- Section: crafted positioning tables ---
+
+// Copies of DejaVu Sans with a positioning table of the tests' own in place of its own, and
+// without its legacy kerning table, written to a directory of their own.
+class CraftedFontTest : public FontTest {
+protected:
+    void SetUp() override {
+        FontTest::SetUp();
+        if (!fontExists(kSans)) GTEST_SKIP() << kSans << " is not installed";
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-fonts-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory = pattern;
+        sans = font_test::readFile(kSans);
+        glyphA = glyphIndex('A');
+        glyphV = glyphIndex('V');
+        ASSERT_NE(glyphA, 0u);
+        ASSERT_NE(glyphV, 0u);
+    }
+    void TearDown() override {
+        FontCache::getInstance().removeAll();
+        if (!directory.empty()) std::filesystem::remove_all(directory);
+        FontTest::TearDown();
+    }
+
+    unsigned glyphIndex(unsigned long codepoint) const {
+        FT_Library library = nullptr;
+        FT_Face face = nullptr;
+        unsigned index = 0;
+        if (FT_Init_FreeType(&library) != 0) return 0;
+        if (FT_New_Face(library, kSans.c_str(), 0, &face) == 0) {
+            index = FT_Get_Char_Index(face, codepoint);
+            FT_Done_Face(face);
+        }
+        FT_Done_FreeType(library);
+        return index;
+    }
+
+    // The copy of DejaVu Sans with the given positioning table, written as `name`.
+    std::string craft(const std::string& name, const std::string& positioning) const {
+        const std::string path = (directory / name).string();
+        font_test::writeFile(path, font_test::withPositioning(sans, positioning));
+        return path;
+    }
+
+    std::filesystem::path directory;
+    std::string sans;
+    unsigned glyphA = 0;
+    unsigned glyphV = 0;
+};
+
+TEST_F(CraftedFontTest, LookupsListedOverAndOverKernTheirPairOnce) {
+    const std::string table = font_test::repeatedKerningTable({glyphA, glyphV, -300}, 65535);
+    // About 131 KB naming 65535 x 65535 lookups.
+    EXPECT_GT(table.size(), 131000u);
+    EXPECT_LT(table.size(), 132000u);
+    const std::string crafted = craft("repeated.ttf", table);
+    const std::string once = craft("once.ttf", font_test::repeatedKerningTable({glyphA, glyphV, -300}, 1));
+    const std::string plain = craft("plain.ttf", "");
+
+    // 300 of 2048 units at 48 px is 7 px of kerning, applied once (one more with rounding).
+    const int kerned = measure(plain, "AV", 48).width - measure(once, "AV", 48).width;
+    EXPECT_GE(kerned, 7);
+    EXPECT_LE(kerned, 8);
+    EXPECT_EQ(measure(plain, "VA", 48), measure(once, "VA", 48));
+    for (const char* text : {"AV", "VA", "AVAVAV", "A V", "WAVE AVAST"}) {
+        for (int size : {12, 48}) {
+            SCOPED_TRACE(std::string(text) + " at " + std::to_string(size));
+            EXPECT_EQ(measure(crafted, text, size), measure(once, text, size));
+            // Drawn, it is the same picture as the honest table's.
+            EXPECT_EQ(render(crafted, text, size).coverage, render(once, text, size).coverage);
+        }
+    }
+}
+
+TEST_F(CraftedFontTest, ThousandsOfSharedLookupsFinishAndMoveNothing) {
+    // Every lookup and subtable covers "A" then "V" and moves it by nothing.
+    const std::string table = font_test::manyLookupsTable({glyphA, glyphV, 0}, 16000, 2000);
+    EXPECT_GT(table.size(), 67000u);
+    EXPECT_LT(table.size(), 69000u);
+    const std::string crafted = craft("many.ttf", table);
+    const std::string plain = craft("plain.ttf", "");
+    // Five frames of a small scene whose labels change every frame, as a counter does.
+    const char* const labels[] = {"Question 12 of 20", "AVALANCHE", "A VAST AVENUE", "Score: 1200", "WAVE AVAST"};
+    for (int frame = 0; frame < 5; ++frame) {
+        for (const char* label : labels) {
+            const std::string text = std::string(label) + " " + std::to_string(frame);
+            for (int size : {24, 48}) {
+                SCOPED_TRACE(text + " at " + std::to_string(size));
+                const TextSize measured = measure(crafted, text, size);
+                EXPECT_EQ(measured, measure(plain, text, size));
+                EXPECT_GT(measured.width, 0);
+            }
+        }
+    }
+    const engine::TextBitmap drawn = render(crafted, "AVALANCHE", 48);
+    EXPECT_EQ(drawn.coverage, render(plain, "AVALANCHE", 48).coverage);
+}
+
+// --- Section: damaged font files ---
+
+TEST_F(FontTest, DamagedAssetFontFallsBackLikeAMissingOne) {
+    if (!fontExists(kSans)) GTEST_SKIP() << kSans << " is not installed";
+    std::string pattern = (std::filesystem::temp_directory_path() / "vantrel-assets-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path assets = pattern;
+    std::filesystem::create_directories(assets / "fonts");
+    const std::string wanted = "fonts/Marker Felt.ttf";
+
+    // What a missing font resolves to, and the one line it logs.
+    std::string fallback;
+    {
+        LogCapture capture;
+        fallback = engine::resolveFontPath(wanted, assets.string());
+        ASSERT_FALSE(fallback.empty());
+        ASSERT_EQ(capture.lines().size(), 1u);
+    }
+    const TextSize fallbackSize = measure(fallback, "Hello", 24);
+    ASSERT_GT(fallbackSize.width, 0);
+
+    std::mt19937 random(20240601u);
+    std::string noise(4096, '\0');
+    for (char& byte : noise)
+        byte = static_cast<char>(random() & 0xFFu);
+    const std::string sans = font_test::readFile(kSans);
+    const unsigned tableCount = (static_cast<unsigned char>(sans[4]) << 8) | static_cast<unsigned char>(sans[5]);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty file", ""},
+        {"random bytes", noise},
+        {"plain text", "This is not a font.\n"},
+        {"a sprite sheet", font_test::readFile(std::string(VANTREL_TEST_DATA_DIR) + "/sheets/format2.plist")},
+        {"only the sfnt header", sans.substr(0, 12)},
+        {"only the table directory", sans.substr(0, 12 + 16 * tableCount)},
+        {"cut to a tenth", sans.substr(0, sans.size() / 10)},
+        {"cut in half", sans.substr(0, sans.size() / 2)},
+        {"random bytes after a TrueType header", sans.substr(0, 4) + noise},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        FontCache::getInstance().removeAll();
+        font_test::writeFile((assets / wanted).string(), each.bytes);
+        LogCapture capture;
+        EXPECT_EQ(engine::resolveFontPath(wanted, assets.string()), fallback);
+        EXPECT_EQ(engine::resolveFontPath(wanted, assets.string()), fallback);
+        EXPECT_EQ(measure(fallback, "Hello", 24), fallbackSize);
+        EXPECT_EQ(capture.lines().size(), 1u);
+        EXPECT_TRUE(capture.contains("'" + wanted + "'"));
+        EXPECT_TRUE(capture.contains("'" + fallback + "' in its place"));
+    }
+    std::filesystem::remove_all(assets);
 }
 
 } // namespace
