@@ -3,6 +3,9 @@
 // line drawing) drawn offscreen at 1080x1920 in software, once through the node tree and once as the
 // same quads with the same textures handed straight to SDL_RenderGeometry. Prints both medians and
 // their ratio. The sheet is made at run time in a temporary directory.
+// Beside them, in the same run, a frame of the game's own question screen of each kind (the game
+// scene with its score panel and the banner stand-in, on the placeholder pack) part-way through the
+// options' fade-in.
 #include "engine/core/director.h"
 #include "engine/core/draw_node.h"
 #include "engine/core/label.h"
@@ -14,6 +17,8 @@
 #include "engine/render/node_renderer.h"
 #include "engine/render/offscreen_target.h"
 #include "engine/testing/harness.h"
+
+#include "bench/run_screen.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -339,11 +344,37 @@ struct BarePath {
     }
 };
 
+// --- Section: the game's question screen ---
+
+// The screen 0.85 s after it was built: the two lower rows of options are in, the top row is
+// part-way through its fade (it runs from 0.75 s to 1 s).
+constexpr float kFadeMoment = 0.85f;
+
+struct QuestionPath {
+    benchscreen::RunScreen run;
+    std::unique_ptr<engine::render::OffscreenTarget> target;
+    std::unique_ptr<engine::render::NodeRenderer> renderer;
+    int kind = 0;
+
+    explicit QuestionPath(int wanted) : run(engine::Size(kWidth, kHeight), 20261223u) {
+        if (run.buildKind(wanted) < 0.0) return;
+        run.clock().advance(kFadeMoment);
+        engine::ReleasePool::getInstance().drain();
+        target = engine::render::OffscreenTarget::create(kWidth, kHeight);
+        if (target) renderer = std::make_unique<engine::render::NodeRenderer>(*target);
+        kind = wanted;
+    }
+};
+
 // --- Section: the benchmarks ---
 
 struct Fixture {
     std::filesystem::path directory;
+    std::string plist;
+    // Each engine screen runs in a harness of its own, and only one harness can run at a time:
+    // asking for one screen takes the other down.
     std::unique_ptr<EnginePath> enginePath;
+    std::unique_ptr<QuestionPath> questionPath;
     std::unique_ptr<BarePath> barePath;
 
     Fixture()
@@ -352,24 +383,42 @@ struct Fixture {
         engine::render::initialise(false);
         // The bare program draws its texts with SDL_ttf, which the engine no longer uses.
         if (TTF_Init() != 0) std::fprintf(stderr, "render_bench: SDL_ttf could not start: %s\n", TTF_GetError());
-        const std::string plist = writeSheet(directory);
-        enginePath = std::make_unique<EnginePath>(plist);
+        plist = writeSheet(directory);
         barePath = std::make_unique<BarePath>(directory);
     }
     ~Fixture() {
         enginePath.reset();
+        questionPath.reset();
         barePath.reset();
         TTF_Quit();
         std::error_code ignored;
         std::filesystem::remove_all(directory, ignored);
     }
 
+    EnginePath& engineScreen() {
+        if (!enginePath) {
+            questionPath.reset();
+            enginePath = std::make_unique<EnginePath>(plist);
+        }
+        return *enginePath;
+    }
+    // Null when the screen could not be made.
+    QuestionPath* questionScreen(int kind) {
+        if (!questionPath || questionPath->kind != kind) {
+            enginePath.reset();
+            questionPath.reset();
+            questionPath = std::make_unique<QuestionPath>(kind);
+        }
+        return questionPath->renderer ? questionPath.get() : nullptr;
+    }
+
     // How many pixels the two paths disagree on by more than a little, as a check that they draw
     // the same screen.
     int differingPixels() {
-        enginePath->renderer->drawFrame();
+        EnginePath& engineSide = engineScreen();
+        engineSide.renderer->drawFrame();
         barePath->drawFrame();
-        const SDL_Surface* a = enginePath->target->surface();
+        const SDL_Surface* a = engineSide.target->surface();
         const SDL_Surface* b = barePath->surface;
         int count = 0;
         for (int y = 0; y < kHeight; ++y) {
@@ -395,9 +444,20 @@ std::unique_ptr<Fixture>& fixture() {
 }
 
 void BM_EngineFrame(benchmark::State& state) {
-    engine::render::NodeRenderer& renderer = *fixture()->enginePath->renderer;
+    engine::render::NodeRenderer& renderer = *fixture()->engineScreen().renderer;
     for (auto _ : state)
         renderer.drawFrame();
+}
+
+// The argument is the question kind: 1 ability, 2 champion, 3 item.
+void BM_QuestionScreenFrame(benchmark::State& state) {
+    QuestionPath* screen = fixture()->questionScreen(static_cast<int>(state.range(0)));
+    if (screen == nullptr) {
+        state.SkipWithError("the question screen could not be made");
+        return;
+    }
+    for (auto _ : state)
+        screen->renderer->drawFrame();
 }
 
 void BM_BareSdlFrame(benchmark::State& state) {
@@ -408,14 +468,21 @@ void BM_BareSdlFrame(benchmark::State& state) {
 
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BareSdlFrame)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_QuestionScreenFrame)
+    ->DenseRange(1, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 
 // Keeps the median of each benchmark as it is reported.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                const std::string& args = run.run_name.args;
+                medians[run.run_name.function_name + (args.empty() ? "" : "/" + args)] = run.GetAdjustedRealTime();
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -435,6 +502,15 @@ int main(int argc, char** argv) {
     if (engineMedian != reporter.medians.end() && bareMedian != reporter.medians.end()) {
         std::printf("median frame: engine %.3f ms, bare SDL %.3f ms, engine / bare = %.3f\n", engineMedian->second,
                     bareMedian->second, engineMedian->second / bareMedian->second);
+    }
+    const char* kinds[] = {"ability", "champion", "item"};
+    for (int kind = 1; kind <= 3; ++kind) {
+        const auto question = reporter.medians.find("BM_QuestionScreenFrame/" + std::to_string(kind));
+        if (question == reporter.medians.end() || bareMedian == reporter.medians.end()) continue;
+        // The baseline draws its own question-like screen, not this one: the figures sit side by
+        // side as the cost of a real screen next to what bare SDL needs for a comparable one.
+        std::printf("median frame of the %s question screen mid fade-in: %.3f ms (bare SDL baseline %.3f ms)\n",
+                    kinds[kind - 1], question->second, bareMedian->second);
     }
     fixture().reset();
     benchmark::Shutdown();
