@@ -1,6 +1,7 @@
 // Font files as the label code opens and measures them: arbitrary bytes as the font file, the
 // first byte choosing the pixel size. Opening may fail, but must not crash; a font that opens
-// measures every text with sizes that are never negative, and empty text as nothing wide.
+// measures every text with sizes that are never negative, empty text as nothing wide, and draws a
+// text exactly as large as it measures it.
 #include "engine/core/font.h"
 #include "fuzz/fuzz_support.h"
 
@@ -38,5 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const engine::TextSize measured = font->measure(text, pixels);
         if (measured.width < 0 || measured.height < 0) fuzz::broken("a measured size below zero");
     }
+    // Drawing runs the same layout: the picture is as large as the measure, and drawn in full
+    // when it is drawn at all.
+    const engine::TextBitmap drawn = font->render(kTexts[0], pixels);
+    const engine::TextSize measured = font->measure(kTexts[0], pixels);
+    if (drawn.width != measured.width || drawn.height != measured.height)
+        fuzz::broken("the drawn text is not the size measured");
+    if (!drawn.coverage.empty() &&
+        drawn.coverage.size() != static_cast<std::size_t>(drawn.width) * static_cast<std::size_t>(drawn.height))
+        fuzz::broken("the drawn text holds a partial picture");
     return 0;
 }
