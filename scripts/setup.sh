@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool xdg-utils
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   clang-format
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -255,15 +255,18 @@ Font::Layout Font::layout(SizeData& size, const std::string& text, bool placeGly
         result.size = layoutLine(size, lines.front(), placed);
         return result;
     }
+    // A crafted font can give a negative line skip; its lines then stack on one another, never
+    // upwards into a negative size.
+    const long skip = std::max(size.metrics.lineSkip, 0);
     int width = 0;
     for (size_t k = 0; k < lines.size(); ++k) {
         const size_t first = result.glyphs.size();
         width = std::max(width, layoutLine(size, lines[k], placed).width);
-        const long top = static_cast<long>(k) * size.metrics.lineSkip;
+        const long top = static_cast<long>(k) * skip;
         for (size_t g = first; g < result.glyphs.size(); ++g)
             result.glyphs[g].y += top;
     }
-    const long height = std::min<long>(static_cast<long>(lines.size()) * size.metrics.lineSkip, INT_MAX);
+    const long height = std::min<long>(static_cast<long>(lines.size()) * skip, INT_MAX);
     result.size = TextSize{width, static_cast<int>(height)};
     return result;
 }

@@ -75,8 +75,8 @@ public:
     // Size of a UTF-8 text at a pixel size (bytes that are not UTF-8 read as U+FFFD). One line
     // measures as SDL2_ttf's TTF_SizeUTF8 does with its shaper: the width spans the pen advances
     // and any ink past them, the height is the line height or more when a glyph reaches further.
-    // Text with '\n' is several lines: the widest line's width by lines * line skip. Empty text is
-    // 0 wide and one line high. A size out of range gives {0, 0}.
+    // Text with '\n' is several lines: the widest line's width by lines * line skip (a negative
+    // skip counts as 0). Empty text is 0 wide and one line high. A size out of range gives {0, 0}.
     TextSize measure(const std::string& text, int pixelSize);
 
     // The text drawn at a pixel size into a bitmap of the measured size, each line at its line

@@ -11,8 +11,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <set>
+#include <system_error>
 
 namespace engine::render {
 
@@ -64,6 +66,50 @@ void extrude(SDL_Surface* surface, int left, int top, int width, int height) {
     });
 }
 
+std::uint32_t bigEndian(const unsigned char* bytes) {
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
+           std::uint32_t{bytes[3]};
+}
+
+// Whether the size a PNG's header declares is one a sheet can have, so that a huge picture is
+// refused before its pixels take memory; leaves the stream at its start. A header too short to
+// tell is left for the decoder to reject.
+bool fitsASheet(SDL_RWops* file) {
+    // The 8-byte signature, then the header chunk: length, "IHDR", width, height.
+    unsigned char header[24] = {};
+    const bool complete = SDL_RWread(file, header, 1, sizeof header) == sizeof header;
+    SDL_RWseek(file, 0, RW_SEEK_SET);
+    if (!complete || std::memcmp(header + 12, "IHDR", 4) != 0) return true;
+    const std::uint32_t width = bigEndian(header + 16);
+    const std::uint32_t height = bigEndian(header + 20);
+    constexpr auto kLargest = static_cast<std::uint32_t>(TextureCache::kMaxSide);
+    if (width <= kLargest && height <= kLargest) return true;
+    SDL_SetError("%ux%u, more than %d a side", static_cast<unsigned>(width), static_cast<unsigned>(height),
+                 TextureCache::kMaxSide);
+    return false;
+}
+
+// Sheet pictures are PNGs. Only a regular file that starts as one reaches a decoder, so other bytes
+// under a picture's name never meet SDL_image's other readers (markup, old bitmap formats) and a
+// device or pipe is never opened.
+SDL_Surface* readPng(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        SDL_SetError("not a regular file");
+        return nullptr;
+    }
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (file == nullptr) return nullptr;
+    SDL_Surface* picture = nullptr;
+    if (IMG_isPNG(file) == 0) {
+        SDL_SetError("not a PNG picture");
+    } else if (fitsASheet(file)) {
+        picture = IMG_LoadPNG_RW(file);
+    }
+    SDL_RWclose(file);
+    return picture;
+}
+
 // What each texel of a sheet is to its preparation.
 enum Use : std::uint8_t { kFree, kFrame, kRing };
 
@@ -79,7 +125,7 @@ void prepareTexture(SDL_Texture* texture) {
 TextureCache::Sheet TextureCache::load(SDL_Renderer* renderer, const std::string& path,
                                        const SpriteFrame& wanted) const {
     Sheet sheet;
-    SurfacePtr read(IMG_Load(path.c_str()));
+    SurfacePtr read(readPng(path));
     if (!read) {
         log("Render: cannot read the picture '%s': %s", path.c_str(), IMG_GetError());
         return sheet;

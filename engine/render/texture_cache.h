@@ -1,5 +1,5 @@
 // Sheet textures by file path, ready for drawing frames texel for texel: each picture is read once
-// with SDL_image, every upright frame gets a ring of its own edge texels in the free space round
+// with SDL_image (a PNG, nothing else), every upright frame gets a ring of its own edge texels in the free space round
 // it, and the frames that cannot (turned ones, or ones packed too tightly) are copied upright, each
 // with such a ring, into one more texture of the sheet. Linear filtering then never reaches a texel
 // of another frame, and every frame is drawn as an upright rectangle of whole texels. Owns those
@@ -20,7 +20,8 @@ namespace engine::render {
 
 class TextureCache {
 public:
-    // The largest picture side read; larger ones are refused (no renderer we target holds more).
+    // The largest picture side read; larger ones are refused from their header, before decoding
+    // (no renderer we target holds more).
     static constexpr int kMaxSide = 8192;
 
     // Where a frame's upright picture lies: its top-left texel in a texture of that size.
@@ -39,7 +40,8 @@ public:
 
     // The frame's picture, its sheet loaded on first use with every frame the sprite-frame cache
     // knows of it. A frame that came later is made room for by loading the sheet again. Null when
-    // the picture cannot be read (logged once) or the frame does not lie inside it (logged once).
+    // the picture cannot be read or is not a regular file holding a PNG (logged once) or the frame does not lie inside
+    // it (logged once).
     const Placement* place(SDL_Renderer* renderer, const SpriteFrame& frame);
     // Forgets every texture; destroys them too unless their renderer already took them with it.
     void clear(bool destroy);

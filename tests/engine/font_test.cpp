@@ -12,9 +12,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <random>
+#include <sstream>
+#include <string>
+#include <system_error>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -157,6 +163,78 @@ TEST_F(FontTest, SeveralLinesTakeTheWidestLineAndTheLineSkip) {
     EXPECT_EQ(measure(kSans, "BB CC\nA\n", 48), (TextSize{149, 168}));
     // A line of only descenders no longer stretches the box: lines times the skip.
     EXPECT_EQ(measure(kSans, "gjpqy\ngjpqy", 12), (TextSize{34, 28}));
+}
+
+// DejaVu Sans with line metrics in its horizontal header that make FreeType's line height, and so
+// the line skip, negative. Written to a file of this process.
+class NegativeLineHeightFont {
+public:
+    NegativeLineHeightFont() {
+        std::ifstream input(kSans, std::ios::binary);
+        std::ostringstream contents;
+        contents << input.rdbuf();
+        std::string bytes = contents.str();
+        const auto u16 = [&](std::size_t at) {
+            return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) << 8 |
+                                         static_cast<unsigned char>(bytes[at + 1]));
+        };
+        const auto u32 = [&](std::size_t at) { return (static_cast<std::size_t>(u16(at)) << 16) | u16(at + 2); };
+        // The table directory: a count at 4, then 16-byte records of tag, checksum, offset, length.
+        const unsigned tables = bytes.size() >= 12 ? u16(4) : 0;
+        for (unsigned table = 0; table < tables && 12 + 16 * (table + 1) <= bytes.size(); ++table) {
+            const std::size_t record = 12 + 16 * table;
+            if (bytes.compare(record, 4, "hhea") != 0) continue;
+            // The ascender, descender and line gap follow the 4-byte version. 20000, -10000 and
+            // 2768 font units each fit their 16 bits, but the line height, 32768, does not:
+            // FreeType keeps it in 16 bits, where it wraps to -32768, which stays negative even
+            // where FreeType turns a negative height positive.
+            const std::size_t ascender = u32(record + 8) + 4;
+            if (ascender + 6 > bytes.size()) break;
+            const char metrics[] = {
+                0x4E, 0x20, static_cast<char>(0xD8), static_cast<char>(0xF0), 0x0A, static_cast<char>(0xD0)};
+            bytes.replace(ascender, sizeof metrics, metrics, sizeof metrics);
+            patched = true;
+        }
+        path = (std::filesystem::temp_directory_path() /
+                ("vantrel-negative-height-" + std::to_string(::getpid()) + ".ttf"))
+                   .string();
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    ~NegativeLineHeightFont() {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+    NegativeLineHeightFont(const NegativeLineHeightFont&) = delete;
+    NegativeLineHeightFont& operator=(const NegativeLineHeightFont&) = delete;
+
+    std::string path;
+    bool patched = false;
+};
+
+TEST_F(FontTest, ANegativeLineSkipNeverMeasuresANegativeHeight) {
+    if (!fontExists(kSans)) GTEST_SKIP() << kSans << " is not installed";
+    const NegativeLineHeightFont crafted;
+    ASSERT_TRUE(crafted.patched);
+    std::unique_ptr<engine::Font> font = engine::Font::open(crafted.path);
+    ASSERT_NE(font, nullptr);
+    const engine::FontMetrics metrics = font->metrics(48);
+    ASSERT_LT(metrics.lineSkip, 0) << "the crafted font must have a negative line skip";
+    ASSERT_GT(metrics.height, 0);
+
+    const struct {
+        const char* text;
+        TextSize expected;
+    } cases[] = {
+        // One line is as high as the font's (huge) line height.
+        {"BB CC", {149, metrics.height}},
+        // Several lines stack on one another: as wide as the widest, no height of their own.
+        {"A\nBB CC", {149, 0}},
+        {"BB CC\nA\n", {149, 0}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.text);
+        EXPECT_EQ(font->measure(each.text, 48), each.expected);
+    }
 }
 
 // --- Section: missing fonts and the fallback ---

@@ -2,7 +2,7 @@
 // packed sheets (trimmed, turned, odd sizes, both formats) drawn at scale 1 is its original picture
 // texel for texel; scaled, no texel from outside a frame shows at its edges; the placeholder pack
 // draws exactly; frames packed with no room for an edge ring, frames outside their picture, and
-// frames described after their sheet was prepared.
+// frames described after their sheet was prepared; and which picture files are read at all.
 #include "engine/render/texture_cache.h"
 
 #include "engine/core/log.h"
@@ -13,11 +13,16 @@
 #include "tests/render/packed_sheet.h"
 #include "tests/render/sheet_fixture.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -261,3 +266,90 @@ TEST_F(TextureCacheTest, FrameDescribedAfterItsSheetWasPreparedIsDrawnExactly) {
 }
 
 } // namespace
+
+// --- Section: what a picture file holds ---
+
+// One 5 x 3 frame over a picture file that the test writes in a chosen form, read straight through
+// the cache: only a regular file holding a PNG of at most kMaxSide a side becomes a texture.
+class TexturePictureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine::render::initialise(false));
+        target = engine::render::OffscreenTarget::create(8, 8);
+        ASSERT_NE(target, nullptr);
+    }
+    void TearDown() override { cache.clear(true); }
+
+    static SDL_Surface* grey(int width, int height) {
+        SDL_Surface* made = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (made != nullptr) SDL_FillRect(made, nullptr, SDL_MapRGBA(made->format, 128, 128, 128, 255));
+        return made;
+    }
+    std::string path(const std::string& name) const { return (directory.path() / name).string(); }
+    const engine::render::TextureCache::Placement* place(const std::string& name) {
+        engine::SpriteFrame frame;
+        frame.texturePath = path(name);
+        frame.rect = Rect(0, 0, 5, 1);
+        frame.originalSize = Size(5, 1);
+        return cache.place(target->sdlRenderer(), frame);
+    }
+
+    render_test::SheetDirectory directory;
+    std::unique_ptr<engine::render::OffscreenTarget> target;
+    engine::render::TextureCache cache;
+};
+
+TEST_F(TexturePictureTest, OnlyAPngBecomesATextureAndAnythingElseIsOneLine) {
+    SDL_Surface* picture = grey(5, 3);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(IMG_SavePNG(picture, path("sheet.png").c_str()), 0) << IMG_GetError();
+    // Forms SDL_image would read through another decoder if it were asked to guess the format.
+    ASSERT_EQ(SDL_SaveBMP(picture, path("bitmap.png").c_str()), 0) << SDL_GetError();
+    SDL_FreeSurface(picture);
+    std::ofstream(path("drawing.png")) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"5\" height=\"3\"><rect "
+                                          "width=\"5\" height=\"3\"/></svg>\n";
+    std::filesystem::create_directory(path("folder.png"));
+
+    const engine::render::TextureCache::Placement* loaded = place("sheet.png");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->textureWidth, 5);
+    EXPECT_EQ(loaded->textureHeight, 3);
+
+    for (const char* name : {"bitmap.png", "drawing.png", "folder.png", "missing.png"}) {
+        SCOPED_TRACE(name);
+        engine::LogCapture capture;
+        engine::setLogToStandardError(false);
+        EXPECT_EQ(place(name), nullptr);
+        EXPECT_EQ(place(name), nullptr);
+        engine::setLogToStandardError(true);
+        EXPECT_EQ(capture.count("cannot read the picture '" + path(name) + "'"), 1);
+        EXPECT_EQ(capture.lines().size(), 1u);
+    }
+}
+
+TEST_F(TexturePictureTest, APictureLargerThanAnySheetIsRefused) {
+    const int most = engine::render::TextureCache::kMaxSide;
+    const struct {
+        const char* name;
+        int width;
+        int height;
+        bool loads;
+    } cases[] = {
+        {"widest.png", most, 1, true},
+        {"too_wide.png", most + 1, 1, false},
+        {"too_tall.png", 5, most + 1, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        SDL_Surface* strip = grey(each.width, each.height);
+        ASSERT_NE(strip, nullptr) << SDL_GetError();
+        ASSERT_EQ(IMG_SavePNG(strip, path(each.name).c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(strip);
+        engine::LogCapture capture;
+        engine::setLogToStandardError(false);
+        const engine::render::TextureCache::Placement* loaded = place(each.name);
+        engine::setLogToStandardError(true);
+        EXPECT_EQ(loaded != nullptr, each.loads);
+        EXPECT_EQ(capture.count("more than " + std::to_string(most) + " a side"), each.loads ? 0 : 1);
+    }
+}
