@@ -17,7 +17,7 @@ public:
     static ButtonTestScene* create(std::function<void()> afterPress);
     bool init() override;
 
-public:
+protected:
     // Made through create(), which hands the scene to reference counting.
     ButtonTestScene() = default;
 

@@ -34,8 +34,9 @@ public:
 
     engine::ColorLayer* getBox() const { return box; }
 
-public:
+protected:
     // Made through the create functions, which hand the panel to reference counting.
+    friend engine::RefAccess;
     OverlayPanel() = default;
 
 private:

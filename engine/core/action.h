@@ -21,7 +21,7 @@ public:
     void setTag(int value) { tag = value; }
     int getTag() const { return tag; }
 
-public:
+protected:
     // Made through create(), which hands the node to reference counting.
     Action() = default;
 

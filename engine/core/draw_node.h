@@ -23,8 +23,9 @@ public:
     void clear() { segments.clear(); }
     const std::vector<Segment>& getSegments() const { return segments; }
 
-public:
+protected:
     // Made through create(), which hands the node to reference counting.
+    friend RefAccess;
     DrawNode() = default;
 
 private:

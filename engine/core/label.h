@@ -25,8 +25,9 @@ public:
     const std::string& getResolvedFontPath() const { return resolvedFontPath; }
     float getFontSize() const { return fontSize; }
 
-public:
+protected:
     // Made through create(), which hands the node to reference counting.
+    friend RefAccess;
     Label() = default;
 
 protected:

@@ -32,8 +32,9 @@ public:
     // Runs the callback with the button as its sender.
     void activate();
 
-public:
+protected:
     // Made through create(), which hands the node to reference counting.
+    friend RefAccess;
     ImageButton() = default;
 
 protected:
@@ -55,8 +56,9 @@ public:
     void onExit() override;
     ImageButton* getPressedButton() const { return trackedButton.get(); }
 
-public:
+protected:
     // Made through create(), which hands the node to reference counting.
+    friend RefAccess;
     Menu() = default;
 
 private:

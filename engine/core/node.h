@@ -131,8 +131,9 @@ public:
     void unscheduleKeyed(const std::string& key);
     void unscheduleAllCallbacks();
 
-public:
+protected:
     // Made through create(), which hands the node to reference counting.
+    friend RefAccess;
     Node() = default;
 
 private:

@@ -26,8 +26,9 @@ public:
     // The shown part in the picture's unit square, (0, 0) bottom-left.
     Rect filledRect() const;
 
-public:
+protected:
     // Made through create(), which hands the node to reference counting.
+    friend RefAccess;
     ProgressBar() = default;
 
 protected:

@@ -24,7 +24,7 @@ public:
     Ref* autorelease();
     unsigned getReferenceCount() const { return referenceCount; }
 
-public:
+protected:
     // Made through create(), which hands the node to reference counting.
     Ref() = default;
 
@@ -45,9 +45,23 @@ private:
     std::vector<Ref*> objects;
 };
 
+template <class T, class... Args> T* createInitialised(Args&&... args);
+template <class T, class Init> T* createWith(Init&& init);
+
+// Reference-counted types keep their constructors protected, so that neither an object on the
+// stack nor a bare `new` compiles: the only way to one is a create function, which hands it to
+// reference counting. A class made through the helpers below befriends this (`friend
+// RefAccess;`), and only the helpers reach its constructor through it.
+class RefAccess {
+    template <class T, class... Args> friend T* createInitialised(Args&&... args);
+    template <class T, class Init> friend T* createWith(Init&& init);
+
+    template <class T> static T* make() { return new (std::nothrow) T(); }
+};
+
 // The common creation pattern: allocate without throwing, construct, initialise, autorelease.
 template <class T, class... Args> T* createInitialised(Args&&... args) {
-    T* object = new (std::nothrow) T();
+    T* object = RefAccess::make<T>();
     if (object != nullptr && object->init(std::forward<Args>(args)...)) {
         object->autorelease();
         return object;
@@ -59,7 +73,7 @@ template <class T, class... Args> T* createInitialised(Args&&... args) {
 // The same pattern for an initialisation with arguments: `init` runs on the new object, which is
 // autoreleased when it returns true and deleted otherwise.
 template <class T, class Init> T* createWith(Init&& init) {
-    T* object = new (std::nothrow) T();
+    T* object = RefAccess::make<T>();
     if (object != nullptr && init(*object)) {
         object->autorelease();
         return object;

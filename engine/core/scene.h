@@ -12,8 +12,9 @@ public:
     bool init() override;
     const char* typeName() const override { return "Scene"; }
 
-public:
+protected:
     // Made through create(), which hands the node to reference counting.
+    friend RefAccess;
     Scene() = default;
 };
 
@@ -23,8 +24,9 @@ public:
     bool init() override;
     const char* typeName() const override { return "Layer"; }
 
-public:
+protected:
     // Made through create(), which hands the node to reference counting.
+    friend RefAccess;
     Layer() = default;
 };
 
@@ -35,8 +37,9 @@ public:
     virtual bool initWithColor(const Color4B& fill);
     const char* typeName() const override { return "ColorLayer"; }
 
-public:
+protected:
     // Made through create(), which hands the node to reference counting.
+    friend RefAccess;
     ColorLayer() = default;
 };
 

@@ -23,10 +23,12 @@ public:
     // Null for an empty sprite.
     const SpriteFrame* getSpriteFrame() const { return frame ? &*frame : nullptr; }
 
-public:
+protected:
     // Made through create(), which hands the node to reference counting.
+    friend RefAccess;
     Sprite() = default;
 
+public:
     bool init() override;
 
 protected:

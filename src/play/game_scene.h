@@ -20,7 +20,8 @@ public:
     // The run's score panel, owned by this layer's child tree.
     HUD* hudLayer = nullptr;
 
-public:
+protected:
     // Made through create(), which hands the layer to reference counting.
+    friend engine::RefAccess;
     GameScene() = default;
 };

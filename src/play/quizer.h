@@ -46,8 +46,9 @@ public:
     engine::Menu* answerMenu = nullptr;
     HUD* scorePanel = nullptr;
 
-public:
+protected:
     // Made through create(), which hands the layer to reference counting.
+    friend engine::RefAccess;
     Quizer() = default;
 
 private:

@@ -41,8 +41,9 @@ public:
     engine::Sprite* topBar = nullptr;
     engine::Label* hintCountLabel = nullptr;
 
-public:
+protected:
     // Made through create(), which hands the panel to reference counting.
+    friend engine::RefAccess;
     HUD() = default;
 
 private:

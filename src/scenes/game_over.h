@@ -17,7 +17,8 @@ public:
     // A new run in a new game scene.
     void retryCallback(engine::Ref* sender);
 
-public:
+protected:
     // Made through create(), which hands the panel to reference counting.
+    friend engine::RefAccess;
     GameOver() = default;
 };

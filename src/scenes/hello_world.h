@@ -13,7 +13,8 @@ public:
 
     bool init() override;
 
-public:
+protected:
     // Made through create(), which hands the layer to reference counting.
+    friend engine::RefAccess;
     HelloWorld() = default;
 };
