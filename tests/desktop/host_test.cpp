@@ -56,7 +56,7 @@ struct Picture {
     std::vector<SDL_Color> probes;
 };
 
-// The size of a PNG and its colour at the corners and the centre; a zero size when unreadable.
+// The size of a PNG and its colour near the corners and at the centre; a zero size when unreadable.
 Picture readPicture(const std::string& file) {
     Picture picture;
     SDL_Surface* loaded = IMG_Load(file.c_str());
@@ -66,8 +66,13 @@ Picture readPicture(const std::string& file) {
     if (rgba == nullptr) return picture;
     picture.width = rgba->w;
     picture.height = rgba->h;
-    const int points[][2] = {
-        {0, 0}, {rgba->w - 1, 0}, {0, rgba->h - 1}, {rgba->w - 1, rgba->h - 1}, {rgba->w / 2, rgba->h / 2}};
+    // A few pixels in from each corner: the pictures' outlines may leave the very edge uncovered.
+    const int in = 4;
+    const int points[][2] = {{in, in},
+                             {rgba->w - 1 - in, in},
+                             {in, rgba->h - 1 - in},
+                             {rgba->w - 1 - in, rgba->h - 1 - in},
+                             {rgba->w / 2, rgba->h / 2}};
     for (const auto& point : points) {
         const auto* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<std::ptrdiff_t>(point[1]) * rgba->pitch;
         const Uint8* pixel = row + static_cast<std::ptrdiff_t>(point[0]) * 4;
@@ -77,16 +82,17 @@ Picture readPicture(const std::string& file) {
     return picture;
 }
 
-void expectWhitePicture(const std::string& file, int width, int height) {
+bool isWhite(const SDL_Color& color) { return color.r == 255 && color.g == 255 && color.b == 255; }
+
+// The menu on its white layer: the banners cover the four corners, so none of them is white.
+void expectMenuPicture(const std::string& file, int width, int height) {
     SCOPED_TRACE(file);
     const Picture picture = readPicture(file);
     EXPECT_EQ(picture.width, width);
     EXPECT_EQ(picture.height, height);
-    for (const SDL_Color& color : picture.probes) {
-        EXPECT_EQ(color.r, 255);
-        EXPECT_EQ(color.g, 255);
-        EXPECT_EQ(color.b, 255);
-    }
+    ASSERT_EQ(picture.probes.size(), 5u);
+    for (std::size_t corner = 0; corner < 4; ++corner)
+        EXPECT_FALSE(isWhite(picture.probes[corner])) << "corner " << corner;
 }
 
 // In a dump, the type and the world bounds of the node with that name ("" when absent).
@@ -125,7 +131,7 @@ std::vector<std::string> buttonLines(const std::string& logText) {
 
 // --- Section: pictures and dumps ---
 
-TEST_F(HostTest, ScriptShotAndDumpAndTheExitFilesShowTheWhiteMenu) {
+TEST_F(HostTest, ScriptShotAndDumpAndTheExitFilesShowTheMenu) {
     const std::string commands = script("# the menu, half a second in\n"
                                         "\n"
                                         "wait 0.5\n"
@@ -139,7 +145,7 @@ TEST_F(HostTest, ScriptShotAndDumpAndTheExitFilesShowTheWhiteMenu) {
     ASSERT_EQ(run.status, 0) << run.err;
 
     for (const std::string& picture : {path("mid.png"), path("end.png")})
-        expectWhitePicture(picture, 270, 480);
+        expectMenuPicture(picture, 270, 480);
     for (const std::string& dump : {path("mid.json"), path("end.json")}) {
         SCOPED_TRACE(dump);
         const std::string json = hosttest::readFile(dump);
@@ -147,13 +153,15 @@ TEST_F(HostTest, ScriptShotAndDumpAndTheExitFilesShowTheWhiteMenu) {
         const DumpedNode layer = findInDump(json, "HelloWorld");
         EXPECT_EQ(layer.type, "ColorLayer");
         EXPECT_EQ(layer.bounds, "{\"x\": 0, \"y\": 0, \"width\": 270, \"height\": 480}");
+        EXPECT_EQ(findInDump(json, "MainScene").type, "Layer");
+        EXPECT_EQ(findInDump(json, "tapButton").type, "ImageButton");
     }
 }
 
 TEST_F(HostTest, WithoutAScriptOneFrameAtTheDefaultSize) {
     const ProcessResult run = host({"--screenshot", path("one.png"), "--log", path("log.txt")});
     ASSERT_EQ(run.status, 0) << run.err;
-    expectWhitePicture(path("one.png"), 540, 960);
+    expectMenuPicture(path("one.png"), 540, 960);
     const std::vector<std::string> logged = hosttest::lines(hosttest::readFile(path("log.txt")));
     EXPECT_EQ(std::count(logged.begin(), logged.end(), "width: 540.000000, height: 960.000000"), 1);
 }
