@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -511,6 +512,93 @@ TEST_F(HostTest, BrokenAssetPackStopsTheRunNamingTheFile) {
             EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
         }
     }
+}
+
+// --- Section: the road of a run ---
+
+// The quoted text of the first label whose text starts with `prefix` ("" when none).
+std::string labelText(const std::string& json, const std::string& prefix) {
+    const std::string key = "\"text\": \"" + prefix;
+    const std::size_t at = json.find(key);
+    if (at == std::string::npos) return "";
+    const std::size_t start = at + std::strlen("\"text\": \"");
+    return json.substr(start, json.find('"', start) - start);
+}
+
+TEST_F(HostTest, FromAFreshStoreTheIntroductionARunHomeAndTheNewBests) {
+    // At 540x960 (scale 1536/540) the introduction's start button sits at (270, 372); y 200 is
+    // empty screen. Five hints (the first launch's gift) answer five questions; then the keypad
+    // loses the three lives; Escape presses the game-over panel's home button.
+    std::string commands = "wait 0.3\ndump " + path("intro.json") + "\ntap 270 372\nwait 0.3\ndump " +
+                           path("menu.json") + "\ntap 270 200\nwait 0.6\n";
+    for (int hint = 0; hint < 5; ++hint)
+        commands += "press h\nwait 0.3\n";
+    for (int round = 0; round < 6; ++round)
+        for (int key = 1; key <= 9; ++key)
+            commands += "press " + std::to_string(key) + "\nwait 0.1\n";
+    commands += "wait 2\ndump " + path("over.json") + "\npress escape\nwait 0.25\ndump " + path("entry.json") +
+                "\nwait 1\ndump " + path("home.json") + "\n";
+    const std::string log = path("road.log");
+    const ProcessResult first = host({"--seed", "5", "--script", script(commands), "--log", log});
+    ASSERT_EQ(first.status, 0) << first.err;
+
+    const std::string intro = hosttest::readFile(path("intro.json"));
+    EXPECT_EQ(findInDump(intro, "FirstTimeScene").type, "Layer");
+    EXPECT_EQ(findInDump(intro, "letsStartButton").bounds,
+              "{\"x\": 199.688, \"y\": 343.77, \"width\": 140.625, \"height\": 56.25}");
+    // Dismissed: gone after its fade, and the tap that followed started the run.
+    EXPECT_EQ(findInDump(hosttest::readFile(path("menu.json")), "FirstTimeScene").type, "");
+
+    const std::string over = hosttest::readFile(path("over.json"));
+    ASSERT_EQ(findInDump(over, "GameOver").type, "Layer");
+    const std::string score = labelText(over, "Score: ");
+    ASSERT_NE(score, "");
+    ASSERT_NE(score, "Score: 0");
+
+    // A menu after a game-over panel comes in: the bottom banner still below the screen's edge.
+    const std::string entry = hosttest::readFile(path("entry.json"));
+    EXPECT_EQ(findInDump(entry, "MainScene").type, "Layer");
+    EXPECT_EQ(findInDump(entry, "mainBot").bounds.rfind("{\"x\": 0, \"y\": -", 0), 0u)
+        << findInDump(entry, "mainBot").bounds;
+    const std::string home = hosttest::readFile(path("home.json"));
+    EXPECT_EQ(findInDump(home, "mainBot").bounds.rfind("{\"x\": 0, \"y\": 0,", 0), 0u)
+        << findInDump(home, "mainBot").bounds;
+    EXPECT_EQ(findInDump(home, "GameOver").type, "");
+    EXPECT_EQ(findInDump(home, "MainScene").type, "Layer");
+    EXPECT_EQ(findInDump(home, "FirstTimeScene").type, "");
+    EXPECT_EQ(labelText(home, "High Score: "), "High Score: " + score.substr(std::strlen("Score: ")));
+    EXPECT_EQ(labelText(home, "Max Row: "), "Max Row: 1");
+    const std::vector<std::string> logged = hosttest::lines(hosttest::readFile(log));
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "In HUD GAMEOVER"), 1);
+
+    // The same store again: no introduction, and a tap on empty screen starts a run at once.
+    const ProcessResult second = host({"--script", script("wait 0.3\ndump " + path("second.json") +
+                                                          "\ntap 270 200\nwait 0.6\ndump " + path("run.json") + "\n")});
+    ASSERT_EQ(second.status, 0) << second.err;
+    const std::string again = hosttest::readFile(path("second.json"));
+    EXPECT_EQ(findInDump(again, "MainScene").type, "Layer");
+    EXPECT_EQ(findInDump(again, "FirstTimeScene").type, "");
+    EXPECT_EQ(labelText(again, "High Score: "), "High Score: " + score.substr(std::strlen("Score: ")));
+    EXPECT_EQ(findInDump(hosttest::readFile(path("run.json")), "GameScene").type, "ColorLayer");
+}
+
+TEST_F(HostTest, EscapeOnTheMenuPressesBackOnlyWithAPanelOpen) {
+    // Launched before, so no introduction. The free-stuff button sits at (202, 39) at 540x960.
+    const ProcessResult launched = host({"--frames", "1"});
+    ASSERT_EQ(launched.status, 0) << launched.err;
+    const ProcessResult run =
+        host({"--script", script("press escape\nwait 1\ndump " + path("menu.json") + "\ntap 202 39\nwait 1.2\ndump " +
+                                 path("panel.json") + "\npress escape\nwait 1.2\ndump " + path("back.json") + "\n")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Escape on the menu left it as it was: no run started.
+    const std::string menu = hosttest::readFile(path("menu.json"));
+    EXPECT_EQ(findInDump(menu, "MainScene").type, "Layer");
+    EXPECT_EQ(findInDump(menu, "GameScene").type, "");
+    EXPECT_EQ(findInDump(hosttest::readFile(path("panel.json")), "livesButton").type, "ImageButton");
+    const std::string back = hosttest::readFile(path("back.json"));
+    EXPECT_EQ(findInDump(back, "livesButton").type, "");
+    EXPECT_EQ(findInDump(back, "MainScene").type, "Layer");
+    EXPECT_EQ(findInDump(back, "GameScene").type, "");
 }
 
 // --- Section: seed and store ---
