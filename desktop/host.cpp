@@ -57,6 +57,15 @@ Node* visibleNamed(const std::string& name) {
     return findOnScreen([&name](Node* node) { return node->getName() == name && node->isVisibleInTree(); });
 }
 
+// A button of that name that would take a touch now: shown, and enabled. A disabled button lets a
+// touch through to what lies under it (on the menu, a touch on empty screen starts a run).
+Node* activeButtonNamed(const std::string& name) {
+    return findOnScreen([&name](Node* node) {
+        const auto* button = dynamic_cast<const engine::ImageButton*>(node);
+        return node->getName() == name && button != nullptr && button->isEnabled() && node->isVisibleInTree();
+    });
+}
+
 // The close or decline button of the overlay's topmost panel, null when no panel shows one.
 Node* topmostDismissButton() {
     const engine::RefVector<Node>& panels = Director::getInstance().getOverlay()->sortedChildren();
@@ -356,8 +365,10 @@ void Host::pressKey(const std::string& key) {
     if (key == "escape") {
         // Back closes the topmost stand-in panel first, as it would close a dialog on a phone.
         if (Node* dismiss = topmostDismissButton()) return tapNode(dismiss);
-        Node* back = visibleNamed("backButton");
-        return tapNode(back != nullptr ? back : visibleNamed("homeButton"));
+        // Then the menu's back button while a panel is open, or the game-over panel's home button;
+        // on the menu itself back does nothing.
+        Node* back = activeButtonNamed("backButton");
+        return tapNode(back != nullptr ? back : activeButtonNamed("homeButton"));
     }
     if (key.size() == 1 && key[0] >= '1' && key[0] <= '9') return tapNode(gridButton(key[0] - '0'));
 }

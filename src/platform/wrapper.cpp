@@ -5,6 +5,7 @@
 #include "platform/host_calls.h"
 #include "platform/services_kit.h"
 #include "progress/hud.h"
+#include "scenes/main_scene.h"
 
 #include "engine/core/log.h"
 
@@ -116,6 +117,10 @@ void wrapper::showDonePopUp() {
 }
 
 int wrapper::getCurrency() { return pendingKind; }
+
+void wrapper::MSstart() {
+    if (registeredMS != nullptr) registeredMS->startButton();
+}
 
 void wrapper::setCurrency(int kind) { pendingKind = kind; }
 

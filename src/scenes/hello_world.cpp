@@ -2,6 +2,7 @@
 #include "scenes/hello_world.h"
 
 #include "engine/core/ref.h"
+#include "scenes/main_scene.h"
 
 engine::Scene* HelloWorld::createScene() {
     engine::Scene* scene = engine::Scene::create();
@@ -17,8 +18,7 @@ bool HelloWorld::init() {
     // Named after its class so that a tree dump reads like the code.
     setName("HelloWorld");
 
-    // --- Main menu: MainScene::create() is added here, at z-order 0, once the main menu exists ---
-    // Until then the layer shows alone, white.
+    if (MainScene* menu = MainScene::create()) addChild(menu, 0);
 
     return true;
 }

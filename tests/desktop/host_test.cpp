@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -56,7 +57,7 @@ struct Picture {
     std::vector<SDL_Color> probes;
 };
 
-// The size of a PNG and its colour at the corners and the centre; a zero size when unreadable.
+// The size of a PNG and its colour near the corners and at the centre; a zero size when unreadable.
 Picture readPicture(const std::string& file) {
     Picture picture;
     SDL_Surface* loaded = IMG_Load(file.c_str());
@@ -66,8 +67,13 @@ Picture readPicture(const std::string& file) {
     if (rgba == nullptr) return picture;
     picture.width = rgba->w;
     picture.height = rgba->h;
-    const int points[][2] = {
-        {0, 0}, {rgba->w - 1, 0}, {0, rgba->h - 1}, {rgba->w - 1, rgba->h - 1}, {rgba->w / 2, rgba->h / 2}};
+    // A few pixels in from each corner: the pictures' outlines may leave the very edge uncovered.
+    const int in = 4;
+    const int points[][2] = {{in, in},
+                             {rgba->w - 1 - in, in},
+                             {in, rgba->h - 1 - in},
+                             {rgba->w - 1 - in, rgba->h - 1 - in},
+                             {rgba->w / 2, rgba->h / 2}};
     for (const auto& point : points) {
         const auto* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<std::ptrdiff_t>(point[1]) * rgba->pitch;
         const Uint8* pixel = row + static_cast<std::ptrdiff_t>(point[0]) * 4;
@@ -77,16 +83,17 @@ Picture readPicture(const std::string& file) {
     return picture;
 }
 
-void expectWhitePicture(const std::string& file, int width, int height) {
+bool isWhite(const SDL_Color& color) { return color.r == 255 && color.g == 255 && color.b == 255; }
+
+// The menu on its white layer: the banners cover the four corners, so none of them is white.
+void expectMenuPicture(const std::string& file, int width, int height) {
     SCOPED_TRACE(file);
     const Picture picture = readPicture(file);
     EXPECT_EQ(picture.width, width);
     EXPECT_EQ(picture.height, height);
-    for (const SDL_Color& color : picture.probes) {
-        EXPECT_EQ(color.r, 255);
-        EXPECT_EQ(color.g, 255);
-        EXPECT_EQ(color.b, 255);
-    }
+    ASSERT_EQ(picture.probes.size(), 5u);
+    for (std::size_t corner = 0; corner < 4; ++corner)
+        EXPECT_FALSE(isWhite(picture.probes[corner])) << "corner " << corner;
 }
 
 // In a dump, the type and the world bounds of the node with that name ("" when absent).
@@ -125,7 +132,7 @@ std::vector<std::string> buttonLines(const std::string& logText) {
 
 // --- Section: pictures and dumps ---
 
-TEST_F(HostTest, ScriptShotAndDumpAndTheExitFilesShowTheWhiteMenu) {
+TEST_F(HostTest, ScriptShotAndDumpAndTheExitFilesShowTheMenu) {
     const std::string commands = script("# the menu, half a second in\n"
                                         "\n"
                                         "wait 0.5\n"
@@ -139,7 +146,7 @@ TEST_F(HostTest, ScriptShotAndDumpAndTheExitFilesShowTheWhiteMenu) {
     ASSERT_EQ(run.status, 0) << run.err;
 
     for (const std::string& picture : {path("mid.png"), path("end.png")})
-        expectWhitePicture(picture, 270, 480);
+        expectMenuPicture(picture, 270, 480);
     for (const std::string& dump : {path("mid.json"), path("end.json")}) {
         SCOPED_TRACE(dump);
         const std::string json = hosttest::readFile(dump);
@@ -147,13 +154,15 @@ TEST_F(HostTest, ScriptShotAndDumpAndTheExitFilesShowTheWhiteMenu) {
         const DumpedNode layer = findInDump(json, "HelloWorld");
         EXPECT_EQ(layer.type, "ColorLayer");
         EXPECT_EQ(layer.bounds, "{\"x\": 0, \"y\": 0, \"width\": 270, \"height\": 480}");
+        EXPECT_EQ(findInDump(json, "MainScene").type, "Layer");
+        EXPECT_EQ(findInDump(json, "tapButton").type, "ImageButton");
     }
 }
 
 TEST_F(HostTest, WithoutAScriptOneFrameAtTheDefaultSize) {
     const ProcessResult run = host({"--screenshot", path("one.png"), "--log", path("log.txt")});
     ASSERT_EQ(run.status, 0) << run.err;
-    expectWhitePicture(path("one.png"), 540, 960);
+    expectMenuPicture(path("one.png"), 540, 960);
     const std::vector<std::string> logged = hosttest::lines(hosttest::readFile(path("log.txt")));
     EXPECT_EQ(std::count(logged.begin(), logged.end(), "width: 540.000000, height: 960.000000"), 1);
 }
@@ -503,6 +512,93 @@ TEST_F(HostTest, BrokenAssetPackStopsTheRunNamingTheFile) {
             EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
         }
     }
+}
+
+// --- Section: the road of a run ---
+
+// The quoted text of the first label whose text starts with `prefix` ("" when none).
+std::string labelText(const std::string& json, const std::string& prefix) {
+    const std::string key = "\"text\": \"" + prefix;
+    const std::size_t at = json.find(key);
+    if (at == std::string::npos) return "";
+    const std::size_t start = at + std::strlen("\"text\": \"");
+    return json.substr(start, json.find('"', start) - start);
+}
+
+TEST_F(HostTest, FromAFreshStoreTheIntroductionARunHomeAndTheNewBests) {
+    // At 540x960 (scale 1536/540) the introduction's start button sits at (270, 372); y 200 is
+    // empty screen. Five hints (the first launch's gift) answer five questions; then the keypad
+    // loses the three lives; Escape presses the game-over panel's home button.
+    std::string commands = "wait 0.3\ndump " + path("intro.json") + "\ntap 270 372\nwait 0.3\ndump " +
+                           path("menu.json") + "\ntap 270 200\nwait 0.6\n";
+    for (int hint = 0; hint < 5; ++hint)
+        commands += "press h\nwait 0.3\n";
+    for (int round = 0; round < 6; ++round)
+        for (int key = 1; key <= 9; ++key)
+            commands += "press " + std::to_string(key) + "\nwait 0.1\n";
+    commands += "wait 2\ndump " + path("over.json") + "\npress escape\nwait 0.25\ndump " + path("entry.json") +
+                "\nwait 1\ndump " + path("home.json") + "\n";
+    const std::string log = path("road.log");
+    const ProcessResult first = host({"--seed", "5", "--script", script(commands), "--log", log});
+    ASSERT_EQ(first.status, 0) << first.err;
+
+    const std::string intro = hosttest::readFile(path("intro.json"));
+    EXPECT_EQ(findInDump(intro, "FirstTimeScene").type, "Layer");
+    EXPECT_EQ(findInDump(intro, "letsStartButton").bounds,
+              "{\"x\": 199.688, \"y\": 343.77, \"width\": 140.625, \"height\": 56.25}");
+    // Dismissed: gone after its fade, and the tap that followed started the run.
+    EXPECT_EQ(findInDump(hosttest::readFile(path("menu.json")), "FirstTimeScene").type, "");
+
+    const std::string over = hosttest::readFile(path("over.json"));
+    ASSERT_EQ(findInDump(over, "GameOver").type, "Layer");
+    const std::string score = labelText(over, "Score: ");
+    ASSERT_NE(score, "");
+    ASSERT_NE(score, "Score: 0");
+
+    // A menu after a game-over panel comes in: the bottom banner still below the screen's edge.
+    const std::string entry = hosttest::readFile(path("entry.json"));
+    EXPECT_EQ(findInDump(entry, "MainScene").type, "Layer");
+    EXPECT_EQ(findInDump(entry, "mainBot").bounds.rfind("{\"x\": 0, \"y\": -", 0), 0u)
+        << findInDump(entry, "mainBot").bounds;
+    const std::string home = hosttest::readFile(path("home.json"));
+    EXPECT_EQ(findInDump(home, "mainBot").bounds.rfind("{\"x\": 0, \"y\": 0,", 0), 0u)
+        << findInDump(home, "mainBot").bounds;
+    EXPECT_EQ(findInDump(home, "GameOver").type, "");
+    EXPECT_EQ(findInDump(home, "MainScene").type, "Layer");
+    EXPECT_EQ(findInDump(home, "FirstTimeScene").type, "");
+    EXPECT_EQ(labelText(home, "High Score: "), "High Score: " + score.substr(std::strlen("Score: ")));
+    EXPECT_EQ(labelText(home, "Max Row: "), "Max Row: 1");
+    const std::vector<std::string> logged = hosttest::lines(hosttest::readFile(log));
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "In HUD GAMEOVER"), 1);
+
+    // The same store again: no introduction, and a tap on empty screen starts a run at once.
+    const ProcessResult second = host({"--script", script("wait 0.3\ndump " + path("second.json") +
+                                                          "\ntap 270 200\nwait 0.6\ndump " + path("run.json") + "\n")});
+    ASSERT_EQ(second.status, 0) << second.err;
+    const std::string again = hosttest::readFile(path("second.json"));
+    EXPECT_EQ(findInDump(again, "MainScene").type, "Layer");
+    EXPECT_EQ(findInDump(again, "FirstTimeScene").type, "");
+    EXPECT_EQ(labelText(again, "High Score: "), "High Score: " + score.substr(std::strlen("Score: ")));
+    EXPECT_EQ(findInDump(hosttest::readFile(path("run.json")), "GameScene").type, "ColorLayer");
+}
+
+TEST_F(HostTest, EscapeOnTheMenuPressesBackOnlyWithAPanelOpen) {
+    // Launched before, so no introduction. The free-stuff button sits at (202, 39) at 540x960.
+    const ProcessResult launched = host({"--frames", "1"});
+    ASSERT_EQ(launched.status, 0) << launched.err;
+    const ProcessResult run =
+        host({"--script", script("press escape\nwait 1\ndump " + path("menu.json") + "\ntap 202 39\nwait 1.2\ndump " +
+                                 path("panel.json") + "\npress escape\nwait 1.2\ndump " + path("back.json") + "\n")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Escape on the menu left it as it was: no run started.
+    const std::string menu = hosttest::readFile(path("menu.json"));
+    EXPECT_EQ(findInDump(menu, "MainScene").type, "Layer");
+    EXPECT_EQ(findInDump(menu, "GameScene").type, "");
+    EXPECT_EQ(findInDump(hosttest::readFile(path("panel.json")), "livesButton").type, "ImageButton");
+    const std::string back = hosttest::readFile(path("back.json"));
+    EXPECT_EQ(findInDump(back, "livesButton").type, "");
+    EXPECT_EQ(findInDump(back, "MainScene").type, "Layer");
+    EXPECT_EQ(findInDump(back, "GameScene").type, "");
 }
 
 // --- Section: seed and store ---

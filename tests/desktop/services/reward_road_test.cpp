@@ -164,7 +164,9 @@ TEST_F(RewardRoadTest, ARepeatedReportOfOneVideoGrantsNothingMore) {
 TEST_F(RewardRoadTest, ARewardArrivingAfterItsScreenWasReplacedTouchesNoFreedPanel) {
     tap(quiz()->hintButton);
     tap(overlayNode("acceptButton"));
-    // The run's scene goes (the player left through the home button on a phone meanwhile).
+    // The run's scene goes (the player left through the home button on a phone meanwhile), for a
+    // menu of a later launch: the first launch's gift of five hints would hide the one granted here.
+    wrapper::loadData("firstTime");
     harness.runScene(HelloWorld::createScene());
     harness.advanceFrames(1);
     EXPECT_EQ(wrapper::getHUD(), nullptr);

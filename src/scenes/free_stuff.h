@@ -1,0 +1,42 @@
+// The free-stuff panel of the main menu: two offers of a rewarded video (two extra lives, a doubled
+// score, each for the next run), built on demand and emptied again. Owns nothing beyond its
+// children; the four members point into its own subtree only while that content exists.
+#pragma once
+
+#include "engine/core/scene.h"
+
+namespace engine {
+class ImageButton;
+class Sprite;
+} // namespace engine
+
+class FreeStuff : public engine::Layer {
+public:
+    // Null when the allocation or the initialisation fails.
+    static FreeStuff* create();
+    ~FreeStuff() override;
+
+    bool init() override;
+    // Builds the two offers with fresh, untinted buttons and fades them in, then greys the rewards
+    // already held. Content still fading out from moveOut() is dropped first.
+    void layout();
+    // The watch buttons' callback: asks the host for the reward pop-up of this kind, grey or not.
+    void watchAdFor(engine::Ref* sender, int kind);
+    // Greys the button of each reward already held; with the panel empty it changes nothing.
+    void clickable();
+    // Fades the content out and removes it 0.5 s later, leaving the panel empty for the next layout().
+    void moveOut();
+
+    engine::Sprite* livesBar = nullptr;
+    engine::Sprite* doubleScoreBar = nullptr;
+    engine::ImageButton* doubleScoreButton = nullptr;
+    engine::ImageButton* livesButton = nullptr;
+
+public:
+    // Made through create(), which hands the panel to reference counting.
+    FreeStuff() = default;
+
+private:
+    // Removes the content now and forgets it, so that no member outlives the node it names.
+    void clearContent();
+};

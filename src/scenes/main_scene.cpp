@@ -1,0 +1,410 @@
+// The main menu: its layout from the stored values and PointSystem, the entry animation, the
+// handlers of its buttons and touches, and the input guard that the first-run introduction holds.
+// Owns `disableListener`, which outlives every menu.
+#include "scenes/main_scene.h"
+
+#include <string>
+
+#include "engine/core/actions.h"
+#include "engine/core/director.h"
+#include "engine/core/label.h"
+#include "engine/core/menu.h"
+#include "engine/core/progress_bar.h"
+#include "engine/core/random.h"
+#include "engine/core/sprite.h"
+#include "engine/core/touch.h"
+#include "platform/services_kit.h"
+#include "platform/wrapper.h"
+#include "play/game_scene.h"
+#include "progress/point_system.h"
+#include "scenes/first_time_scene.h"
+#include "scenes/free_stuff.h"
+#include "scenes/more_games.h"
+
+namespace {
+
+// While true every button only pulses the introduction's start button and plain touches do nothing.
+bool disableListener = false;
+
+constexpr const char* kFont = "fonts/Marker Felt.ttf";
+constexpr engine::Color3B kFigureColour{206, 167, 112};
+constexpr engine::Color3B kPressedTint{160, 160, 160};
+// How far the top banner sits above the screen before the entry, and goes when leaving, in picture pixels.
+constexpr float kTopBannerTravel = 255.0f;
+constexpr float kStep = 0.5f;
+// The two steps of a panel opening that run later, so that back can stop them. An opening needs
+// the small buttons, which only back enables again, so at most one of each is ever pending.
+constexpr int kPanelLayoutTag = 4201;
+constexpr int kBackFadeInTag = 4202;
+
+// "High Score: %d" and the like, written out.
+std::string withNumber(const char* before, int value, const char* after = "") {
+    return before + std::to_string(value) + after;
+}
+
+engine::Label* figureLabel(const std::string& text, float size, const engine::Color3B& colour, const char* name) {
+    engine::Label* label = engine::Label::createWithTTF(text, kFont, size);
+    label->setColor(colour);
+    label->setName(name);
+    return label;
+}
+
+// A button of one frame, with a tinted copy of it as the pressed picture.
+engine::ImageButton* tintedButton(const char* frame, engine::ImageButton::Callback callback, const char* name) {
+    engine::Sprite* pressed = engine::Sprite::createWithSpriteFrameName(frame);
+    pressed->setColor(kPressedTint);
+    engine::ImageButton* button =
+        engine::ImageButton::create(engine::Sprite::createWithSpriteFrameName(frame), pressed, std::move(callback));
+    button->setName(name);
+    return button;
+}
+
+// The LP within the current hundred; the stored value is capped at 700 before it is read here.
+int shownLp(int lp) {
+    if (lp <= 99) return lp;
+    for (int i = 1; i <= 8; ++i)
+        if (100 * i <= lp && lp < 100 * i + 100) return lp - 100 * i;
+    return lp;
+}
+
+} // namespace
+
+MainScene* MainScene::create() { return engine::createInitialised<MainScene>(); }
+
+MainScene::~MainScene() { wrapper::releaseMS(this); }
+
+bool MainScene::isListenerDisabled() { return disableListener; }
+
+void MainScene::resetForTesting() { disableListener = false; }
+
+// --- Section: layout ---
+
+bool MainScene::init() {
+    if (!Layer::init()) return false;
+    setName("MainScene");
+    engine::Director& director = engine::Director::getInstance();
+    const engine::Size visible = director.getVisibleSize();
+    const engine::Vec2 origin = director.getVisibleOrigin();
+    const float W = visible.width;
+    const float H = visible.height;
+    const float s = director.getContentScaleFactor();
+
+    engine::TouchListener* listener = engine::TouchListener::create();
+    listener->onTouchBegan = [this](engine::Touch* touch) { return onTouchBegan(touch); };
+    director.getTouchDispatcher().addListener(listener, this);
+
+    moreGames = MoreGames::create();
+    if (moreGames != nullptr) addChild(moreGames, 0);
+    freeStuff = FreeStuff::create();
+    if (freeStuff != nullptr) addChild(freeStuff, 0);
+    wrapper::setFS(freeStuff);
+    wrapper::setMS(this);
+
+    // The first menu of the process loads the point data before anything reads the level.
+    if (PointSystem::getFirstRun() == 0) PointSystem::loadData();
+
+    mainBot = engine::Sprite::createWithSpriteFrameName("MainBot.png");
+    mainBot->setName("mainBot");
+    mainBot->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    mainBot->setPosition(origin.x + W / 2.0f, origin.y);
+    addChild(mainBot, 1);
+
+    mainTop = engine::Sprite::createWithSpriteFrameName("MainTop.png");
+    mainTop->setName("mainTop");
+    mainTop->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+    mainTop->setPosition(origin.x + W / 2.0f, origin.y + H);
+    addChild(mainTop, 1);
+
+    const float m = 10.0f / s;
+    const float u = W / 5.0f;
+    const float topY = mainTop->getPositionY();
+    const float topHeight = mainTop->getBoundingBox().size.height;
+
+    highScoreLabel = figureLabel(withNumber("High Score: ", wrapper::loadData("highScore")), 80.0f / s, kFigureColour,
+                                 "highScoreLabel");
+    highScoreLabel->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    highScoreLabel->setPosition(origin.x + 1.5f * u, topY - topHeight + m + origin.y);
+    addChild(highScoreLabel, 2);
+
+    maxRowLabel =
+        figureLabel(withNumber("Max Row: ", wrapper::loadData("maxRow")), 80.0f / s, kFigureColour, "maxRowLabel");
+    maxRowLabel->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    maxRowLabel->setPosition(origin.x + 3.5f * u, topY - topHeight + m + origin.y);
+    addChild(maxRowLabel, 2);
+
+    // The buttons add no visible origin.
+    const float buttonY = 38.0f / s;
+    shareButton = tintedButton(
+        "Share.png", [this](engine::Ref* sender) { shareCallback(sender); }, "shareButton");
+    shareButton->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    shareButton->setPosition(W / 8.0f, buttonY);
+    giftsButton = tintedButton(
+        "free_stuff.png", [this](engine::Ref* sender) { giftsCallback(sender); }, "giftsButton");
+    giftsButton->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    giftsButton->setPosition(3.0f * W / 8.0f, buttonY);
+    scoresButton = tintedButton(
+        "scores.png", [this](engine::Ref* sender) { scoresCallback(sender); }, "scoresButton");
+    scoresButton->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    scoresButton->setPosition(5.0f * W / 8.0f, buttonY);
+    moreGamesButton = tintedButton(
+        "more_games.png", [this](engine::Ref* sender) { moreGamesCallback(sender); }, "moreGamesButton");
+    moreGamesButton->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    moreGamesButton->setPosition(7.0f * W / 8.0f, buttonY);
+    // In the share button's place, hidden until a panel opens.
+    backButton = tintedButton(
+        "back.png", [this](engine::Ref* sender) { backCallback(sender); }, "backButton");
+    backButton->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    backButton->setPosition(W / 8.0f, buttonY);
+    backButton->setOpacity(0);
+    backButton->setEnabled(false);
+    tapButton = engine::ImageButton::create(engine::Sprite::createWithSpriteFrameName("TAPtext.png"), nullptr,
+                                            [this](engine::Ref* sender) { tapCallback(sender); });
+    tapButton->setName("tapButton");
+    tapButton->setPosition(W / 2.0f, H / 2.0f);
+    tapButton->setRotation(static_cast<float>(engine::randomInt(10, 30)));
+
+    buttonMenu = engine::Menu::create();
+    buttonMenu->setName("buttonMenu");
+    buttonMenu->setPosition(0.0f, 0.0f);
+    for (engine::ImageButton* button : {shareButton, giftsButton, scoresButton, moreGamesButton, tapButton, backButton})
+        buttonMenu->addChild(button);
+
+    // Reading "firstTime" marks the first launch as done, so an introduction killed before its
+    // start button never comes back.
+    if (wrapper::loadData("firstTime") == 0) {
+        wrapper::saveData(5, "hints");
+        firstTimeScene = FirstTimeScene::create();
+        if (firstTimeScene != nullptr) {
+            addChild(firstTimeScene, 20);
+            firstTimeScene->setOpacity(0);
+            firstTimeScene->runAction(engine::FadeIn::create(0.25f));
+            // Only an introduction that is up can lift the guard again.
+            disableListener = true;
+        }
+    }
+
+    addChild(buttonMenu, 2);
+
+    levelBarBorder = engine::Sprite::createWithSpriteFrameName("LevelBarBorder.png");
+    levelBarBorder->setName("levelBarBorder");
+    levelBarBorder->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
+    levelBarBorder->setPosition(origin.x + m, H - m + origin.y);
+    addChild(levelBarBorder, 1);
+    const engine::Rect border = levelBarBorder->getBoundingBox();
+    const engine::Vec2 borderCentre(levelBarBorder->getPositionX() + border.size.width / 2.0f,
+                                    levelBarBorder->getPositionY() - border.size.height / 2.0f);
+
+    levelBar = engine::ProgressBar::create(engine::Sprite::createWithSpriteFrameName("LevelBarProgress.png"));
+    levelBar->setName("levelBar");
+    levelBar->setPosition(borderCentre);
+    // Fills horizontally, from the left.
+    levelBar->setBarChangeRate(engine::Vec2(1.0f, 0.0f));
+    levelBar->setMidpoint(engine::Vec2(0.0f, 0.1f));
+    levelBar->setPercentage(0.0f);
+    addChild(levelBar, 2);
+
+    levelLabel =
+        figureLabel(withNumber("Level ", PointSystem::getLevel()), 50.0f / s, engine::Color3B::White, "levelLabel");
+    levelLabel->setPosition(borderCentre);
+    addChild(levelLabel, 2);
+
+    levelBar->setPercentage(static_cast<float>(PointSystem::getPercentage()));
+    if (PointSystem::getLevel() > 29) levelBar->setPercentage(100.0f);
+
+    // Fills the rank table at level 30 and caps the stored LP at 700.
+    PointSystem::loadData();
+
+    rankBadge = engine::Sprite::createWithSpriteFrameName(PointSystem::getRankBadgde());
+    rankBadge->setName("rankBadge");
+    rankBadge->setScale(1.5f);
+    rankBadge->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+    rankBadge->setPosition(W / 2.0f, H);
+    addChild(rankBadge, 1);
+
+    lpLabel = figureLabel(withNumber("LP: ", shownLp(wrapper::loadData("lp")), "/100"), 50.0f / s,
+                          engine::Color3B::White, "lpLabel");
+    lpLabel->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+    lpLabel->setPosition(levelLabel->getPositionX(), levelBarBorder->getPositionY() - border.size.height - m);
+    addChild(lpLabel, 2);
+
+    if (PointSystem::getFirstScene()) moveIn();
+    return true;
+}
+
+void MainScene::moveIn() {
+    engine::Director& director = engine::Director::getInstance();
+    const engine::Size visible = director.getVisibleSize();
+    const engine::Vec2 origin = director.getVisibleOrigin();
+    const float s = director.getContentScaleFactor();
+
+    // The banners start off screen and slide in during the first half second.
+    const float bottomHeight = mainBot->getBoundingBox().size.height;
+    mainBot->setPosition(mainBot->getPositionX(), 0.0f - bottomHeight);
+    mainTop->setPosition(origin.x + visible.width / 2.0f, origin.y + visible.height + kTopBannerTravel / s);
+    mainBot->runAction(
+        engine::MoveTo::create(kStep, engine::Vec2(mainBot->getPositionX(), mainBot->getPositionY() + bottomHeight)));
+    mainTop->runAction(engine::MoveTo::create(kStep, engine::Vec2(mainTop->getPositionX(), origin.y + visible.height)));
+
+    const std::array<engine::Node*, 9> faded = {buttonMenu, highScoreLabel, maxRowLabel, levelBarBorder, levelBar,
+                                                lpLabel,    levelLabel,     rankBadge,   tapButton};
+    for (engine::Node* node : faded)
+        node->setOpacity(0);
+    tapButton->runAction(engine::FadeIn::create(kStep));
+    // The rest fades in during the second half.
+    runAction(engine::Sequence::create(
+        {engine::Delay::create(kStep), engine::CallBack::create([this] {
+             for (engine::Node* node :
+                  {static_cast<engine::Node*>(buttonMenu), static_cast<engine::Node*>(highScoreLabel),
+                   static_cast<engine::Node*>(maxRowLabel), static_cast<engine::Node*>(levelBarBorder),
+                   static_cast<engine::Node*>(levelLabel), static_cast<engine::Node*>(levelBar),
+                   static_cast<engine::Node*>(lpLabel), static_cast<engine::Node*>(rankBadge)})
+                 node->runAction(engine::FadeIn::create(kStep));
+         })}));
+}
+
+// --- Section: actions ---
+
+bool MainScene::onTouchBegan(engine::Touch*) {
+    if (!disableListener) tapCallback(this);
+    return true;
+}
+
+void MainScene::tapCallback(engine::Ref*) {
+    if (disableListener) {
+        if (firstTimeScene != nullptr) firstTimeScene->clickMe();
+        return;
+    }
+    // Already leaving: a second tap (or a second finger) must not restart the exit or build a
+    // second game scene, whose score panel would take the pending extra lives with it.
+    if (!tapButton->isEnabled()) return;
+    tapButton->setEnabled(false);
+
+    const float s = engine::Director::getInstance().getContentScaleFactor();
+    const float bottomY = mainBot->getPositionY();
+    const float bottomHeight = mainBot->getBoundingBox().size.height;
+    const float topY = mainTop->getPositionY();
+    const float topHeight = mainTop->getBoundingBox().size.height;
+    const auto moveY = [](engine::Node* node, float seconds, float y) {
+        node->runAction(engine::MoveTo::create(seconds, engine::Vec2(node->getPositionX(), y)));
+    };
+
+    moveY(mainBot, kStep, bottomY - bottomHeight);
+    moveY(mainTop, kStep, topY + kTopBannerTravel / s);
+    for (engine::ImageButton* button : smallButtons())
+        moveY(button, kStep, bottomY - bottomHeight);
+    for (engine::Node* node : {static_cast<engine::Node*>(levelBarBorder), static_cast<engine::Node*>(levelBar),
+                               static_cast<engine::Node*>(levelLabel)})
+        moveY(node, kStep, topY + topHeight);
+    for (engine::Label* label : {highScoreLabel, maxRowLabel}) {
+        label->runAction(engine::FadeOut::create(0.2f));
+        moveY(label, 1.2f, topY + topHeight);
+    }
+    lpLabel->runAction(engine::FadeOut::create(0.2f));
+    moveY(lpLabel, 0.75f, topY + topHeight);
+    moveY(rankBadge, kStep, topY + topHeight);
+    tapButton->runAction(engine::FadeOut::create(kStep));
+
+    // The scene change ends whatever is still moving.
+    runAction(engine::Sequence::create({engine::Delay::create(kStep), engine::CallBack::create([] {
+                                            engine::Director::getInstance().replaceScene(GameScene::createScene());
+                                        })}));
+}
+
+void MainScene::giftsCallback(engine::Ref*) {
+    if (disableListener) {
+        if (firstTimeScene != nullptr) firstTimeScene->clickMe();
+        return;
+    }
+    backButton->setEnabled(true);
+    wrapper::hideBanner();
+    tapButton->runAction(engine::FadeOut::create(kStep));
+    engine::Action* layout = engine::Sequence::create({engine::Delay::create(kStep), engine::CallBack::create([this] {
+                                                           if (freeStuff != nullptr) freeStuff->layout();
+                                                       })});
+    layout->setTag(kPanelLayoutTag);
+    runAction(layout);
+    for (engine::ImageButton* button : smallButtons()) {
+        button->setEnabled(false);
+        button->runAction(engine::FadeOut::create(kStep));
+    }
+    engine::Action* showBack = engine::Sequence::create(
+        {engine::Delay::create(kStep), engine::TargetedAction::create(backButton, engine::FadeIn::create(kStep))});
+    showBack->setTag(kBackFadeInTag);
+    runAction(showBack);
+    openPanel = "FS";
+}
+
+void MainScene::moreGamesCallback(engine::Ref*) {
+    if (disableListener) {
+        if (firstTimeScene != nullptr) firstTimeScene->clickMe();
+        return;
+    }
+    backButton->setEnabled(true);
+    tapButton->runAction(engine::FadeOut::create(kStep));
+    for (engine::ImageButton* button : smallButtons()) {
+        button->setEnabled(false);
+        button->runAction(engine::FadeOut::create(kStep));
+    }
+    engine::Action* layout = engine::Sequence::create({engine::Delay::create(kStep), engine::CallBack::create([this] {
+                                                           if (moreGames != nullptr) moreGames->layout();
+                                                       })});
+    layout->setTag(kPanelLayoutTag);
+    runAction(layout);
+    engine::Action* showBack = engine::Sequence::create(
+        {engine::Delay::create(kStep), engine::TargetedAction::create(backButton, engine::FadeIn::create(kStep))});
+    showBack->setTag(kBackFadeInTag);
+    runAction(showBack);
+    openPanel = "MG";
+}
+
+void MainScene::backCallback(engine::Ref*) {
+    if (disableListener) {
+        if (firstTimeScene != nullptr) firstTimeScene->clickMe();
+        return;
+    }
+    // Back within the first half second of an opening: the panel must not arrive after it closed.
+    cancelPanelOpening();
+    backButton->setEnabled(false);
+    for (engine::ImageButton* button : smallButtons())
+        button->setEnabled(true);
+    runAction(engine::Sequence::create(
+        {engine::TargetedAction::create(backButton, engine::FadeOut::create(kStep)), engine::CallBack::create([this] {
+             for (engine::ImageButton* button : smallButtons())
+                 button->runAction(engine::FadeIn::create(kStep));
+         })}));
+    if (openPanel == "MG") {
+        if (moreGames != nullptr) moreGames->moveOut();
+    } else if (freeStuff != nullptr) {
+        freeStuff->moveOut();
+    }
+    runAction(engine::Sequence::create({engine::Delay::create(kStep), engine::CallBack::create([this] {
+                                            tapButton->runAction(engine::FadeIn::create(kStep));
+                                        })}));
+}
+
+void MainScene::shareCallback(engine::Ref*) {
+    if (disableListener) {
+        if (firstTimeScene != nullptr) firstTimeScene->clickMe();
+        return;
+    }
+    wrapper::wrapShare();
+}
+
+void MainScene::scoresCallback(engine::Ref*) {
+    if (disableListener) {
+        if (firstTimeScene != nullptr) firstTimeScene->clickMe();
+        return;
+    }
+    GooglePlayServices::showLeaderboards();
+}
+
+void MainScene::startButton() {
+    disableListener = false;
+    // The introduction removes itself once faded; the menu never needs it again.
+    firstTimeScene = nullptr;
+}
+
+void MainScene::cancelPanelOpening() {
+    stopActionByTag(kPanelLayoutTag);
+    stopActionByTag(kBackFadeInTag);
+}

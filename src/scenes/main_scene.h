@@ -1,0 +1,86 @@
+// The main menu: progress figures (level bar, LP, rank badge, high score, best row) between two
+// banners, the share, free-stuff, leaderboard and more-games buttons, the tap picture that starts a
+// run, a back button for the two panels it owns, and the first-run introduction. Every node member
+// is a non-owning pointer into its own subtree; the input guard is file-level state of this file.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/core/scene.h"
+
+namespace engine {
+class ImageButton;
+class Label;
+class Menu;
+class ProgressBar;
+class Sprite;
+class Touch;
+} // namespace engine
+
+class FirstTimeScene;
+class FreeStuff;
+class MoreGames;
+
+class MainScene : public engine::Layer {
+public:
+    // Null when the allocation or the initialisation fails.
+    static MainScene* create();
+    ~MainScene() override;
+
+    bool init() override;
+    // The entry animation of every menu after the first one of the process.
+    void moveIn();
+
+    // --- Section: actions ---
+    // A touch that no button above the layer claimed: starts a run, unless the guard is up.
+    // Claims every touch it gets.
+    bool onTouchBegan(engine::Touch* touch);
+    // The button callbacks; while the introduction is up each only pulses its start button.
+    void tapCallback(engine::Ref* sender);
+    void giftsCallback(engine::Ref* sender);
+    void moreGamesCallback(engine::Ref* sender);
+    void backCallback(engine::Ref* sender);
+    void shareCallback(engine::Ref* sender);
+    void scoresCallback(engine::Ref* sender);
+    // The introduction was dismissed: the menu answers touches again.
+    void startButton();
+
+    // The input guard, set while the introduction is up; it outlives every menu.
+    static bool isListenerDisabled();
+    // The guard as the library loads it (down), for tests.
+    static void resetForTesting();
+
+    std::string openPanel;
+    engine::Menu* buttonMenu = nullptr;
+    engine::Sprite* mainTop = nullptr;
+    engine::Sprite* mainBot = nullptr;
+    engine::Sprite* rankBadge = nullptr;
+    FirstTimeScene* firstTimeScene = nullptr;
+    engine::Sprite* levelBarBorder = nullptr;
+    engine::ProgressBar* levelBar = nullptr;
+    engine::Label* levelLabel = nullptr;
+    engine::Label* lpLabel = nullptr;
+    engine::Label* highScoreLabel = nullptr;
+    engine::Label* maxRowLabel = nullptr;
+    engine::ImageButton* shareButton = nullptr;
+    engine::ImageButton* giftsButton = nullptr;
+    engine::ImageButton* scoresButton = nullptr;
+    engine::ImageButton* moreGamesButton = nullptr;
+    engine::ImageButton* tapButton = nullptr;
+    engine::ImageButton* backButton = nullptr;
+    MoreGames* moreGames = nullptr;
+    FreeStuff* freeStuff = nullptr;
+
+public:
+    // Made through create(), which hands the layer to reference counting.
+    MainScene() = default;
+
+private:
+    // The four small buttons, in the order of the row.
+    std::array<engine::ImageButton*, 4> smallButtons() const {
+        return {shareButton, giftsButton, scoresButton, moreGamesButton};
+    }
+    // Stops the steps of a panel opening still waiting to run, so that back wins over them.
+    void cancelPanelOpening();
+};
