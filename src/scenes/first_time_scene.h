@@ -28,7 +28,8 @@ public:
     engine::ImageButton* letsStartButton = nullptr;
     engine::Menu* introMenu = nullptr;
 
-public:
+protected:
     // Made through create(), which hands the panel to reference counting.
+    friend engine::RefAccess;
     FirstTimeScene() = default;
 };

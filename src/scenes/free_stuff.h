@@ -32,8 +32,9 @@ public:
     engine::ImageButton* doubleScoreButton = nullptr;
     engine::ImageButton* livesButton = nullptr;
 
-public:
+protected:
     // Made through create(), which hands the panel to reference counting.
+    friend engine::RefAccess;
     FreeStuff() = default;
 
 private:

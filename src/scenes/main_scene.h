@@ -72,8 +72,9 @@ public:
     MoreGames* moreGames = nullptr;
     FreeStuff* freeStuff = nullptr;
 
-public:
+protected:
     // Made through create(), which hands the layer to reference counting.
+    friend engine::RefAccess;
     MainScene() = default;
 
 private:

@@ -30,8 +30,9 @@ public:
     engine::ImageButton* firstInstallButton = nullptr;
     engine::ImageButton* secondInstallButton = nullptr;
 
-public:
+protected:
     // Made through create(), which hands the panel to reference counting.
+    friend engine::RefAccess;
     MoreGames() = default;
 
 private:
