@@ -5,6 +5,7 @@
 #include "platform/host_calls.h"
 #include "platform/services_kit.h"
 #include "progress/hud.h"
+#include "scenes/free_stuff.h"
 #include "scenes/main_scene.h"
 
 #include "engine/core/log.h"
@@ -109,6 +110,8 @@ void wrapper::showDonePopUp() {
         return;
     }
     recieveReward();
+    // The free-stuff panel greys what is now held; registrations name live panels only.
+    if (FreeStuff* freeStuff = getFS()) freeStuff->clickable();
     // Granted once: a repeated report of the same video finds nothing pending.
     pendingKind = 0;
     // An unknown kind has no award to announce, so the host is not asked.

@@ -17,7 +17,9 @@
 #include "play/game_scene.h"
 #include "play/quizer.h"
 #include "progress/hud.h"
+#include "scenes/free_stuff.h"
 #include "scenes/hello_world.h"
+#include "scenes/main_scene.h"
 #include "tests/desktop/host_process.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +52,8 @@ protected:
             else
                 Director::getInstance().startAnimation();
         });
+        // The factor the launch sets for this frame: pictures drawn for 1536 by 2048 fit it.
+        Director::getInstance().setContentScaleFactor(1536.0f / 540.0f);
         harness.runScene(GameScene::createScene());
     }
     void TearDown() override {
@@ -187,6 +191,79 @@ TEST_F(RewardRoadTest, AnInterstitialCoversTheGameUntilClosed) {
     EXPECT_TRUE(Director::getInstance().isAnimating());
     seconds(1.0f);
     EXPECT_GT(layer->elapsed, covered);
+}
+
+// --- Section: rewards from the menu's free-stuff panel ---
+
+class MenuRewardTest : public RewardRoadTest {
+protected:
+    void SetUp() override {
+        RewardRoadTest::SetUp();
+        MainScene::resetForTesting();
+        // Not a first launch: no introduction over the menu.
+        wrapper::loadData("firstTime");
+        // As the home button leaves it: the run's banner gone.
+        AdMob::hideBannerAd();
+        harness.runScene(HelloWorld::createScene());
+        seconds(1.0f);
+    }
+    MainScene* menu() const { return dynamic_cast<MainScene*>(sceneNode("MainScene")); }
+    FreeStuff* freeStuff() const { return menu()->freeStuff; }
+    // Through the pop-up's Watch to the end of the video.
+    void watch(Node* button) {
+        tap(button);
+        tap(overlayNode("acceptButton"));
+        EXPECT_FALSE(Director::getInstance().isAnimating()) << "the video covers the menu";
+        for (int frame = 0; frame < 240 && overlayNode("rewardedVideo") != nullptr; ++frame)
+            frames(1);
+        EXPECT_TRUE(Director::getInstance().isAnimating());
+    }
+};
+
+TEST_F(MenuRewardTest, EachWatchButtonGrantsItsRewardAndGreysItselfWhileThePanelShows) {
+    tap(menu()->giftsButton);
+    seconds(0.7f);
+    ASSERT_NE(freeStuff()->livesButton, nullptr);
+    const engine::Color3B untinted = freeStuff()->livesButton->getColor();
+
+    watch(freeStuff()->livesButton);
+    EXPECT_EQ(wrapper::loadData("extraLives"), 2);
+    EXPECT_EQ(freeStuff()->livesButton->getColor(), (engine::Color3B{120, 120, 120}));
+    EXPECT_EQ(freeStuff()->doubleScoreButton->getColor(), untinted);
+    EXPECT_EQ(toast(), "You have been awarded 2 extra lives");
+
+    watch(freeStuff()->doubleScoreButton);
+    EXPECT_EQ(wrapper::loadData("x2Score"), 1);
+    EXPECT_EQ(freeStuff()->doubleScoreButton->getColor(), (engine::Color3B{120, 120, 120}));
+    EXPECT_EQ(toast(), "You have been awarded x2 score");
+}
+
+TEST_F(MenuRewardTest, ARewardGrantedWhileThePanelIsEmptyChangesNothingOnScreen) {
+    tap(menu()->giftsButton);
+    seconds(0.7f);
+    tap(menu()->backButton);
+    seconds(0.7f);
+    ASSERT_EQ(freeStuff()->livesButton, nullptr);
+    ASSERT_EQ(wrapper::getFS(), freeStuff());
+    const std::size_t children = freeStuff()->getChildrenCount();
+    nativeReturnPop(1);
+    for (int frame = 0; frame < 240 && overlayNode("rewardedVideo") != nullptr; ++frame)
+        frames(1);
+    EXPECT_EQ(wrapper::loadData("extraLives"), 2);
+    EXPECT_EQ(freeStuff()->getChildrenCount(), children);
+    EXPECT_EQ(freeStuff()->livesButton, nullptr);
+}
+
+TEST_F(MenuRewardTest, TwoExtraLivesWaitForTheNextRunOnly) {
+    tap(menu()->giftsButton);
+    seconds(0.7f);
+    watch(freeStuff()->livesButton);
+    // The next run starts with them, and takes them.
+    harness.runScene(GameScene::createScene());
+    EXPECT_EQ(hud()->lives, 5);
+    EXPECT_EQ(wrapper::loadData("extraLives"), 0);
+    harness.runScene(GameScene::createScene());
+    EXPECT_EQ(hud()->lives, 3);
 }
 
 } // namespace
