@@ -39,11 +39,11 @@ protected:
             std::filesystem::remove(run);
             if (std::filesystem::exists(store)) std::filesystem::copy_file(store, run);
         }
-        std::vector<std::string> command = {hosttest::kHostPath, "--headless", "--seed", "5", "--size", "540x960",
-                                            "--store", run, "--script", scratch.path("script.txt")};
+        std::vector<std::string> command = {
+            hosttest::kHostPath, "--headless", "--seed", "5",        "--size",
+            "540x960",           "--store",    run,      "--script", scratch.path("script.txt")};
         command.insert(command.end(), extra.begin(), extra.end());
-        const hosttest::ProcessResult result =
-            hosttest::runProcess(scratch, "stage" + std::to_string(stages), command);
+        const hosttest::ProcessResult result = hosttest::runProcess(scratch, "stage" + std::to_string(stages), command);
         EXPECT_EQ(result.status, 0) << result.err;
         return dumptest::readHostDump(hosttest::readFile(dumpFile));
     }
