@@ -192,10 +192,9 @@ void Platform::enterBackground() {
 void Platform::enterForeground() {
     if (!inBackground) return;
     inBackground = false;
-    // The application restarts the director, whose first frame then has zero length; the clock
-    // restarts too, so the pacing does not see the time away either.
+    // The application restarts the director, whose first frame then has zero length: the time
+    // away reaches no action or schedule. That frame is due at once.
     lifecycleHandler(false);
-    restartClock(clockSeconds());
 }
 
 // --- Section: input ---
