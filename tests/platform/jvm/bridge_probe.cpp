@@ -9,8 +9,8 @@
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/store.h"
-#include "engine/platform/engine_queue.h"
 #include "engine/jni/jni_helper.h"
+#include "engine/platform/engine_queue.h"
 
 #include <jni.h>
 #include <sys/mman.h>
