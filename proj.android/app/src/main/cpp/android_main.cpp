@@ -14,6 +14,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
+#include "engine/core/menu.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite_frame_cache.h"
 #include "engine/core/store.h"
@@ -29,19 +30,22 @@ namespace {
 using engine::Director;
 using engine::Node;
 
-Node* findVisibleNamed(Node* root, const std::string& name) {
+// An enabled, visible image button of that name, as a finger could press it.
+Node* activeButtonNamed(Node* root, const std::string& name) {
     if (root == nullptr) return nullptr;
-    if (root->getName() == name && root->isVisibleInTree()) return root;
+    const auto* button = dynamic_cast<const engine::ImageButton*>(root);
+    if (button != nullptr && root->getName() == name && button->isEnabled() && root->isVisibleInTree()) return root;
     for (Node* child : root->sortedChildren())
-        if (Node* found = findVisibleNamed(child, name)) return found;
+        if (Node* found = activeButtonNamed(child, name)) return found;
     return nullptr;
 }
 
-// Back is the screen's own back button, else its home button, tapped as a finger would.
+// Back is the screen's own back button (a panel open on the menu), else its home button (the
+// game-over panel), tapped as a finger would; on the menu itself back does nothing.
 void pressBack() {
     Node* scene = Director::getInstance().getRunningScene();
-    Node* button = findVisibleNamed(scene, "backButton");
-    if (button == nullptr) button = findVisibleNamed(scene, "homeButton");
+    Node* button = activeButtonNamed(scene, "backButton");
+    if (button == nullptr) button = activeButtonNamed(scene, "homeButton");
     if (button == nullptr) return;
     const engine::Rect bounds = button->getWorldBoundingBox();
     const engine::Vec2 centre(bounds.getMidX(), bounds.getMidY());
@@ -80,8 +84,9 @@ extern "C" int SDL_main(int /*argc*/, char* /*argv*/[]) {
     }
     // The view exists at the screen's size before the launch handler runs, as the game expects.
     Director& director = Director::getInstance();
-    director.setView(engine::View::create("Vantrel", engine::Size(static_cast<float>(platform->window().pixelWidth()),
-                                                                  static_cast<float>(platform->window().pixelHeight()))));
+    director.setView(
+        engine::View::create("Vantrel", engine::Size(static_cast<float>(platform->window().pixelWidth()),
+                                                     static_cast<float>(platform->window().pixelHeight()))));
     application->applicationDidFinishLaunching();
     platform->setKeyHandler([](const std::string& key) {
         if (key == "back") pressBack();
