@@ -19,8 +19,11 @@
 #include "engine/core/sprite_frame_cache.h"
 #include "engine/core/store.h"
 #include "engine/core/view.h"
+#include "engine/platform/engine_queue.h"
+#include "engine/platform/platform.h"
 #include "engine/render/node_renderer.h"
 #include "engine/render/offscreen_target.h"
+#include "engine/render/render_target.h"
 #include "engine/render/window_target.h"
 #include "engine/testing/tree_dump.h"
 #include "platform/services_kit.h"
@@ -148,7 +151,7 @@ bool Host::start() {
     } else if (!options.testScene.empty()) {
         // In a window the scene ends the run once its button fires, so a window test needs no clock.
         std::function<void()> afterPress;
-        if (!options.headless) afterPress = [this] { quitRequested = true; };
+        if (!options.headless) afterPress = [this] { requestQuit(); };
         if (ButtonTestScene* scene = ButtonTestScene::create(std::move(afterPress))) {
             director.replaceScene(scene);
             director.applySceneChange();
@@ -163,32 +166,25 @@ bool Host::start() {
 }
 
 bool Host::openTarget() {
-    if (!engine::render::initialise(!options.headless)) return false;
     if (options.headless) {
+        if (!engine::render::initialise(false)) return false;
         // Frames are drawn only when a picture is asked for: nothing on screen needs them.
         offscreen = engine::render::OffscreenTarget::create(options.width, options.height);
         if (!offscreen) return false;
         offscreenRenderer = std::make_unique<engine::render::NodeRenderer>(*offscreen);
         return true;
     }
-    // The game asked for these bits; they matter when SDL draws through GL.
-    const engine::ContextAttributes attributes = engine::View::getContextAttributes();
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attributes.red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attributes.green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attributes.blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attributes.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attributes.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attributes.stencil);
-    window = engine::render::WindowTarget::create("Vantrel", options.width, options.height);
-    if (!window) {
+    engine::platform::WindowSettings settings;
+    settings.title = "Vantrel";
+    settings.width = options.width;
+    settings.height = options.height;
+    platform = engine::platform::Platform::create(settings);
+    if (!platform) {
         std::fprintf(stderr, "vantrel: cannot open a window; --headless runs without a display\n");
         return false;
     }
-    engine::log("vantrel: %dx%d window, %s renderer", options.width, options.height, window->rendererName().c_str());
-    // Setting up a GL renderer hides and shows the window once; that is not the player minimising it.
-    SDL_FlushEvent(SDL_WINDOWEVENT);
-    windowRenderer = std::make_unique<engine::render::NodeRenderer>(*window);
-    Director::getInstance().setDrawFunction([this] { windowRenderer->drawFrame(); });
+    engine::log("vantrel: %dx%d window, %s renderer", options.width, options.height,
+                platform->window().rendererName().c_str());
     return true;
 }
 
@@ -205,8 +201,7 @@ int Host::finish(int status) {
     director.setView(nullptr);
     offscreenRenderer.reset();
     offscreen.reset();
-    windowRenderer.reset();
-    window.reset();
+    platform.reset();
     app.reset();
     engine::Store::getInstance().close();
     engine::setLogFile("");
@@ -246,6 +241,8 @@ int Host::runHeadless() {
                 if (!options.frames) break;
             }
         }
+        // As at the start of a window's frame: nothing on the desktop posts yet, but the order holds.
+        engine::platform::EngineQueue::getInstance().runPending();
         // The simulated clock: every frame is exactly one frame interval.
         tick(Director::getInstance().getAnimationInterval());
     }
@@ -253,109 +250,40 @@ int Host::runHeadless() {
 }
 
 int Host::runWindow() {
-    Director& director = Director::getInstance();
-    const long long limit = frameLimit();
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    SDL_Event event;
-    while (!quitRequested && framesRun < limit) {
-        if (!director.isAnimating() && scriptDone && !DesktopServices::getInstance().isCovered()) {
-            // Stopped: sleep until the window comes back rather than spinning.
-            if (SDL_WaitEvent(&event) != 0) handleEvent(event);
-            last = SDL_GetPerformanceCounter();
-            continue;
-        }
-        while (SDL_PollEvent(&event) != 0)
-            handleEvent(event);
-        if (quitRequested) break;
-
-        const double interval = static_cast<double>(director.getAnimationInterval());
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const double elapsed = static_cast<double>(now - last) / frequency;
-        if (elapsed < interval) {
-            // Sleep most of what is left, then poll for the last moment, so frames keep their pace.
-            const double left = interval - elapsed;
-            if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
-            continue;
-        }
-        last = now;
+    // The platform layer paces the frames, reads the mouse and the window's state and drains the
+    // queue; the host's frame is the script's next step, then the game's or the overlay's frame.
+    platform->setFrameHandler([this](float dt) {
         if (!scriptDone) {
             const ScriptState state = advanceScript();
-            if (state == ScriptState::Failed) return 1;
+            if (state == ScriptState::Failed) return platform->requestQuit(1);
             // A window stays open after its script.
             if (state == ScriptState::Finished) scriptDone = true;
         }
-        tick(static_cast<float>(elapsed));
-    }
-    return 0;
+        tick(dt);
+    });
+    // Stopped: the loop sleeps until the window comes back rather than spinning, unless a script
+    // or a covering stand-in still needs frames.
+    platform->setIdleTest([this] {
+        return !Director::getInstance().isAnimating() && scriptDone && !DesktopServices::getInstance().isCovered();
+    });
+    platform->setKeyHandler([this](const std::string& key) { pressKey(key == "back" ? "escape" : key); });
+    platform->setLifecycleHandler([this](bool background) {
+        if (background)
+            enterBackground();
+        else
+            enterForeground();
+    });
+    if (quitRequested) platform->requestQuit();
+    const int status = platform->run(frameLimit());
+    quitRequested = true;
+    return status;
 }
 
 // --- Section: input ---
 
-void Host::handleEvent(const SDL_Event& event) {
-    switch (event.type) {
-    case SDL_QUIT: quitRequested = true; break;
-    case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: enterBackground(); break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN: enterForeground(); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            if (window) window->handleResize();
-            break;
-        case SDL_WINDOWEVENT_CLOSE: quitRequested = true; break;
-        default: break;
-        }
-        break;
-    // SDL turns touches into mouse events too (which == SDL_TOUCH_MOUSEID). Only the mouse stream is
-    // read, finger events never, so a touch screen works and a tap still counts once.
-    case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button == SDL_BUTTON_LEFT && !mouseDown) {
-            mouseDown = true;
-            touchAtWindowPoint(TouchPhase::Began, event.button.x, event.button.y);
-        }
-        break;
-    case SDL_MOUSEMOTION:
-        if (mouseDown) touchAtWindowPoint(TouchPhase::Moved, event.motion.x, event.motion.y);
-        break;
-    case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT && mouseDown) {
-            mouseDown = false;
-            touchAtWindowPoint(TouchPhase::Ended, event.button.x, event.button.y);
-        }
-        break;
-    case SDL_KEYDOWN: {
-        if (event.key.repeat != 0) break;
-        const SDL_Keycode key = event.key.keysym.sym;
-        if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
-            pressKey(std::string(1, static_cast<char>('1' + (key - SDLK_KP_1))));
-        else if (key >= SDLK_1 && key <= SDLK_9)
-            pressKey(std::string(1, static_cast<char>('1' + (key - SDLK_1))));
-        else if (key == SDLK_h)
-            pressKey("h");
-        else if (key == SDLK_ESCAPE || key == SDLK_AC_BACK)
-            pressKey("escape");
-        break;
-    }
-    default: break;
-    }
-}
-
-void Host::touchAtWindowPoint(TouchPhase phase, int x, int y) {
-    Director& director = Director::getInstance();
-    engine::View* view = director.getView();
-    if (view == nullptr || !window) return;
-    // The window may have been resized since the view took its frame size; the picture is
-    // stretched to the window, so the point is too.
-    int windowWidth = 0;
-    int windowHeight = 0;
-    SDL_GetWindowSize(window->window(), &windowWidth, &windowHeight);
-    if (windowWidth <= 0 || windowHeight <= 0) return;
-    const engine::Size& frame = view->getFrameSize();
-    const engine::Vec2 framePoint(static_cast<float>(x) * frame.width / static_cast<float>(windowWidth),
-                                  static_cast<float>(y) * frame.height / static_cast<float>(windowHeight));
-    director.queueTouch(phase, view->convertFromWindow(framePoint));
+void Host::requestQuit() {
+    quitRequested = true;
+    if (platform) platform->requestQuit();
 }
 
 void Host::pressKey(const std::string& key) {

@@ -1,6 +1,7 @@
 // The desktop host: starts the store, the assets, the drawing target and the game, then runs the
-// frame loop, in a window on the real clock or headless on a simulated one, feeding it the mouse,
-// the keys and a script. Owns the application object, the targets and their renderers.
+// frame loop, in a window through the platform layer on the real clock or headless on a simulated
+// one, feeding it the keys and a script. Owns the application object, the platform layer (window,
+// input, lifecycle) and the offscreen target with its renderer.
 #pragma once
 
 #include <memory>
@@ -10,16 +11,17 @@
 #include "desktop/script.h"
 #include "engine/core/types.h"
 
-union SDL_Event;
 class GameApp;
 
 namespace engine {
 class Node;
 enum class TouchPhase;
+namespace platform {
+class Platform;
+} // namespace platform
 namespace render {
 class NodeRenderer;
 class OffscreenTarget;
-class WindowTarget;
 } // namespace render
 } // namespace engine
 
@@ -51,8 +53,7 @@ private:
     void tick(float dt);
 
     // --- Section: input ---
-    void handleEvent(const SDL_Event& event);
-    void touchAtWindowPoint(engine::TouchPhase phase, int x, int y);
+    void requestQuit();
     // A key of the window or a script's press: "1"-"9", "h", "escape", "background", "foreground".
     void pressKey(const std::string& key);
     // A down and an up at the centre of the node's world rectangle, for the next frame.
@@ -77,8 +78,8 @@ private:
     bool scriptDone = true;
 
     std::unique_ptr<GameApp> app;
-    std::unique_ptr<engine::render::WindowTarget> window;
-    std::unique_ptr<engine::render::NodeRenderer> windowRenderer;
+    // In a window: the window, its drawing, the input and the lifecycle.
+    std::unique_ptr<engine::platform::Platform> platform;
     // Headless: the frame target. In a window: made on the first shot, for pictures only.
     std::unique_ptr<engine::render::OffscreenTarget> offscreen;
     std::unique_ptr<engine::render::NodeRenderer> offscreenRenderer;
@@ -87,5 +88,4 @@ private:
     bool started = false;
     bool quitRequested = false;
     bool inBackground = false;
-    bool mouseDown = false;
 };

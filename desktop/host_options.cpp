@@ -2,6 +2,8 @@
 // never becomes a number by accident.
 #include "desktop/host_options.h"
 
+#include "engine/platform/storage.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -40,12 +42,7 @@ bool parseSize(const std::string& text, int& width, int& height) {
 std::string defaultStorePath() {
     const std::string explicitPath = environment("VANTREL_STORE");
     if (!explicitPath.empty()) return explicitPath;
-    // The XDG rule: a relative XDG_DATA_HOME is invalid and ignored.
-    const std::string dataHome = environment("XDG_DATA_HOME");
-    if (!dataHome.empty() && dataHome.front() == '/') return dataHome + "/vantrel/store.db";
-    const std::string home = environment("HOME");
-    if (!home.empty()) return home + "/.local/share/vantrel/store.db";
-    return ".local/share/vantrel/store.db";
+    return engine::platform::defaultStorePath("vantrel");
 }
 
 bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& options, std::string& error) {

@@ -3,6 +3,7 @@
 // The rounding mirrors SDL2_ttf 2.20 with its shaper, so labels keep the sizes they had there.
 #include "engine/core/font.h"
 
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
 
 #include <ft2build.h>
@@ -92,10 +93,10 @@ std::uint8_t coverageAt(const FT_Bitmap& bitmap, const unsigned char* row, unsig
 
 // --- Section: Font ---
 
-Font::Font(std::shared_ptr<FT_LibraryRec_> libraryHandle, FT_FaceRec_* faceHandle, hb_font_t* shaperFont,
-           hb_buffer_t* shapingBuffer, std::string path)
-    : library(std::move(libraryHandle)), face(faceHandle), shaper(shaperFont), buffer(shapingBuffer),
-      filePath(std::move(path)) {}
+Font::Font(std::shared_ptr<FT_LibraryRec_> libraryHandle, std::unique_ptr<std::string> fileBytes,
+           FT_FaceRec_* faceHandle, hb_font_t* shaperFont, hb_buffer_t* shapingBuffer, std::string path)
+    : library(std::move(libraryHandle)), bytes(std::move(fileBytes)), face(faceHandle), shaper(shaperFont),
+      buffer(shapingBuffer), filePath(std::move(path)) {}
 
 Font::~Font() {
     hb_buffer_destroy(buffer);
@@ -116,9 +117,10 @@ std::unique_ptr<Font> Font::open(const std::string& path) {
 }
 
 std::unique_ptr<Font> Font::open(const std::string& path, std::string& whyNot) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        whyNot = "not found";
+    // Through the asset seam: on a phone the font is inside the package, which has no file path.
+    AssetRead read = readAsset(path);
+    if (!read.bytes) {
+        whyNot = read.problem;
         return nullptr;
     }
     std::shared_ptr<FT_LibraryRec_> library = sharedLibrary();
@@ -126,8 +128,12 @@ std::unique_ptr<Font> Font::open(const std::string& path, std::string& whyNot) {
         whyNot = "FreeType cannot start";
         return nullptr;
     }
+    // FreeType reads the face from these bytes for as long as it lives, so the font keeps them.
+    auto bytes = std::make_unique<std::string>(std::move(*read.bytes));
     FT_Face face = nullptr;
-    if (const FT_Error status = FT_New_Face(library.get(), path.c_str(), 0, &face); status != 0) {
+    if (const FT_Error status = FT_New_Memory_Face(library.get(), reinterpret_cast<const FT_Byte*>(bytes->data()),
+                                                   static_cast<FT_Long>(bytes->size()), 0, &face);
+        status != 0) {
         whyNot = freetypeError(status);
         return nullptr;
     }
@@ -147,7 +153,7 @@ std::unique_ptr<Font> Font::open(const std::string& path, std::string& whyNot) {
     }
     // Hinted, as the glyphs are drawn: whole-pixel advances at small sizes.
     hb_ft_font_set_load_flags(shaper, FT_LOAD_DEFAULT);
-    return std::unique_ptr<Font>(new Font(std::move(library), face, shaper, buffer, path));
+    return std::unique_ptr<Font>(new Font(std::move(library), std::move(bytes), face, shaper, buffer, path));
 }
 
 Font::SizeData* Font::useSize(int pixelSize) {

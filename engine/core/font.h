@@ -61,7 +61,7 @@ public:
     // Opens the file. Returns nullptr, after one log line saying why, when it cannot be read, is
     // not a scalable font, maps no characters or its glyphs cannot be loaded.
     static std::unique_ptr<Font> open(const std::string& path);
-    // The same, silent: says why in `whyNot` ("not found" for a path that is no regular file).
+    // The same, silent: says why in `whyNot` ("not found" for a path that names nothing).
     static std::unique_ptr<Font> open(const std::string& path, std::string& whyNot);
     ~Font();
     Font(const Font&) = delete;
@@ -108,8 +108,8 @@ private:
         std::vector<PlacedGlyph> glyphs;
     };
 
-    Font(std::shared_ptr<FT_LibraryRec_> library, FT_FaceRec_* face, hb_font_t* shaper, hb_buffer_t* buffer,
-         std::string path);
+    Font(std::shared_ptr<FT_LibraryRec_> library, std::unique_ptr<std::string> bytes, FT_FaceRec_* face,
+         hb_font_t* shaper, hb_buffer_t* buffer, std::string path);
     SizeData* useSize(int pixelSize);
     const GlyphBox& glyph(SizeData& size, unsigned index);
     // Shapes one line; glyph positions are relative to the line's own box.
@@ -117,6 +117,8 @@ private:
     Layout layout(SizeData& size, const std::string& text, bool placeGlyphs);
 
     std::shared_ptr<FT_LibraryRec_> library;
+    // The file's bytes, which the face reads from; they go after it (members die in reverse order).
+    std::unique_ptr<std::string> bytes;
     FT_FaceRec_* face = nullptr;
     hb_font_t* shaper = nullptr;
     hb_buffer_t* buffer = nullptr;

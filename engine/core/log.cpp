@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 
 #if defined(__ANDROID__)
 #include <android/log.h>
@@ -12,6 +13,13 @@
 namespace engine {
 
 namespace {
+
+// Lines may come from threads other than the engine's (a refused post onto its queue); the sinks
+// and the list of captures are touched under this lock only.
+std::mutex& sinkMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
 
 std::vector<LogCapture*>& captures() {
     static std::vector<LogCapture*> list;
@@ -62,6 +70,7 @@ std::string withoutTrailingNewlines(std::string text) {
 // The file and the captures see every line as written, tagged lines with their "P/tag: " prefix.
 struct LogSink {
     static void record(const std::string& text) {
+        std::lock_guard<std::mutex> lock(sinkMutex());
         if (logFile() != nullptr) {
             std::fprintf(logFile(), "%s\n", text.c_str());
             std::fflush(logFile());
@@ -109,6 +118,7 @@ void androidLog(LogPriority priority, const char* tag, const char* format, ...) 
 }
 
 bool setLogFile(const std::string& path) {
+    std::lock_guard<std::mutex> lock(sinkMutex());
     if (logFile() != nullptr) {
         std::fclose(logFile());
         logFile() = nullptr;
@@ -120,9 +130,13 @@ bool setLogFile(const std::string& path) {
 
 void setLogToStandardError(bool enabled) { toStandardError() = enabled; }
 
-LogCapture::LogCapture() { captures().push_back(this); }
+LogCapture::LogCapture() {
+    std::lock_guard<std::mutex> lock(sinkMutex());
+    captures().push_back(this);
+}
 
 LogCapture::~LogCapture() {
+    std::lock_guard<std::mutex> lock(sinkMutex());
     auto& list = captures();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }

@@ -2,6 +2,7 @@
 // strings packers write ("{{x,y},{w,h}}"), both key sets, and a report of what is wrong and where.
 #include "engine/core/sprite_frame_cache.h"
 
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
 
 #include <pugixml.hpp>
@@ -10,9 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <utility>
 
 namespace engine {
@@ -274,15 +273,6 @@ std::optional<ParsedFrame> readFrame(const SheetReader& sheet, const std::string
     return parsed;
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream input(path, std::ios::binary);
-    if (!input) return std::nullopt;
-    std::ostringstream contents;
-    contents << input.rdbuf();
-    if (input.bad()) return std::nullopt;
-    return contents.str();
-}
-
 } // namespace
 
 // --- Section: the cache ---
@@ -312,13 +302,13 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     const std::string path = resolveSheetPath(plistPath);
     if (auto loaded = loadedSheets.find(path); loaded != loadedSheets.end()) return loaded->second.allGood;
 
-    std::optional<std::string> contents = readFile(path);
-    if (!contents) {
+    AssetRead read = readAsset(path);
+    if (!read.bytes) {
         // Not remembered: the file may appear later (an asset pack being copied in).
-        log("SpriteFrameCache: cannot open sheet '%s'", path.c_str());
+        log("SpriteFrameCache: cannot open sheet '%s': %s", path.c_str(), read.problem.c_str());
         return false;
     }
-    SheetReader sheet{path, std::move(*contents), {}};
+    SheetReader sheet{path, std::move(*read.bytes), {}};
     const auto fail = [&]() {
         loadedSheets[path] = LoadedSheet{false, SheetSummary{0, "", sheet.firstProblem}};
         return false;

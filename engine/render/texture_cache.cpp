@@ -2,6 +2,7 @@
 // in the free space of its sheet, and the upright copies of the frames that cannot stay in place.
 #include "engine/render/texture_cache.h"
 
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/sprite_frame_cache.h"
 
@@ -89,16 +90,17 @@ bool fitsASheet(SDL_RWops* file) {
     return false;
 }
 
-// Sheet pictures are PNGs. Only a regular file that starts as one reaches a decoder, so other bytes
-// under a picture's name never meet SDL_image's other readers (markup, old bitmap formats) and a
-// device or pipe is never opened.
+// Sheet pictures are PNGs, read through the asset seam (on a phone they are inside the package,
+// which has no file paths; a device or pipe is never opened). Only bytes that start as a PNG reach a
+// decoder, so other bytes under a picture's name never meet SDL_image's other readers (markup, old
+// bitmap formats).
 SDL_Surface* readPng(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        SDL_SetError("not a regular file");
+    const AssetRead bytes = readAsset(path);
+    if (!bytes.bytes) {
+        SDL_SetError("%s", bytes.problem.c_str());
         return nullptr;
     }
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    SDL_RWops* file = SDL_RWFromConstMem(bytes.bytes->data(), static_cast<int>(bytes.bytes->size()));
     if (file == nullptr) return nullptr;
     SDL_Surface* picture = nullptr;
     if (IMG_isPNG(file) == 0) {

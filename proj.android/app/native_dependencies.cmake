@@ -1,5 +1,6 @@
 # The third-party libraries of the Android build, included by the top-level CMakeLists.txt when
-# ANDROID is set. The NDK ships none of SQLite, FreeType, HarfBuzz and pugixml, so each comes in from
+# ANDROID is set. The NDK ships none of SQLite, FreeType, HarfBuzz, pugixml, SDL2 and SDL2_image, so
+# each comes in from
 # a source tree named by a cache variable, under the target name the desktop's find_package gives, so that
 # engine/ links the same names on both.
 
@@ -85,5 +86,46 @@ else()
   if(NOT pugixml_FOUND)
     message(FATAL_ERROR "No pugixml for ${ANDROID_ABI}: set VANTREL_PUGIXML_SOURCE_DIR (Gradle property "
                         "vantrelPugixmlDir) to a pugixml source tree")
+  endif()
+endif()
+
+# --- Section: SDL2 and SDL2_image ---
+# SDL2 is the platform layer on the phone as on the desktop: its Java activity (which HostActivity
+# extends, compiled from the same tree's android-project), the GLES2 renderer, touch, lifecycle
+# events and the package's asset streams. It is a shared library of its own, libSDL2.so, which the
+# activity loads before the game's. SDL2_image decodes the sheets' pictures, built static over SDL2
+# with its own PNG reader, so no libpng is needed.
+set(VANTREL_SDL2_SOURCE_DIR "" CACHE PATH "SDL2 source tree (2.26 or later: its CMakeLists.txt and android-project/)")
+set(VANTREL_SDL2_IMAGE_SOURCE_DIR "" CACHE PATH "SDL2_image source tree (2.6 or later, the one holding its CMakeLists.txt)")
+if(NOT EXISTS "${VANTREL_SDL2_SOURCE_DIR}/CMakeLists.txt" OR NOT EXISTS "${VANTREL_SDL2_SOURCE_DIR}/include/SDL.h")
+  message(FATAL_ERROR "The Android build compiles SDL2 in: set VANTREL_SDL2_SOURCE_DIR (Gradle property vantrelSdl2Dir) "
+                      "to an SDL2 source tree (now: '${VANTREL_SDL2_SOURCE_DIR}')")
+endif()
+if(NOT EXISTS "${VANTREL_SDL2_IMAGE_SOURCE_DIR}/CMakeLists.txt")
+  message(FATAL_ERROR "The Android build compiles SDL2_image in: set VANTREL_SDL2_IMAGE_SOURCE_DIR (Gradle property "
+                      "vantrelSdl2ImageDir) to an SDL2_image source tree (now: '${VANTREL_SDL2_IMAGE_SOURCE_DIR}')")
+endif()
+set(SDL_SHARED ON CACHE BOOL "SDL2 as libSDL2.so, which SDL's activity loads")
+set(SDL_STATIC OFF CACHE BOOL "No static SDL2")
+set(SDL_TEST OFF CACHE BOOL "No SDL test library")
+add_subdirectory(${VANTREL_SDL2_SOURCE_DIR} ${CMAKE_BINARY_DIR}/third_party/SDL2 EXCLUDE_FROM_ALL)
+if(NOT TARGET SDL2::SDL2)
+  add_library(SDL2::SDL2 ALIAS SDL2)
+endif()
+
+set(BUILD_SHARED_LIBS OFF)
+set(SDL2IMAGE_VENDORED OFF CACHE BOOL "No vendored codecs")
+set(SDL2IMAGE_SAMPLES OFF CACHE BOOL "No samples")
+set(SDL2IMAGE_BACKEND_STB ON CACHE BOOL "PNG through stb_image, built in")
+foreach(format AVIF BMP GIF JPG JXL LBM PCX PNM QOI SVG TGA TIF WEBP XCF XPM XV)
+  set(SDL2IMAGE_${format} OFF CACHE BOOL "Leave ${format} out of SDL2_image")
+endforeach()
+set(SDL2IMAGE_PNG ON CACHE BOOL "The sheets' pictures are PNG")
+add_subdirectory(${VANTREL_SDL2_IMAGE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/third_party/SDL2_image EXCLUDE_FROM_ALL)
+if(NOT TARGET SDL2_image::SDL2_image)
+  if(TARGET SDL2_image::SDL2_image-static)
+    add_library(SDL2_image::SDL2_image ALIAS SDL2_image-static)
+  else()
+    add_library(SDL2_image::SDL2_image ALIAS SDL2_image)
   endif()
 endif()

@@ -1,27 +1,37 @@
 // The JNI exports of the host callbacks, under the JNI naming rule of their declaring Java class:
 // returnPop and getShareText on com.vantrel.game.HostActivity, adSuccess on the kit's
-// com.vantrel.kit.RewardedVideo. Thin forwarders: they touch screens and stored values, so each is
-// called on the engine's main thread only, and the Java side makes that so before the call.
+// com.vantrel.kit.RewardedVideo. They touch screens and stored values, which live on the engine's
+// thread alone, while Java calls two of them from threads of its own: those post their work onto
+// the engine's thread through the platform layer's queue, and the third reads only there.
 #include "platform/host_callbacks.h"
 
 #include <jni.h>
 
-// The pop-up's accept button runs on the UI thread; HostActivity.showPopUp posts this call through
-// runOnEngineThread (the GLSurfaceView's queue).
+#include "engine/core/log.h"
+#include "engine/platform/engine_queue.h"
+
+// The pop-up's accept button runs on the UI thread: the call is posted, and the reward kind is
+// taken and the video requested at the start of the engine's next frame.
 extern "C" JNIEXPORT void JNICALL Java_com_vantrel_game_HostActivity_returnPop(JNIEnv* /*env*/, jclass /*host*/,
                                                                                jint kind) {
-    nativeReturnPop(kind);
+    const int accepted = kind;
+    engine::platform::EngineQueue::getInstance().post([accepted] { nativeReturnPop(accepted); });
 }
 
-// Read inside HostActivity.callShare, which the game calls on the engine's thread, before the share
-// sheet moves to the UI thread.
+// Read, not posted: the answer is needed at once. HostActivity.callShare calls it while it builds
+// the share text, and the game calls callShare on the engine's thread, so the store is read there.
+// From any other thread it reads nothing (the store is not for two threads) and gives 0.
 extern "C" JNIEXPORT jint JNICALL Java_com_vantrel_game_HostActivity_getShareText(JNIEnv* /*env*/, jclass /*host*/,
                                                                                   jint which) {
+    if (!engine::platform::EngineQueue::getInstance().onEngineThread()) {
+        engine::log("getShareText: called off the engine's thread; nothing read");
+        return 0;
+    }
     return nativeGetShareText(which);
 }
 
-// The video network reports on a thread of its own; RewardedVideo.onWatchedThrough posts this call
-// through the engine-thread executor that HostActivity gives the kit.
+// The video network reports on a thread of its own: the call is posted, and the reward is granted
+// at the start of the engine's next frame.
 extern "C" JNIEXPORT void JNICALL Java_com_vantrel_kit_RewardedVideo_adSuccess(JNIEnv* /*env*/, jclass /*video*/) {
-    nativeAdSuccess();
+    engine::platform::EngineQueue::getInstance().post([] { nativeAdSuccess(); });
 }

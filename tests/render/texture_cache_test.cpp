@@ -5,6 +5,7 @@
 // frames described after their sheet was prepared; and which picture files are read at all.
 #include "engine/render/texture_cache.h"
 
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/sprite_frame_cache.h"
 #include "engine/render/node_renderer.h"
@@ -325,6 +326,40 @@ TEST_F(TexturePictureTest, OnlyAPngBecomesATextureAndAnythingElseIsOneLine) {
         EXPECT_EQ(capture.count("cannot read the picture '" + path(name) + "'"), 1);
         EXPECT_EQ(capture.lines().size(), 1u);
     }
+}
+
+// As on a phone, the picture is an asset of the package, not a file: served here from memory under
+// a name that is nothing on disk, it can only have come through the seam. What the reader cannot
+// give is one line with its reason.
+TEST_F(TexturePictureTest, PicturesAreReadThroughTheAssetSeam) {
+    SDL_Surface* picture = grey(5, 3);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(IMG_SavePNG(picture, path("sheet.png").c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(picture);
+    const std::string png = *engine::readAssetFile(path("sheet.png")).bytes;
+    std::vector<std::string> asked;
+    engine::setAssetReader([&](const std::string& name) {
+        asked.push_back(name);
+        if (name == "apk/sheet.png") return engine::AssetRead::found(png);
+        return engine::AssetRead::failed("no such asset in the package");
+    });
+    engine::SpriteFrame frame;
+    frame.texturePath = "apk/sheet.png";
+    frame.rect = Rect(0, 0, 5, 1);
+    frame.originalSize = Size(5, 1);
+    const engine::render::TextureCache::Placement* loaded = cache.place(target->sdlRenderer(), frame);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->textureWidth, 5);
+    EXPECT_EQ(loaded->textureHeight, 3);
+
+    engine::LogCapture capture;
+    engine::setLogToStandardError(false);
+    frame.texturePath = "apk/absent.png";
+    EXPECT_EQ(cache.place(target->sdlRenderer(), frame), nullptr);
+    engine::setLogToStandardError(true);
+    engine::setAssetReader(nullptr);
+    EXPECT_EQ(capture.count("Render: cannot read the picture 'apk/absent.png': no such asset in the package"), 1);
+    EXPECT_EQ(asked, (std::vector<std::string>{"apk/sheet.png", "apk/absent.png"}));
 }
 
 TEST_F(TexturePictureTest, APictureLargerThanAnySheetIsRefused) {

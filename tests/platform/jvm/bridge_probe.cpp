@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/store.h"
 #include "engine/jni/jni_helper.h"
+#include "engine/platform/engine_queue.h"
 
 #include <jni.h>
 #include <sys/mman.h>
@@ -92,6 +93,18 @@ extern "C" JNIEXPORT jint JNICALL Java_com_vantrel_test_Bridge_loadData(JNIEnv* 
 }
 
 extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_reset(JNIEnv*, jclass) { wrapper::resetForTesting(); }
+
+// --- Section: the engine's thread ---
+// The Java thread that calls these plays the engine's thread, as SDL's thread does on a phone.
+
+extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_becomeEngineThread(JNIEnv*, jclass) {
+    engine::platform::EngineQueue::getInstance().setEngineThread(std::this_thread::get_id());
+}
+
+// The start of a frame: what other threads posted runs now, here. Returns how much ran.
+extern "C" JNIEXPORT jint JNICALL Java_com_vantrel_test_Bridge_runEngineFrame(JNIEnv*, jclass) {
+    return static_cast<jint>(engine::platform::EngineQueue::getInstance().runPending());
+}
 
 extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_beginLogCapture(JNIEnv*, jclass) {
     testCapture = std::make_unique<engine::LogCapture>();

@@ -15,6 +15,11 @@ final class Bridge {
     static native int loadData(String key);
     static native void reset();
 
+    // The calling thread becomes the engine's; runEngineFrame runs, on it, what other threads
+    // posted to the engine's thread, and says how much.
+    static native void becomeEngineThread();
+    static native int runEngineFrame();
+
     static native void beginLogCapture();
     static native String[] endLogCapture();
     // The local references EasyJNI still records for this thread's environment.

@@ -1,8 +1,9 @@
 // The JNI flavour inside a real JVM (run under -Xcheck:jni): the bridge library's entry point,
 // wrapper's host calls and the services kit reaching the Java stand-ins with the right signatures
 // and values, EasyJNI's errors (with no string converted), clean-up and exception handling, many
-// calls inside one native frame, the native callbacks and every reward kind, string conversion,
-// and a call from a thread the VM had never seen. Exits non-zero on any failed check.
+// calls inside one native frame, the native callbacks and every reward kind (posted from other
+// Java threads, applied on the engine's), string conversion, and a call from a thread the VM had
+// never seen. Exits non-zero on any failed check.
 package com.vantrel.test;
 
 import com.vantrel.game.HostActivity;
@@ -270,12 +271,16 @@ public final class BridgeTest {
             Calls.take();
             Bridge.beginLogCapture();
             call(name + ": returnPop", () -> HostActivity.returnPop(r.kind()));
+            checkEquals(List.of(), Calls.take(), name + ": returnPop waits for the engine's next frame");
+            checkEquals(1, Bridge.runEngineFrame(), name + ": returnPop posted one piece of work");
             check(linesWith(Bridge.endLogCapture(), "Show rew video for the currency of " + r.kind()).size() == 1,
                   name + ": returnPop logs the rewarded video request with its kind");
             checkEquals(List.of("showVideoAC|false|false"), Calls.take(),
                         name + ": returnPop asks the kit for a rewarded video");
             checkEquals(r.before(), rewardValues(), name + ": nothing is granted before the video was watched");
             call(name + ": adSuccess", RewardedVideo::adSuccess);
+            checkEquals(r.before(), rewardValues(), name + ": adSuccess waits for the engine's next frame");
+            checkEquals(1, Bridge.runEngineFrame(), name + ": adSuccess posted one piece of work");
             checkEquals(r.after(), rewardValues(), name + ": adSuccess grants the pending reward");
             checkEquals(r.message(), Calls.take(), name + ": adSuccess sends the award message");
         }
@@ -284,8 +289,10 @@ public final class BridgeTest {
         Calls.take();
         call("returnPop(3)", () -> HostActivity.returnPop(3));
         call("adSuccess", RewardedVideo::adSuccess);
+        Bridge.runEngineFrame();
         Bridge.beginLogCapture();
         call("adSuccess again", RewardedVideo::adSuccess);
+        Bridge.runEngineFrame();
         check(linesWith(Bridge.endLogCapture(), "grants nothing").size() == 1,
               "a second success logs that nothing is pending");
         checkEquals(List.of(0, 0, 5), rewardValues(), "two successes after one returnPop(3) grant one hint");
@@ -298,6 +305,39 @@ public final class BridgeTest {
         for (int[] c : shareCases) {
             checkEquals(c[1], HostActivity.getShareText(c[0]), "getShareText(" + c[0] + ")");
         }
+    }
+
+    // The pop-up's accept button and the video network call from threads of their own. Nothing is
+    // applied on those threads: the work waits for the engine's next frame and runs there, in the
+    // order called. getShareText, which must answer at once, reads nothing off the engine's thread.
+    private static void callbacksFromOtherThreads() throws InterruptedException {
+        Bridge.reset();
+        storeRewardValues(List.of(0, 0, 4));
+        Bridge.saveData(555, "highScore");
+        Calls.take();
+        final int[] share = {-1};
+        Bridge.beginLogCapture();
+        Thread ui = new Thread(() -> {
+            HostActivity.returnPop(1);
+            RewardedVideo.adSuccess();
+            share[0] = HostActivity.getShareText(1);
+        }, "ui thread");
+        ui.start();
+        ui.join();
+        String[] offThread = Bridge.endLogCapture();
+        checkEquals(List.of(), Calls.take(), "nothing reaches the host from the posting thread");
+        checkEquals(List.of(0, 0, 4), rewardValues(), "nothing is granted on the posting thread");
+        checkEquals(0, share[0], "getShareText off the engine's thread reads nothing");
+        check(linesWith(offThread, "getShareText: called off the engine's thread").size() == 1,
+              "getShareText off the engine's thread says so");
+
+        checkEquals(2, Bridge.runEngineFrame(), "the engine's frame runs both posted calls");
+        checkEquals(List.of(2, 0, 4), rewardValues(), "the reward of the accepted pop-up is granted");
+        checkEquals(List.of("main", "main"), Calls.threads(), "the host was called on the engine's thread");
+        checkEquals(List.of("showVideoAC|false|false", "showDonePopUp|You have been awarded 2 extra lives"),
+                    Calls.take(), "the video request, then the award message, in the order called");
+        checkEquals(0, Bridge.runEngineFrame(), "each posted call ran once");
+        checkEquals(555, HostActivity.getShareText(1), "getShareText on the engine's thread reads the store");
     }
 
     // --- Section: strings and threads ---
@@ -334,7 +374,7 @@ public final class BridgeTest {
         }
     }
 
-    public static void main(String[] args) throws IOException {
+    public static void main(String[] args) throws IOException, InterruptedException {
         if (args.length != 1) {
             System.out.println("usage: BridgeTest <path of the bridge library>");
             System.exit(2);
@@ -346,6 +386,8 @@ public final class BridgeTest {
 
         Path directory = Files.createTempDirectory("vantrel-jvm-");
         try {
+            // This thread plays the engine's: it drains what other threads post, as SDL's does.
+            Bridge.becomeEngineThread();
             check(Bridge.openStore(directory.resolve("store.db").toString()), "the store opens");
             entryPoint();
             freshStore();
@@ -358,6 +400,7 @@ public final class BridgeTest {
             javaExceptions();
             oneFrame();
             callbacks();
+            callbacksFromOtherThreads();
             strings();
             nativeThread();
         } finally {

@@ -1,38 +1,27 @@
-// The app's host activity: loads the game's native library, gives the engine its main thread (the
-// GL thread of a GLSurfaceView) and answers the game's four host calls: the reward pop-up, the award
-// message, a store page and sharing. Owns the one reference to the live activity and the queue of
-// work waiting for the engine's thread.
+// The app's host activity: SDL2's Java activity, which loads libSDL2 and the game's native library
+// and runs the game's SDL_main on a thread of its own (the engine's thread, where the frame loop,
+// touch, keys and the lifecycle are the platform layer's), and the game's four host calls: the
+// reward pop-up, the award message, a store page and sharing. Owns the one reference to the live
+// activity.
 package com.vantrel.game;
 
-import android.app.Activity;
 import android.app.AlertDialog;
 import android.content.ActivityNotFoundException;
 import android.content.Intent;
 import android.net.Uri;
-import android.opengl.GLES20;
-import android.opengl.GLSurfaceView;
 import android.os.Bundle;
 import android.util.Log;
 import android.widget.Toast;
-import com.vantrel.kit.Services;
-import java.util.ArrayList;
-import java.util.List;
 import java.util.Locale;
-import javax.microedition.khronos.egl.EGLConfig;
-import javax.microedition.khronos.opengles.GL10;
+import org.libsdl.app.SDLActivity;
 
-public class HostActivity extends Activity {
+public class HostActivity extends SDLActivity {
     private static final String TAG = "HostActivity";
 
-    static {
-        // JNI_OnLoad runs here, on the loading thread, and creates the game's application object.
-        System.loadLibrary("vantrel_bridge");
-        // The kit's own callback (a video watched through) goes back through the same queue.
-        Services.setEngineThread(HostActivity::runOnEngineThread);
-    }
-
     // --- Section: the native callbacks ---
-    // Package-private, and called only on the engine's thread: they touch screens and stored values.
+    // returnPop may be called on any thread: the native side posts it to the engine's thread.
+    // getShareText reads the store and answers at once, so it is called on the engine's thread only
+    // (inside callShare); elsewhere it gives 0.
 
     // The player accepted the reward pop-up of this kind: the game requests the rewarded video.
     static native void returnPop(int kind);
@@ -40,29 +29,20 @@ public class HostActivity extends Activity {
     // The stored high score for 1, the stored best row for any other value.
     static native int getShareText(int which);
 
-    // --- Section: the live activity and the engine's thread ---
+    // --- Section: SDL's activity ---
+
+    // libSDL2 first, then the game's library, whose JNI_OnLoad creates the application object and
+    // whose SDL_main SDL's thread runs (the last library named is the one SDL_main is looked up in).
+    @Override
+    protected String[] getLibraries() {
+        return new String[] {"SDL2", "vantrel_bridge"};
+    }
+
+    // --- Section: the live activity ---
 
     private static final Object lock = new Object();
     // The activity between its onCreate and its onDestroy, null otherwise; guarded by lock.
     private static HostActivity live;
-    // Work for the engine's thread that came while no engine view existed, handed to the next one
-    // in arrival order; guarded by lock.
-    private static final List<Runnable> waiting = new ArrayList<>();
-
-    private GLSurfaceView engineView;
-
-    // Runs the work on the engine's main thread, after what is already queued there. The thread is
-    // the GL thread of the live activity's GLSurfaceView, which runs queued events even while the
-    // activity is paused (an advertisement's own activity covers it while a video plays).
-    static void runOnEngineThread(Runnable work) {
-        synchronized (lock) {
-            if (live != null && live.engineView != null) {
-                live.engineView.queueEvent(work);
-            } else {
-                waiting.add(work);
-            }
-        }
-    }
 
     // What runs on the UI thread with the live activity.
     private interface UiWork {
@@ -89,41 +69,19 @@ public class HostActivity extends Activity {
     }
 
     // --- Section: lifecycle ---
+    // SDL's activity turns pause and resume into the events the platform layer reads on the
+    // engine's thread (the frames stop in the background and restart with a zero-length frame).
 
     @Override
     protected void onCreate(Bundle savedInstanceState) {
         super.onCreate(savedInstanceState);
-        engineView = new GLSurfaceView(this);
-        engineView.setEGLContextClientVersion(2);
-        engineView.setRenderer(new EngineRenderer());
-        // Nothing draws through JNI yet (see README, "Android project"), so frames are made only
-        // when asked for; queued events run regardless of the render mode.
-        engineView.setRenderMode(GLSurfaceView.RENDERMODE_WHEN_DIRTY);
-        setContentView(engineView);
         synchronized (lock) {
             live = this;
-            for (Runnable work : waiting) {
-                engineView.queueEvent(work);
-            }
-            waiting.clear();
         }
     }
 
     @Override
-    protected void onResume() {
-        super.onResume();
-        engineView.onResume();
-    }
-
-    @Override
-    protected void onPause() {
-        engineView.onPause();
-        super.onPause();
-    }
-
-    @Override
     protected void onDestroy() {
-        // Before the view goes: work that comes from now on waits for the next activity.
         synchronized (lock) {
             if (live == this) {
                 live = null;
@@ -132,29 +90,10 @@ public class HostActivity extends Activity {
         super.onDestroy();
     }
 
-    // The engine's thread. The white clear matches the menu scene's colour layer until the engine
-    // draws here itself.
-    private static final class EngineRenderer implements GLSurfaceView.Renderer {
-        @Override
-        public void onSurfaceCreated(GL10 unused, EGLConfig config) {
-            GLES20.glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-        }
-
-        @Override
-        public void onSurfaceChanged(GL10 unused, int width, int height) {
-            GLES20.glViewport(0, 0, width, height);
-        }
-
-        @Override
-        public void onDrawFrame(GL10 unused) {
-            GLES20.glClear(GLES20.GL_COLOR_BUFFER_BIT);
-        }
-    }
-
     // --- Section: the host calls, made by the game on the engine's thread ---
 
     // Shares the player's bests. The two natives are read here, on the engine's thread where this
-    // call arrives; only the share sheet moves to the UI thread.
+    // call arrives (the only thread they read on); only the share sheet moves to the UI thread.
     public static void callShare() {
         final int highScore = getShareText(1);
         final int bestRow = getShareText(0);
@@ -190,7 +129,7 @@ public class HostActivity extends Activity {
     }
 
     // Offers a rewarded video for the reward kind (1 two extra lives, 2 a doubled score, 3 one
-    // hint); accepting hands the kind back to the game on its thread. A decline, a back press or a
+    // hint); accepting hands the kind back to the game, which takes it on its own thread. A decline, a back press or a
     // tap outside the dialog produces no callback. x2Score and extraLives are the stored values,
     // given for the host's own use: the game already greys the rewards the player holds.
     public static void showPopUp(final int kind, int x2Score, int extraLives) {
@@ -204,7 +143,7 @@ public class HostActivity extends Activity {
             dialog.setTitle(R.string.reward_title);
             dialog.setMessage(offer);
             dialog.setPositiveButton(R.string.reward_accept,
-                                     (shown, button) -> runOnEngineThread(() -> returnPop(kind)));
+                                     (shown, button) -> returnPop(kind));
             dialog.setNegativeButton(R.string.reward_decline, null);
             dialog.show();
         });

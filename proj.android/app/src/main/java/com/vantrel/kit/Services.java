@@ -1,24 +1,15 @@
 // The services kit's Java half: the six operations its native half forwards to (banner,
-// interstitial and rewarded-video advertisements, leaderboards), and the engine thread its callback
-// goes back on. No advertisement network or game service is wired in: each operation logs, and the
-// comment marked INTEGRATION POINT says what the network's code does there.
+// interstitial and rewarded-video advertisements, leaderboards). No advertisement network or game
+// service is wired in: each operation logs, and the comment marked INTEGRATION POINT says what the
+// network's code does there.
 package com.vantrel.kit;
 
 import android.util.Log;
-import java.util.concurrent.Executor;
 
 public final class Services {
     private static final String TAG = "Services";
 
-    // Set by the host before the game can call the kit; runs work on the engine's main thread.
-    private static volatile Executor engineThread;
-
     private Services() {}
-
-    // The host names the thread the kit's callbacks must run on.
-    public static void setEngineThread(Executor executor) { engineThread = executor; }
-
-    static Executor engineThread() { return engineThread; }
 
     // --- Section: the operations, called by the native half on the engine's thread ---
 

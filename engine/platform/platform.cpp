@@ -1,0 +1,298 @@
+// The platform layer's window, frame loop, input, keys and lifecycle over SDL2.
+#include "engine/platform/platform.h"
+
+#include <cassert>
+
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/view.h"
+#include "engine/platform/engine_queue.h"
+#include "engine/render/node_renderer.h"
+#include "engine/render/window_target.h"
+
+namespace engine::platform {
+
+namespace {
+
+// The event a post onto the engine queue pushes, so that a loop asleep in SDL_WaitEvent wakes and
+// runs it. Registered once; (Uint32)-1 when SDL has no user events left.
+Uint32 wakeEventType() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
+void defaultFrame(float dt) {
+    Director& director = Director::getInstance();
+    if (director.isAnimating()) director.mainLoop(dt);
+}
+
+void defaultLifecycle(bool background) {
+    Application* application = Application::getInstance();
+    if (application == nullptr) return;
+    if (background)
+        application->applicationDidEnterBackground();
+    else
+        application->applicationWillEnterForeground();
+}
+
+bool directorStopped() { return !Director::getInstance().isAnimating(); }
+
+} // namespace
+
+// --- Section: window and renderer ---
+
+std::unique_ptr<Platform> Platform::create(const WindowSettings& settings) {
+    // Escape and the back key are the game's own to handle: SDL's Android activity would otherwise
+    // finish itself on back.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (!settings.renderDriver.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, settings.renderDriver.c_str());
+    if (!render::initialise(true)) return nullptr;
+
+    int width = settings.width;
+    int height = settings.height;
+    if (width <= 0 || height <= 0) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetCurrentDisplayMode(0, &mode) != 0) {
+            log("Platform: no display size: %s", SDL_GetError());
+            return nullptr;
+        }
+        width = mode.w;
+        height = mode.h;
+    }
+    // The application asked for these bits; they matter when SDL draws through GL (always on a phone).
+    const ContextAttributes attributes = View::getContextAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attributes.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attributes.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attributes.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attributes.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attributes.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attributes.stencil);
+
+    std::unique_ptr<Platform> platform(new Platform());
+    platform->target = render::WindowTarget::create(settings.title, width, height);
+    if (!platform->target) return nullptr;
+    if (!settings.renderDriver.empty() && platform->target->rendererName() != settings.renderDriver)
+        log("Platform: render driver '%s' unavailable, drawing with '%s'", settings.renderDriver.c_str(),
+            platform->target->rendererName().c_str());
+    // Setting up a GL renderer hides and shows the window once; that is not the player leaving.
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+    platform->nodeRenderer = std::make_unique<render::NodeRenderer>(*platform->target);
+    platform->frameHandler = defaultFrame;
+    platform->lifecycleHandler = defaultLifecycle;
+    platform->idleTest = directorStopped;
+
+    // The frame's drawing is this one call, made by the director inside its frame.
+    render::NodeRenderer* drawing = platform->nodeRenderer.get();
+    Director::getInstance().setDrawFunction([drawing] { drawing->drawFrame(); });
+    const Uint32 wakeType = wakeEventType();
+    if (wakeType != static_cast<Uint32>(-1)) {
+        // SDL_PushEvent may be called from any thread.
+        EngineQueue::getInstance().setWake([wakeType] {
+            SDL_Event wake{};
+            wake.type = wakeType;
+            SDL_PushEvent(&wake);
+        });
+    }
+    return platform;
+}
+
+Platform::~Platform() {
+    EngineQueue::getInstance().setWake(nullptr);
+    Director::getInstance().setDrawFunction(nullptr);
+    nodeRenderer.reset();
+    target.reset();
+}
+
+void Platform::setFrameHandler(FrameHandler handler) {
+    frameHandler = handler ? std::move(handler) : FrameHandler(defaultFrame);
+}
+
+void Platform::setLifecycleHandler(LifecycleHandler handler) {
+    lifecycleHandler = handler ? std::move(handler) : LifecycleHandler(defaultLifecycle);
+}
+
+void Platform::setIdleTest(IdleTest test) { idleTest = test ? std::move(test) : IdleTest(directorStopped); }
+
+// --- Section: the frame loop ---
+
+double Platform::clockSeconds() {
+    static const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+}
+
+int Platform::run(long long frameLimit) {
+    restartClock(clockSeconds());
+    while (!quitRequested && frames < frameLimit) {
+        if (inBackground || idleTest()) {
+            // Nothing to draw: sleep until an event or a post wakes the loop. Work posted meanwhile
+            // runs at once rather than at a frame that may be long in coming (a reward granted
+            // while the app is away is stored before it can be killed there).
+            SDL_Event event;
+            if (SDL_WaitEvent(&event) != 0) handleEvent(event);
+            EngineQueue::getInstance().runPending();
+            restartClock(clockSeconds());
+            continue;
+        }
+        pumpEvents();
+        if (quitRequested) break;
+        const double now = clockSeconds();
+        const double left = timer.untilDue(now, static_cast<double>(Director::getInstance().getAnimationInterval()));
+        if (left > 0.0) {
+            // Sleep most of what is left, then poll for the last moment, so frames keep their pace.
+            if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+            continue;
+        }
+        runFrame(now);
+    }
+    return quitStatus;
+}
+
+void Platform::requestQuit(int status) {
+    if (!quitRequested) quitStatus = status;
+    quitRequested = true;
+}
+
+void Platform::pumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+        handleEvent(event);
+}
+
+bool Platform::step(double now) {
+    if (quitRequested || inBackground || idleTest()) return false;
+    if (timer.untilDue(now, static_cast<double>(Director::getInstance().getAnimationInterval())) > 0.0) return false;
+    runFrame(now);
+    return true;
+}
+
+void Platform::runFrame(double now) {
+    const float dt = timer.take(now);
+    // Work from other threads comes first, as input does: it sees the tree the last frame left.
+    EngineQueue::getInstance().runPending();
+    frameHandler(dt);
+    ++frames;
+}
+
+// --- Section: lifecycle ---
+
+void Platform::enterBackground() {
+    if (inBackground) return;
+    inBackground = true;
+    // A finger or button held down as the app leaves never comes up here: the press is cancelled,
+    // so no button stays pressed or fires later.
+    if (held != Pointer::None) {
+        held = Pointer::None;
+        touchAtWindowPoint(TouchPhase::Cancelled, lastX, lastY);
+    }
+    // The frames stop here. The store needs no flush: each of its writes is a durable transaction
+    // of its own when it returns, so the process may be killed in the background without a loss.
+    lifecycleHandler(true);
+}
+
+void Platform::enterForeground() {
+    if (!inBackground) return;
+    inBackground = false;
+    // The application restarts the director, whose first frame then has zero length: the time
+    // away reaches no action or schedule. That frame is due at once.
+    lifecycleHandler(false);
+}
+
+// --- Section: input ---
+
+void Platform::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING: requestQuit(); break;
+    // A phone reports its activity's pause and resume; a desktop reports its window's state.
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND: enterBackground(); break;
+    case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: enterBackground(); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN: enterForeground(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: target->handleResize(); break;
+        case SDL_WINDOWEVENT_CLOSE: requestQuit(); break;
+        default: break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+        if (held != Pointer::None) break;
+        held = Pointer::Mouse;
+        touchAtWindowPoint(TouchPhase::Began, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+        break;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID || held != Pointer::Mouse) break;
+        touchAtWindowPoint(TouchPhase::Moved, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+        if (held != Pointer::Mouse) break;
+        held = Pointer::None;
+        touchAtWindowPoint(TouchPhase::Ended, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+        break;
+    // The engine has one touch: the first finger down is it until it lifts; others are ignored.
+    case SDL_FINGERDOWN:
+        if (event.tfinger.touchId == SDL_MOUSE_TOUCHID || held != Pointer::None) break;
+        held = Pointer::Finger;
+        heldFinger = event.tfinger.fingerId;
+        touchAtFinger(TouchPhase::Began, event.tfinger);
+        break;
+    case SDL_FINGERMOTION:
+        if (event.tfinger.touchId == SDL_MOUSE_TOUCHID || held != Pointer::Finger) break;
+        if (event.tfinger.fingerId == heldFinger) touchAtFinger(TouchPhase::Moved, event.tfinger);
+        break;
+    case SDL_FINGERUP:
+        if (event.tfinger.touchId == SDL_MOUSE_TOUCHID || held != Pointer::Finger) break;
+        if (event.tfinger.fingerId != heldFinger) break;
+        held = Pointer::None;
+        touchAtFinger(TouchPhase::Ended, event.tfinger);
+        break;
+    case SDL_KEYDOWN: key(event.key); break;
+    default: break;
+    }
+}
+
+void Platform::key(const SDL_KeyboardEvent& event) {
+    if (event.repeat != 0 || !keyHandler) return;
+    const SDL_Keycode code = event.keysym.sym;
+    if (code == SDLK_ESCAPE || code == SDLK_AC_BACK)
+        keyHandler("back");
+    else if (code >= SDLK_KP_1 && code <= SDLK_KP_9)
+        keyHandler(std::string(1, static_cast<char>('1' + (code - SDLK_KP_1))));
+    else if (code >= SDLK_1 && code <= SDLK_9)
+        keyHandler(std::string(1, static_cast<char>('1' + (code - SDLK_1))));
+    else if (code >= SDLK_a && code <= SDLK_z)
+        keyHandler(std::string(1, static_cast<char>('a' + (code - SDLK_a))));
+}
+
+void Platform::touchAtFinger(TouchPhase phase, const SDL_TouchFingerEvent& finger) {
+    // Fingers come normalised to the window, 0 to 1 on each side.
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(target->window(), &width, &height);
+    touchAtWindowPoint(phase, finger.x * static_cast<float>(width), finger.y * static_cast<float>(height));
+}
+
+void Platform::touchAtWindowPoint(TouchPhase phase, float x, float y) {
+    lastX = x;
+    lastY = y;
+    Director& director = Director::getInstance();
+    View* view = director.getView();
+    if (view == nullptr) return;
+    // The window may have been resized since the view took its frame size; the picture is
+    // stretched to the window, so the point is too.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(target->window(), &windowWidth, &windowHeight);
+    if (windowWidth <= 0 || windowHeight <= 0) return;
+    const Size& frame = view->getFrameSize();
+    const Vec2 framePoint(x * frame.width / static_cast<float>(windowWidth),
+                          y * frame.height / static_cast<float>(windowHeight));
+    director.queueTouch(phase, view->convertFromWindow(framePoint));
+}
+
+} // namespace engine::platform

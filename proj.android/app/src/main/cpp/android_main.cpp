@@ -1,0 +1,104 @@
+// The Android entry point: SDL's Java activity runs SDL_main on a thread of its own, which becomes
+// the engine's thread. It reads assets from the package, keeps the store in the app's internal
+// storage, opens the screen with the GLES2 renderer and runs the same frame loop as the desktop,
+// with the back key as the desktop's Escape. The application object exists already (the library's
+// JNI_OnLoad made it).
+#include <SDL.h>
+#include <SDL_main.h>
+
+#include <functional>
+#include <limits>
+#include <string>
+#include <thread>
+
+#include "engine/core/assets.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "engine/core/menu.h"
+#include "engine/core/scene.h"
+#include "engine/core/sprite_frame_cache.h"
+#include "engine/core/store.h"
+#include "engine/core/view.h"
+#include "engine/platform/engine_queue.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/sdl_asset_reader.h"
+#include "engine/platform/storage.h"
+#include "engine/render/window_target.h"
+
+namespace {
+
+using engine::Director;
+using engine::Node;
+
+// An enabled, visible image button of that name, as a finger could press it.
+Node* activeButtonNamed(Node* root, const std::string& name) {
+    if (root == nullptr) return nullptr;
+    const auto* button = dynamic_cast<const engine::ImageButton*>(root);
+    if (button != nullptr && root->getName() == name && button->isEnabled() && root->isVisibleInTree()) return root;
+    for (Node* child : root->sortedChildren())
+        if (Node* found = activeButtonNamed(child, name)) return found;
+    return nullptr;
+}
+
+// Back is the screen's own back button (a panel open on the menu), else its home button (the
+// game-over panel), tapped as a finger would; on the menu itself back does nothing.
+void pressBack() {
+    Node* scene = Director::getInstance().getRunningScene();
+    Node* button = activeButtonNamed(scene, "backButton");
+    if (button == nullptr) button = activeButtonNamed(scene, "homeButton");
+    if (button == nullptr) return;
+    const engine::Rect bounds = button->getWorldBoundingBox();
+    const engine::Vec2 centre(bounds.getMidX(), bounds.getMidY());
+    Director::getInstance().queueTouch(engine::TouchPhase::Began, centre);
+    Director::getInstance().queueTouch(engine::TouchPhase::Ended, centre);
+}
+
+} // namespace
+
+extern "C" int SDL_main(int /*argc*/, char* /*argv*/[]) {
+    // Natives that Java calls from its own threads post here; getShareText reads only on this thread.
+    engine::platform::EngineQueue::getInstance().setEngineThread(std::this_thread::get_id());
+    engine::Application* application = engine::Application::getInstance();
+    if (application == nullptr) {
+        engine::androidLog(engine::LogPriority::Error, "main", "SDL_main: no application object");
+        return 1;
+    }
+
+    // An APK has no file paths: sheets, pictures and the font are read as package assets by name.
+    engine::platform::useStreamAssetReader();
+    engine::setAssetDirectory("");
+    engine::SpriteFrameCache::getInstance().setSearchPath("");
+    // A store that cannot be opened keeps its values in memory; the game goes on without saving.
+    const std::string storePath = engine::platform::defaultStorePath("vantrel");
+    if (storePath.empty() || !engine::Store::getInstance().open(storePath))
+        engine::log("vantrel: store '%s' unusable, progress is not kept", storePath.c_str());
+
+    application->initContextAttributes();
+    engine::platform::WindowSettings settings;
+    settings.title = "Vantrel";
+    settings.renderDriver = "opengles2";
+    std::unique_ptr<engine::platform::Platform> platform = engine::platform::Platform::create(settings);
+    if (!platform) {
+        engine::androidLog(engine::LogPriority::Error, "main", "SDL_main: no screen to draw on");
+        return 1;
+    }
+    // The view exists at the screen's size before the launch handler runs, as the game expects.
+    Director& director = Director::getInstance();
+    director.setView(
+        engine::View::create("Vantrel", engine::Size(static_cast<float>(platform->window().pixelWidth()),
+                                                     static_cast<float>(platform->window().pixelHeight()))));
+    application->applicationDidFinishLaunching();
+    platform->setKeyHandler([](const std::string& key) {
+        if (key == "back") pressBack();
+    });
+    const int status = platform->run(std::numeric_limits<long long>::max());
+
+    // SDL may run SDL_main again in the same process when the activity comes back: leave the
+    // fresh-process state behind.
+    director.reset();
+    director.setView(nullptr);
+    platform.reset();
+    engine::Store::getInstance().close();
+    SDL_Quit();
+    return status;
+}
