@@ -45,6 +45,9 @@ std::unique_ptr<Platform> Platform::create(const WindowSettings& settings) {
     // Escape and the back key are the game's own to handle: SDL's Android activity would otherwise
     // finish itself on back.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // A click that brings the window into focus is a tap like any other: a player who clicks an
+    // answer in a window that had lost focus would otherwise see nothing happen.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (!settings.renderDriver.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, settings.renderDriver.c_str());
     if (!render::initialise(true)) return nullptr;
 
