@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -39,7 +38,7 @@ public:
         QuizGraphic::resetForTests();
         quizer_state::resetForTests();
         engine::seedRandom(seed);
-        std::srand(seed);
+        engine::seedSystemRandom(seed);
         harness->runScene(GameScene::createScene());
         engine::ReleasePool::getInstance().drain();
     }

@@ -2,7 +2,6 @@
 #include "desktop/button_test_scene.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "engine/core/director.h"
@@ -49,7 +48,7 @@ bool ButtonTestScene::init() {
 
     // Both generators the game draws from, so that a test can see --seed reach each of them.
     const int engineDraw = engine::randomInt(0, 999999999);
-    const int libraryDraw = std::rand();
+    const int libraryDraw = engine::systemRandom();
     engine::log("button scene: engine random %d, rand %d", engineDraw, libraryDraw);
 
     if (engine::ColorLayer* background = engine::ColorLayer::create(engine::Color4B{255, 255, 255, 255}))

@@ -186,14 +186,15 @@ void Quizer::getQuiz(HUD* hud) {
     }
 
     // Where the right answers go: kind 1 draws one position, kinds 2 and 3 take distinct ones
-    // from the pool 1..9 with rand().
+    // from the pool 1..9 with the game's rand(), the engine's systemRandom().
     std::array<bool, 10> right{};
     if (state == 1) {
         right[static_cast<std::size_t>(engine::randomInt(1, 9))] = true;
     } else {
         std::vector<int> pool = {1, 2, 3, 4, 5, 6, 7, 8, 9};
         for (int chosen = 0; chosen < slotCount(state); ++chosen) {
-            const std::size_t index = static_cast<unsigned>(std::rand()) % static_cast<unsigned>(pool.size());
+            const std::size_t index =
+                static_cast<unsigned>(engine::systemRandom()) % static_cast<unsigned>(pool.size());
             right[static_cast<std::size_t>(pool[index])] = true;
             pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(index));
         }

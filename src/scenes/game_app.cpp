@@ -2,10 +2,10 @@
 // context attributes. Owns `frameSize`, the view's frame size read at launch.
 #include "scenes/game_app.h"
 
-#include <cstdlib>
 #include <ctime>
 
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/sprite_frame_cache.h"
 #include "engine/core/view.h"
 #include "scenes/hello_world.h"
@@ -57,8 +57,9 @@ bool GameApp::applicationDidFinishLaunching() {
 
     engine::Scene* scene = HelloWorld::createScene();
 
-    // The quiz layer places its right answers with rand().
-    std::srand(launchSeed.value_or(static_cast<unsigned int>(std::time(nullptr))));
+    // The quiz layer places its right answers with the game's rand(), which draws the same on
+    // every platform for a given seed.
+    engine::seedSystemRandom(launchSeed.value_or(static_cast<unsigned int>(std::time(nullptr))));
 
     if (scene != nullptr) director.runWithScene(scene);
     return true;

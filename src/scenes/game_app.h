@@ -17,7 +17,8 @@ public:
     void applicationWillEnterForeground() override;
     void initContextAttributes() override;
 
-    // The seed the launch gives srand(); none (the default) seeds it with the current time.
+    // The seed the launch gives the game's rand(), engine::seedSystemRandom(); none (the default)
+    // seeds it with the current time.
     // A host that makes runs reproducible sets it before the launch.
     static void setLaunchSeed(std::optional<unsigned int> seed);
 };

@@ -1,10 +1,11 @@
 // Tests of application start: the design resolution, content scale factor and log line for
 // several frame sizes, the menu scene it runs, the view it makes when the host made none, the
-// reproducible srand seed, the sheets, background and foreground, and the context attributes.
+// reproducible seed of the game's rand(), the sheets, background and foreground, and the context attributes.
 #include "scenes/game_app.h"
 
 #include "engine/core/director.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite_frame_cache.h"
 #include "engine/core/view.h"
@@ -154,7 +155,7 @@ TEST_F(GameAppTest, LaunchLoadsBothSheetsOfThePack) {
     EXPECT_TRUE(cache.hasSpriteFrame("MainTop.png"));
 }
 
-// --- Section: the srand seed ---
+// --- Section: the seed of the game's rand() ---
 
 TEST_F(GameAppTest, AGivenSeedMakesRandReproducible) {
     hostCreatesView({540.0f, 960.0f});
@@ -163,11 +164,11 @@ TEST_F(GameAppTest, AGivenSeedMakesRandReproducible) {
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     std::vector<int> afterLaunch;
     for (int i = 0; i < 4; ++i)
-        afterLaunch.push_back(std::rand());
-    std::srand(20240601u);
+        afterLaunch.push_back(engine::systemRandom());
+    engine::seedSystemRandom(20240601u);
     std::vector<int> fromSeed;
     for (int i = 0; i < 4; ++i)
-        fromSeed.push_back(std::rand());
+        fromSeed.push_back(engine::systemRandom());
     EXPECT_EQ(afterLaunch, fromSeed);
 }
 

@@ -44,7 +44,7 @@ protected:
         wrapper::resetForTesting();
         recording::clearCalls();
         engine::seedRandom(20261223u);
-        std::srand(7u);
+        engine::seedSystemRandom(7u);
         startHarness(engine::Size(1536.0f, 2048.0f));
     }
 
