@@ -58,8 +58,9 @@ void resetForTests() {
 Quizer* Quizer::create() { return engine::createInitialised<Quizer>(); }
 
 Quizer::~Quizer() {
-    // The slots are this layer's children; nothing else may keep them alive.
-    boxes.clear();
+    // The slots are this layer's children; nothing else may keep them alive. A retry builds the
+    // next run's first question before this layer goes, and those slots belong to the new layer.
+    if (boxes.empty() || boxes[0]->getParent() == nullptr || boxes[0]->getParent() == this) boxes.clear();
 }
 
 bool Quizer::init() {

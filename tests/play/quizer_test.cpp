@@ -296,6 +296,23 @@ TEST_F(QuizerTest, ItemComponentsGoToTheirOwnSlotsInAnyOrder) {
     EXPECT_EQ(layer->placedCount, 0);
 }
 
+TEST_F(QuizerTest, ANewRunKeepsItsSlotsWhenTheRunBeforeIsReleasedAfterIt) {
+    // Retry builds the new game scene, first question included, before the old scene goes: the old
+    // quiz layer's end must not take the new question's slots with it.
+    for (const int wanted : {2, 3}) {
+        SCOPED_TRACE(wanted);
+        for (int attempt = 0; attempt < 200 && kind() != wanted; ++attempt)
+            startRun();
+        ASSERT_EQ(kind(), wanted);
+        frames(1);
+        EXPECT_EQ(quizer_state::boxes().size(), wanted == 2 ? 5u : 2u);
+        tapOption(rightPosition(1));
+        EXPECT_NE(quiz()->getChildByName("placed1"), nullptr);
+        EXPECT_EQ(quiz()->placedCount, 1);
+        startRun();
+    }
+}
+
 TEST_F(QuizerTest, TheLastLifeEndsTheRunAndEmptiesTheLayerAQuarterSecondLater) {
     for (int wanted : {1, 2, 3}) {
         SCOPED_TRACE(wanted);
