@@ -10,12 +10,18 @@ namespace engine {
 
 namespace {
 unsigned nextOrderOfArrival = 1;
+std::size_t liveNodes = 0;
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 } // namespace
 
 Node* Node::create() { return createInitialised<Node>(); }
 
+Node::Node() { ++liveNodes; }
+
+std::size_t Node::liveCount() { return liveNodes; }
+
 Node::~Node() {
+    --liveNodes;
     Director& director = Director::getInstance();
     director.getActionManager().removeAllActionsFromTarget(this);
     director.getScheduler().unscheduleAllForTarget(this);

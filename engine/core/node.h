@@ -19,6 +19,9 @@ public:
     static Node* create();
     ~Node() override;
 
+    // Nodes alive in the process, of every type: what a soak or a leak check compares between runs.
+    static std::size_t liveCount();
+
     virtual bool init();
     // The class name written in tree dumps.
     virtual const char* typeName() const { return "Node"; }
@@ -134,7 +137,7 @@ public:
 protected:
     // Made through create(), which hands the node to reference counting.
     friend RefAccess;
-    Node() = default;
+    Node();
 
 private:
     template <class F> static std::string memberKey(F function) {

@@ -3,6 +3,7 @@
 
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
+#include "engine/core/sprite.h"
 #include "engine/testing/harness.h"
 
 using engine::Node;
@@ -148,6 +149,22 @@ TEST(NodeOwnershipTest, RemovedSubtreeIsFreedAndChildrenForgetTheirParent) {
     // Only our handle keeps the child now; its parent is gone and must not be reachable.
     EXPECT_EQ(keepChild->getParent(), nullptr);
     EXPECT_EQ(keepChild->getReferenceCount(), 1u);
+}
+
+TEST(NodeOwnershipTest, TheLiveCountFollowsEveryNodeTypeFromCreationToRelease) {
+    Harness harness;
+    harness.advanceFrames(1);
+    const std::size_t before = Node::liveCount();
+    Node* parent = Node::create();
+    parent->addChild(engine::Sprite::create());
+    parent->addChild(engine::Layer::create());
+    harness.scene()->addChild(parent);
+    EXPECT_EQ(Node::liveCount(), before + 3);
+    harness.advanceFrames(1);
+    EXPECT_EQ(Node::liveCount(), before + 3) << "kept by the tree past the pool's drain";
+    harness.scene()->removeChild(parent);
+    harness.advanceFrames(1);
+    EXPECT_EQ(Node::liveCount(), before) << "the subtree went with its parent";
 }
 
 TEST(NodeOwnershipTest, RefVectorKeepsElementsAlive) {
