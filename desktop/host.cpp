@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <random>
 
+#include "desktop/bot.h"
 #include "desktop/button_test_scene.h"
 #include "desktop/services/desktop_services.h"
 #include "engine/core/assets.h"
@@ -144,6 +146,15 @@ bool Host::start() {
             app->applicationWillEnterForeground();
     });
     app->applicationDidFinishLaunching();
+    if (options.botAccuracy) {
+        BotOptions botOptions;
+        botOptions.accuracy = *options.botAccuracy;
+        botOptions.runs = options.botRuns;
+        // The bot's choices replay with the game's draws under one --seed.
+        botOptions.seed = options.seed ? *options.seed : std::random_device{}();
+        botOptions.pictureDirectory = options.botPictures;
+        bot = std::make_unique<Bot>(botOptions, [this](const std::string& path) { return writeShot(path); });
+    }
     if (options.testScene == "game") {
         // A run at once, as a tap on the menu would start it.
         director.replaceScene(GameScene::createScene());
@@ -197,6 +208,8 @@ int Host::finish(int status) {
         if (!options.dumpPath.empty() && !writeDump(options.dumpPath)) status = 1;
     }
     // The fresh-process state: scenes, overlay, actions and the pool go before the textures.
+    if (bot && bot->failed()) status = 1;
+    bot.reset();
     director.reset();
     director.setView(nullptr);
     offscreenRenderer.reset();
@@ -214,12 +227,14 @@ int Host::finish(int status) {
 
 long long Host::frameLimit() const {
     if (options.frames) return *options.frames;
-    if (script != nullptr || !options.headless) return HostOptions::kMaxFrames;
+    if (script != nullptr || bot || !options.headless) return HostOptions::kMaxFrames;
     return 1;
 }
 
 void Host::tick(float dt) {
     Director& director = Director::getInstance();
+    // The bot plays this frame's touches; it ends the run once its own runs are played.
+    if (bot && !bot->frame(dt)) requestQuit();
     // While in the background time passes for the script, but the game sees no frame; a covering
     // stand-in panel alone lives on meanwhile.
     if (director.isAnimating())

@@ -11,6 +11,7 @@
 #include "desktop/script.h"
 #include "engine/core/types.h"
 
+class Bot;
 class GameApp;
 
 namespace engine {
@@ -78,6 +79,7 @@ private:
     bool scriptDone = true;
 
     std::unique_ptr<GameApp> app;
+    std::unique_ptr<Bot> bot;
     // In a window: the window, its drawing, the input and the lifecycle.
     std::unique_ptr<engine::platform::Platform> platform;
     // Headless: the frame target. In a window: made on the first shot, for pictures only.

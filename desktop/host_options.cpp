@@ -24,6 +24,14 @@ bool parseWhole(const std::string& text, unsigned long long max, unsigned long l
     return status == std::errc() && last == end && value <= max;
 }
 
+// A decimal fraction from 0 to 1, such as "0.75" or "1".
+bool parseChance(const std::string& text, double& value) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+    const char* end = text.data() + text.size();
+    const auto [last, status] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    return status == std::errc() && last == end && value >= 0.0 && value <= 1.0;
+}
+
 bool parseSize(const std::string& text, int& width, int& height) {
     const std::size_t cross = text.find('x');
     if (cross == std::string::npos) return false;
@@ -64,7 +72,8 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
         }
         const bool takesValue = flag == "--size" || flag == "--assets" || flag == "--store" || flag == "--seed" ||
                                 flag == "--frames" || flag == "--script" || flag == "--screenshot" ||
-                                flag == "--dump" || flag == "--log" || flag == "--test-scene";
+                                flag == "--dump" || flag == "--log" || flag == "--test-scene" || flag == "--bot" ||
+                                flag == "--bot-runs" || flag == "--bot-pictures";
         if (!takesValue) {
             error = flag.rfind("-", 0) == 0 ? "unknown option '" + flag + "'" : "unexpected argument '" + flag + "'";
             return false;
@@ -116,6 +125,28 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
             options.dumpPath = value;
         } else if (flag == "--log") {
             options.logPath = value;
+        } else if (flag == "--bot") {
+            double accuracy = 0.0;
+            if (!parseChance(value, accuracy)) {
+                error = "--bot: '" + value + "' is not a chance from 0 to 1";
+                return false;
+            }
+            options.botAccuracy = accuracy;
+        } else if (flag == "--bot-runs") {
+            unsigned long long runs = 0;
+            if (!parseWhole(value, HostOptions::kMaxFrames, runs)) {
+                error = "--bot-runs: '" + value + "' is not a whole number from 0 to " +
+                        std::to_string(HostOptions::kMaxFrames);
+                return false;
+            }
+            options.botRuns = static_cast<long long>(runs);
+        } else if (flag == "--bot-pictures") {
+            std::error_code ignored;
+            if (!std::filesystem::is_directory(value, ignored)) {
+                error = "--bot-pictures: '" + value + "' is not a directory";
+                return false;
+            }
+            options.botPictures = value;
         } else if (flag == "--test-scene") {
             if (value != "button" && value != "services" && value != "game") {
                 error = "--test-scene: no test scene '" + value + "'";
@@ -125,6 +156,10 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
         }
     }
     if (options.storePath.empty()) options.storePath = defaultStorePath();
+    if ((options.botRuns != 0 || !options.botPictures.empty()) && !options.botAccuracy) {
+        error = "--bot-runs and --bot-pictures need --bot";
+        return false;
+    }
     return true;
 }
 
@@ -145,6 +180,9 @@ std::string usageText() {
            "  --dump FILE        write the node tree as JSON at exit\n"
            "  --log FILE         also append every log line to FILE\n"
            "  --test-scene game  start at a run instead of the menu\n"
+           "  --bot ACCURACY     play by itself, each question right with that chance (0 to 1); one line per run\n"
+           "  --bot-runs N       with --bot: stop after N finished runs (default 0: play on)\n"
+           "  --bot-pictures DIR with --bot: a PNG of each screen and panel the first time it settles\n"
            "  --help, --version\n"
            "\n"
            "Window: the mouse is the finger; keypad (or number row) 1-9 tap the option buttons (7 8 9 on top),\n"

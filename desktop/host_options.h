@@ -27,6 +27,11 @@ struct HostOptions {
     // A scene to start at: "game" starts a run; "button" and "services" are the host's own scenes
     // for its window tests.
     std::string testScene;
+    // --bot: the chance of each question being answered right; the bot plays until --bot-runs runs
+    // are finished (0, the default, plays on) and writes a picture of each screen to --bot-pictures.
+    std::optional<double> botAccuracy;
+    long long botRuns = 0;
+    std::string botPictures;
     bool help = false;
     bool version = false;
 };

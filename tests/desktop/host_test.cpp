@@ -188,6 +188,13 @@ TEST_F(HostTest, BadArgumentGivesOneLineErrorTheUsageAndStatusTwo) {
         {{"--script", path("missing.txt")}, "vantrel: --script: cannot read '" + path("missing.txt") + "'"},
         {{"--log", path("no/such/dir/log.txt")}, "vantrel: --log: cannot open"},
         {{"--test-scene", "maze"}, "vantrel: --test-scene: no test scene 'maze'"},
+        {{"--bot", "1.5"}, "vantrel: --bot: '1.5' is not a chance from 0 to 1"},
+        {{"--bot", "-0.2"}, "vantrel: --bot: '-0.2'"},
+        {{"--bot", "0.5x"}, "vantrel: --bot: '0.5x'"},
+        {{"--bot", "nan"}, "vantrel: --bot: 'nan'"},
+        {{"--bot", "1", "--bot-runs", "many"}, "vantrel: --bot-runs: 'many'"},
+        {{"--bot-runs", "3"}, "vantrel: --bot-runs and --bot-pictures need --bot"},
+        {{"--bot", "1", "--bot-pictures", path("nowhere")}, "vantrel: --bot-pictures: '" + path("nowhere") + "'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);

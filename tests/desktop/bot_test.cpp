@@ -1,0 +1,379 @@
+// Tests of the bot run as the real host process: whole runs from a fresh store (the introduction
+// passed, the stored bests and experience those of its runs), the same seed replaying the same
+// runs, a perfect bot throwing each run at its question limit; and the kill test: the process
+// killed with SIGKILL at random instants, after which the store opens, every value decodes, and
+// the stored figures are those of a whole number of finished runs.
+#include "tests/desktop/host_process.h"
+
+#include <signal.h>
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/store.h"
+#include "platform/wrapper.h"
+
+namespace {
+
+using hosttest::kHostPath;
+
+// --- Section: what the bot prints ---
+
+struct RunLine {
+    long long number = 0;
+    long long score = 0;
+    long long bestRow = 0;
+    int questions = 0;
+    long long storedExp = 0;
+    long long storedLp = 0;
+    long long storedHighScore = 0;
+    long long storedBestRow = 0;
+};
+
+std::vector<RunLine> runLines(const std::string& out) {
+    std::vector<RunLine> runs;
+    for (const std::string& line : hosttest::lines(out)) {
+        RunLine run;
+        double seconds = 0.0;
+        std::size_t nodes = 0;
+        long rss = 0;
+        if (std::sscanf(line.c_str(),
+                        "bot run %lld: score %lld, best row %lld, questions %d, time %lf s, nodes %zu, rss %ld kB, "
+                        "stored exp %lld, lp %lld, high score %lld, best row %lld",
+                        &run.number, &run.score, &run.bestRow, &run.questions, &seconds, &nodes, &rss, &run.storedExp,
+                        &run.storedLp, &run.storedHighScore, &run.storedBestRow) == 11)
+            runs.push_back(run);
+    }
+    return runs;
+}
+
+// The figures the end of a run stores, and what a run does to them.
+struct Figures {
+    long long exp = 0;
+    long long lp = 0;
+    long long highScore = 0;
+    long long maxRow = 0;
+    long long x2Score = 0;
+    bool operator==(const Figures&) const = default;
+};
+
+// Experience from which the level is 30 and a run earns LP instead.
+constexpr long long kLevelThirtyExp = 2175000;
+constexpr long long kLpCap = 700;
+
+Figures afterRun(Figures figures, long long score, long long bestRow) {
+    if (figures.exp < kLevelThirtyExp) {
+        figures.exp += score;
+    } else if (figures.lp + score / 2500 > 0) {
+        // Capped right after the run by the level table's reload.
+        figures.lp = std::min(figures.lp + score / 2500, kLpCap);
+    }
+    figures.highScore = std::max(figures.highScore, score);
+    figures.maxRow = std::max(figures.maxRow, bestRow);
+    figures.x2Score = 0;
+    return figures;
+}
+
+std::string describe(const Figures& f) {
+    return "exp " + std::to_string(f.exp) + ", lp " + std::to_string(f.lp) + ", high score " +
+           std::to_string(f.highScore) + ", best row " + std::to_string(f.maxRow) + ", x2 " + std::to_string(f.x2Score);
+}
+
+// --- Section: the store as a second program finds it ---
+
+// Opens the file read-only with SQLite itself, checks it whole, and decodes every value the game
+// keeps: each must be the scrambled text of an int. Counts what it checked.
+bool readStore(const std::string& path, Figures& figures, std::string& problem, long long& checked) {
+    sqlite3* database = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        problem = "the store does not open";
+        sqlite3_close(database);
+        return false;
+    }
+    bool good = true;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(database, "PRAGMA integrity_check", -1, &statement, nullptr) != SQLITE_OK ||
+        sqlite3_step(statement) != SQLITE_ROW ||
+        std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) != "ok") {
+        problem = "the store fails its integrity check";
+        good = false;
+    }
+    sqlite3_finalize(statement);
+    figures = Figures{};
+    if (good && sqlite3_prepare_v2(database, "SELECT key, value FROM kv", -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const std::string key(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+            const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(statement, 1));
+            const int size = sqlite3_column_bytes(statement, 1);
+            std::string text;
+            for (int i = 0; i < size; ++i)
+                text.push_back(static_cast<char>(bytes[i] ^ ((VANTREL_SCRAMBLE_BASE + i) & 0xFF)));
+            char* end = nullptr;
+            errno = 0;
+            const long long value = std::strtoll(text.c_str(), &end, 10);
+            ++checked;
+            if (text.empty() || end != text.c_str() + text.size() || errno != 0 || value < INT32_MIN ||
+                value > INT32_MAX || std::to_string(value) != text) {
+                problem = "the value under '" + key + "' does not decode: '" + text + "'";
+                good = false;
+                break;
+            }
+            if (key == "exp") figures.exp = value;
+            if (key == "lp") figures.lp = value;
+            if (key == "highScore") figures.highScore = value;
+            if (key == "maxRow") figures.maxRow = value;
+            if (key == "x2Score") figures.x2Score = value;
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(database);
+    return good;
+}
+
+// A store whose experience already stands at level 30, so that runs earn LP.
+void seedLevelThirty(const std::string& path) {
+    engine::Store& store = engine::Store::getInstance();
+    ASSERT_TRUE(store.open(path));
+    wrapper::saveData(static_cast<int>(kLevelThirtyExp + 5000), "exp");
+    wrapper::saveData(0, "firstTime");
+    store.close();
+}
+
+class BotTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(scratch.valid()); }
+
+    hosttest::ProcessResult bot(const std::string& accuracy, const std::string& runs, const std::string& seed,
+                                const std::string& store) {
+        return hosttest::runProcess(scratch, "bot" + std::to_string(++processes),
+                                    {kHostPath, "--headless", "--bot", accuracy, "--bot-runs", runs, "--seed", seed,
+                                     "--store", scratch.path(store), "--frames", "2000000"});
+    }
+
+    hosttest::TempDirectory scratch;
+    int processes = 0;
+};
+
+// --- Section: the bot's runs ---
+
+TEST_F(BotTest, WholeRunsFromAFreshStoreStoreTheirOwnFiguresAndReplayByTheSeed) {
+    const hosttest::ProcessResult first = bot("0.8", "4", "5", "first.db");
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::vector<RunLine> runs = runLines(first.out);
+    ASSERT_EQ(runs.size(), 4u) << first.out;
+    EXPECT_EQ(hosttest::lines(first.out).size(), 4u) << "one line per run";
+    Figures expected;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(runs[i].number, static_cast<long long>(i + 1));
+        EXPECT_GT(runs[i].questions, 0) << "a run of a bot that is right four times in five answers some";
+        expected = afterRun(expected, runs[i].score, runs[i].bestRow);
+        const Figures stored{runs[i].storedExp, runs[i].storedLp, runs[i].storedHighScore, runs[i].storedBestRow, 0};
+        EXPECT_EQ(stored, expected) << describe(stored) << " against " << describe(expected);
+    }
+    // The first launch's introduction was passed, which granted the five hints.
+    EXPECT_NE(first.err.find("init!!!!!!"), std::string::npos);
+
+    // The same seed on a fresh store replays every run; the resident size may differ.
+    const hosttest::ProcessResult again = bot("0.8", "4", "5", "again.db");
+    ASSERT_EQ(again.status, 0) << again.err;
+    const std::vector<RunLine> replay = runLines(again.out);
+    ASSERT_EQ(replay.size(), runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(replay[i].score, runs[i].score);
+        EXPECT_EQ(replay[i].bestRow, runs[i].bestRow);
+        EXPECT_EQ(replay[i].questions, runs[i].questions);
+    }
+    const hosttest::ProcessResult other = bot("0.8", "4", "6", "other.db");
+    ASSERT_EQ(other.status, 0) << other.err;
+    const std::vector<RunLine> otherRuns = runLines(other.out);
+    ASSERT_EQ(otherRuns.size(), runs.size());
+    bool differs = false;
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        differs = differs || otherRuns[i].score != runs[i].score;
+    EXPECT_TRUE(differs) << "another seed plays other runs";
+}
+
+TEST_F(BotTest, APerfectBotThrowsEachRunAtItsQuestionLimit) {
+    const hosttest::ProcessResult run = bot("1", "2", "8", "perfect.db");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<RunLine> runs = runLines(run.out);
+    ASSERT_EQ(runs.size(), 2u) << run.out;
+    for (const RunLine& line : runs) {
+        // Extra lives from the free-stuff panel may outlast a thrown question's wrong options, and
+        // then its right answers complete it, after the wrong taps broke the row.
+        EXPECT_GE(line.questions, 40);
+        EXPECT_EQ(line.bestRow, 40) << "every question right until the limit, then wrong taps first";
+    }
+}
+
+// --- Section: the kill test ---
+
+// The host with its standard error on a pipe, so that the test sees the game's log as it is written.
+pid_t startPiped(const std::vector<std::string>& command, const std::string& outPath, int& readEnd) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    std::vector<char*> arguments;
+    for (const std::string& argument : command)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, arguments[0], &actions, nullptr, arguments.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (failed != 0) {
+        close(fds[0]);
+        return -1;
+    }
+    readEnd = fds[0];
+    return pid;
+}
+
+// Reads whole lines from the pipe into `lines`; false at the end of the stream.
+bool readLines(int fd, std::string& pending, std::vector<std::string>& lines) {
+    char buffer[4096];
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    pending.append(buffer, static_cast<std::size_t>(got));
+    std::size_t newline = 0;
+    while ((newline = pending.find('\n')) != std::string::npos) {
+        lines.push_back(pending.substr(0, newline));
+        pending.erase(0, newline + 1);
+    }
+    return true;
+}
+
+struct Ending {
+    long long number = 0;
+    long long score = 0;
+    long long bestRow = 0;
+    long long x2 = 0;
+};
+
+// VANTREL_KILLS sets the number of kills (1000 for the long run); CI runs 50.
+TEST_F(BotTest, KilledAtRandomInstantsTheStoreKeepsAWholeNumberOfRuns) {
+    long long kills = 50;
+    if (const char* wanted = std::getenv("VANTREL_KILLS")) kills = std::max(1LL, std::atoll(wanted));
+    constexpr long long kKillsPerStore = 25;
+    std::mt19937 chance(20260305u);
+    auto below = [&chance](unsigned range) { return static_cast<unsigned>(chance() % range); };
+
+    long long runsFinished = 0;
+    long long endsInterrupted = 0;
+    long long endsCommittedUnreported = 0;
+    long long valuesChecked = 0;
+    long long lostOrTorn = 0;
+    std::string storePath;
+    Figures before;
+    for (long long round = 0; round < kills; ++round) {
+        if (round % kKillsPerStore == 0) {
+            // A fresh store now and then; every other one starts at level 30, where runs earn LP.
+            storePath = scratch.path("kill" + std::to_string(round) + ".db");
+            before = Figures{};
+            if ((round / kKillsPerStore) % 2 == 1) {
+                seedLevelThirty(storePath);
+                before.exp = kLevelThirtyExp + 5000;
+            }
+        }
+        const std::string outPath = scratch.path("kill.out");
+        int fd = -1;
+        const pid_t pid = startPiped(
+            {kHostPath, "--headless", "--bot", "0.7", "--seed", std::to_string(round + 1), "--store", storePath},
+            outPath, fd);
+        ASSERT_GT(pid, 0);
+        // Half the kills land after a random number of log lines, half right as a run ends (the
+        // score panel logs its game over just before it stores the run's figures), each after a
+        // random stretch of busy work so that the instant moves within the store's commit.
+        const bool atAnEnd = below(2) == 0;
+        const unsigned lineTarget = 1 + below(1500);
+        const unsigned endTarget = 1 + below(3);
+        const unsigned spin = below(400000);
+        std::vector<std::string> log;
+        std::string partial;
+        unsigned ends = 0;
+        bool reached = false;
+        while (!reached && readLines(fd, partial, log)) {
+            if (atAnEnd) {
+                ends = static_cast<unsigned>(std::count(log.begin(), log.end(), "In HUD GAMEOVER"));
+                reached = ends >= endTarget;
+            } else {
+                reached = log.size() >= lineTarget;
+            }
+        }
+        volatile unsigned work = 0;
+        for (unsigned i = 0; i < spin; ++i)
+            work = work + i;
+        kill(pid, SIGKILL);
+        while (readLines(fd, partial, log)) {
+        }
+        close(fd);
+        ASSERT_EQ(hosttest::waitProcess(pid), 128 + SIGKILL) << "the bot plays on until killed";
+
+        const std::vector<RunLine> runs = runLines(hosttest::readFile(outPath));
+        Ending ending;
+        for (const std::string& line : log)
+            std::sscanf(line.c_str(), "bot ending run %lld: score %lld, best row %lld, x2 %lld", &ending.number,
+                        &ending.score, &ending.bestRow, &ending.x2);
+        Figures expected = before;
+        for (const RunLine& run : runs) {
+            expected = afterRun(expected, run.score, run.bestRow);
+            // The bot's own reading of the store after each run agrees with the rule.
+            EXPECT_EQ((Figures{run.storedExp, run.storedLp, run.storedHighScore, run.storedBestRow, 0}),
+                      (Figures{expected.exp, expected.lp, expected.highScore, expected.maxRow, 0}));
+        }
+        runsFinished += static_cast<long long>(runs.size());
+
+        Figures after;
+        std::string problem;
+        if (!readStore(storePath, after, problem, valuesChecked)) {
+            ++lostOrTorn;
+            ADD_FAILURE() << "kill " << round << ": " << problem;
+            continue;
+        }
+        const bool ended = ending.number > static_cast<long long>(runs.size());
+        // What the kill interrupted: a run's end not yet reported may or may not be stored, whole.
+        Figures withEnding = expected;
+        if (ended) {
+            ++endsInterrupted;
+            withEnding = afterRun(expected, ending.score, ending.bestRow);
+        }
+        // x2Score changes between runs by rewards; only its reset at a run's end is the run's own.
+        Figures stored = after;
+        Figures kept = expected;
+        kept.x2Score = after.x2Score;
+        if (ended) kept.x2Score = ending.x2;
+        withEnding.x2Score = 0;
+        const bool asBefore = stored == kept;
+        const bool withTheEnd = ended && stored == withEnding;
+        if (withTheEnd) ++endsCommittedUnreported;
+        if (!asBefore && !withTheEnd) {
+            ++lostOrTorn;
+            ADD_FAILURE() << "kill " << round << ": stored " << describe(stored) << ", after " << runs.size()
+                          << " runs expected " << describe(kept)
+                          << (ended ? " or, with the run that was ending, " + describe(withEnding) : "");
+        }
+        before = stored;
+        valuesChecked += 5;
+    }
+    std::printf("kill test: %lld kills, %lld runs finished, %lld kills during a run's end (%lld of them after its "
+                "figures were stored), %lld values checked, %lld lost or torn\n",
+                kills, runsFinished, endsInterrupted, endsCommittedUnreported, valuesChecked, lostOrTorn);
+    EXPECT_EQ(lostOrTorn, 0);
+    EXPECT_GT(runsFinished, 0);
+}
+
+} // namespace
