@@ -11,6 +11,7 @@
 
 #include "desktop/bot.h"
 #include "desktop/button_test_scene.h"
+#include "desktop/monkey.h"
 #include "desktop/services/desktop_services.h"
 #include "engine/core/assets.h"
 #include "engine/core/director.h"
@@ -155,6 +156,12 @@ bool Host::start() {
         botOptions.pictureDirectory = options.botPictures;
         bot = std::make_unique<Bot>(botOptions, [this](const std::string& path) { return writeShot(path); });
     }
+    if (options.monkeyEvents != 0) {
+        // Its summary names the seed, so that a fault can be replayed.
+        const std::uint32_t seed = options.seed ? *options.seed : std::random_device{}();
+        monkey =
+            std::make_unique<Monkey>(options.monkeyEvents, seed, [this](const std::string& key) { pressKey(key); });
+    }
     if (options.testScene == "game") {
         // A run at once, as a tap on the menu would start it.
         director.replaceScene(GameScene::createScene());
@@ -210,6 +217,12 @@ int Host::finish(int status) {
     // The fresh-process state: scenes, overlay, actions and the pool go before the textures.
     if (bot && bot->failed()) status = 1;
     bot.reset();
+    if (monkey) {
+        std::printf("%s\n", monkey->summary().c_str());
+        std::fflush(stdout);
+        if (monkey->faultCount() != 0) status = 1;
+    }
+    monkey.reset();
     director.reset();
     director.setView(nullptr);
     offscreenRenderer.reset();
@@ -227,7 +240,7 @@ int Host::finish(int status) {
 
 long long Host::frameLimit() const {
     if (options.frames) return *options.frames;
-    if (script != nullptr || bot || !options.headless) return HostOptions::kMaxFrames;
+    if (script != nullptr || bot || monkey || !options.headless) return HostOptions::kMaxFrames;
     return 1;
 }
 
@@ -235,6 +248,7 @@ void Host::tick(float dt) {
     Director& director = Director::getInstance();
     // The bot plays this frame's touches; it ends the run once its own runs are played.
     if (bot && !bot->frame(dt)) requestQuit();
+    if (monkey && !monkey->frame(dt)) requestQuit();
     // While in the background time passes for the script, but the game sees no frame; a covering
     // stand-in panel alone lives on meanwhile.
     if (director.isAnimating())

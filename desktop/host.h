@@ -12,6 +12,7 @@
 #include "engine/core/types.h"
 
 class Bot;
+class Monkey;
 class GameApp;
 
 namespace engine {
@@ -80,6 +81,7 @@ private:
 
     std::unique_ptr<GameApp> app;
     std::unique_ptr<Bot> bot;
+    std::unique_ptr<Monkey> monkey;
     // In a window: the window, its drawing, the input and the lifecycle.
     std::unique_ptr<engine::platform::Platform> platform;
     // Headless: the frame target. In a window: made on the first shot, for pictures only.

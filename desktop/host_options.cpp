@@ -73,7 +73,7 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
         const bool takesValue = flag == "--size" || flag == "--assets" || flag == "--store" || flag == "--seed" ||
                                 flag == "--frames" || flag == "--script" || flag == "--screenshot" ||
                                 flag == "--dump" || flag == "--log" || flag == "--test-scene" || flag == "--bot" ||
-                                flag == "--bot-runs" || flag == "--bot-pictures";
+                                flag == "--bot-runs" || flag == "--bot-pictures" || flag == "--monkey";
         if (!takesValue) {
             error = flag.rfind("-", 0) == 0 ? "unknown option '" + flag + "'" : "unexpected argument '" + flag + "'";
             return false;
@@ -140,6 +140,14 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
                 return false;
             }
             options.botRuns = static_cast<long long>(runs);
+        } else if (flag == "--monkey") {
+            unsigned long long events = 0;
+            if (!parseWhole(value, HostOptions::kMaxFrames, events) || events == 0) {
+                error = "--monkey: '" + value + "' is not a whole number from 1 to " +
+                        std::to_string(HostOptions::kMaxFrames);
+                return false;
+            }
+            options.monkeyEvents = static_cast<long long>(events);
         } else if (flag == "--bot-pictures") {
             std::error_code ignored;
             if (!std::filesystem::is_directory(value, ignored)) {
@@ -158,6 +166,10 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
     if (options.storePath.empty()) options.storePath = defaultStorePath();
     if ((options.botRuns != 0 || !options.botPictures.empty()) && !options.botAccuracy) {
         error = "--bot-runs and --bot-pictures need --bot";
+        return false;
+    }
+    if (options.botAccuracy && options.monkeyEvents != 0) {
+        error = "--bot and --monkey cannot play at once";
         return false;
     }
     return true;
@@ -183,6 +195,8 @@ std::string usageText() {
            "  --bot ACCURACY     play by itself, each question right with that chance (0 to 1); one line per run\n"
            "  --bot-runs N       with --bot: stop after N finished runs (default 0: play on)\n"
            "  --bot-pictures DIR with --bot: a PNG of each screen and panel the first time it settles\n"
+           "  --monkey N         N random touches, keys and trips to the background, checking every run's\n"
+           "                     stored results, the registered screens and stray nodes; exit 1 on a fault\n"
            "  --help, --version\n"
            "\n"
            "Window: the mouse is the finger; keypad (or number row) 1-9 tap the option buttons (7 8 9 on top),\n"

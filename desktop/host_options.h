@@ -32,6 +32,8 @@ struct HostOptions {
     std::optional<double> botAccuracy;
     long long botRuns = 0;
     std::string botPictures;
+    // --monkey: random events over every screen, with checks after every run; 0 is no monkey.
+    long long monkeyEvents = 0;
     bool help = false;
     bool version = false;
 };

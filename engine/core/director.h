@@ -31,6 +31,8 @@ public:
     // Takes effect after this frame's actions, before drawing; the old scene is released.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return runningScene.get(); }
+    // The scene a replacement asked for will bring in, null when none waits.
+    Scene* getPendingScene() const { return nextScene.get(); }
     // Applies a pending replacement now instead of at the end of the next frame's update.
     void applySceneChange();
     // A node above the running scene, drawn last and touched first, for the host's panels.

@@ -89,11 +89,13 @@ std::string describe(const Figures& f) {
 
 // --- Section: the store as a second program finds it ---
 
-// Opens the file read-only with SQLite itself, checks it whole, and decodes every value the game
-// keeps: each must be the scrambled text of an int. Counts what it checked.
+// Opens the file with SQLite itself, as the game's next launch would (a kill mid-write leaves a
+// journal that the opener rolls back, which a read-only opener could not), checks it whole, and
+// decodes every value the game keeps: each must be the scrambled text of an int. Counts what it
+// checked.
 bool readStore(const std::string& path, Figures& figures, std::string& problem, long long& checked) {
     sqlite3* database = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         problem = "the store does not open";
         sqlite3_close(database);
         return false;
@@ -277,6 +279,7 @@ TEST_F(BotTest, KilledAtRandomInstantsTheStoreKeepsAWholeNumberOfRuns) {
     long long endsCommittedUnreported = 0;
     long long valuesChecked = 0;
     long long lostOrTorn = 0;
+    long long journalsRolledBack = 0;
     std::string storePath;
     Figures before;
     for (long long round = 0; round < kills; ++round) {
@@ -337,6 +340,8 @@ TEST_F(BotTest, KilledAtRandomInstantsTheStoreKeepsAWholeNumberOfRuns) {
         }
         runsFinished += static_cast<long long>(runs.size());
 
+        std::error_code ignored;
+        if (std::filesystem::exists(storePath + "-journal", ignored)) ++journalsRolledBack;
         Figures after;
         std::string problem;
         if (!readStore(storePath, after, problem, valuesChecked)) {
@@ -353,6 +358,9 @@ TEST_F(BotTest, KilledAtRandomInstantsTheStoreKeepsAWholeNumberOfRuns) {
         }
         // x2Score changes between runs by rewards; only its reset at a run's end is the run's own.
         Figures stored = after;
+        // The LP over the cap is cut back right after the run's end, in a write of its own; a kill
+        // between the two leaves it for the next launch to cut.
+        if (stored.lp > kLpCap && (expected.lp == kLpCap || withEnding.lp == kLpCap)) stored.lp = kLpCap;
         Figures kept = expected;
         kept.x2Score = after.x2Score;
         if (ended) kept.x2Score = ending.x2;
@@ -370,8 +378,10 @@ TEST_F(BotTest, KilledAtRandomInstantsTheStoreKeepsAWholeNumberOfRuns) {
         valuesChecked += 5;
     }
     std::printf("kill test: %lld kills, %lld runs finished, %lld kills during a run's end (%lld of them after its "
-                "figures were stored), %lld values checked, %lld lost or torn\n",
-                kills, runsFinished, endsInterrupted, endsCommittedUnreported, valuesChecked, lostOrTorn);
+                "figures were stored), %lld mid-write (a journal rolled back), %lld values checked, %lld lost or "
+                "torn\n",
+                kills, runsFinished, endsInterrupted, endsCommittedUnreported, journalsRolledBack, valuesChecked,
+                lostOrTorn);
     EXPECT_EQ(lostOrTorn, 0);
     EXPECT_GT(runsFinished, 0);
 }

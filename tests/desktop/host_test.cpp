@@ -194,6 +194,8 @@ TEST_F(HostTest, BadArgumentGivesOneLineErrorTheUsageAndStatusTwo) {
         {{"--bot", "nan"}, "vantrel: --bot: 'nan'"},
         {{"--bot", "1", "--bot-runs", "many"}, "vantrel: --bot-runs: 'many'"},
         {{"--bot-runs", "3"}, "vantrel: --bot-runs and --bot-pictures need --bot"},
+        {{"--monkey", "0"}, "vantrel: --monkey: '0' is not a whole number from 1"},
+        {{"--bot", "1", "--monkey", "10"}, "vantrel: --bot and --monkey cannot play at once"},
         {{"--bot", "1", "--bot-pictures", path("nowhere")}, "vantrel: --bot-pictures: '" + path("nowhere") + "'"},
     };
     for (const Case& c : cases) {
