@@ -54,6 +54,13 @@ template <class T> T* findType(const char* name) {
         findNode(Director::getInstance().getRunningScene(), [name](Node* node) { return node->getName() == name; }));
 }
 
+long long countTree(const Node* root) {
+    long long count = 1;
+    for (const Node* child : root->getChildren())
+        count += countTree(child);
+    return count;
+}
+
 // The resident set of this process, for the soak.
 long residentKilobytes() {
     std::ifstream statm("/proc/self/statm");
@@ -61,6 +68,11 @@ long residentKilobytes() {
     long resident = 0;
     if (!(statm >> pages >> resident)) return -1;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Live nodes but the stand-ins' overlay, whose toasts come and go on their own clock.
+std::size_t gameNodes() {
+    return Node::liveCount() - static_cast<std::size_t>(countTree(Director::getInstance().getOverlay()));
 }
 
 } // namespace
@@ -129,7 +141,7 @@ bool Bot::playGameOver() {
         questionMenu = nullptr;
         std::printf("bot run %lld: score %d, best row %d, questions %d, time %.1f s, nodes %zu, rss %ld kB, "
                     "stored exp %d, lp %d, high score %d, best row %d\n",
-                    runNumber, hud->score, hud->maxRow, questions, runTime, Node::liveCount(), residentKilobytes(),
+                    runNumber, hud->score, hud->maxRow, questions, runTime, gameNodes(), residentKilobytes(),
                     wrapper::loadData("exp"), wrapper::loadData("lp"), wrapper::loadData("highScore"),
                     wrapper::loadData("maxRow"));
         std::fflush(stdout);

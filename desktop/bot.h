@@ -1,7 +1,8 @@
 // The bot: plays the game by itself, as a player would, through the touches a finger would make.
 // It starts runs from the menu (past the introduction), answers each question right with a given
 // chance, reading the right answers from the quiz layer's state, uses hints now and then, watches
-// rewarded videos on the stand-ins, and goes home or retries. One line per finished run.
+// rewarded videos on the stand-ins, and goes home or retries. One line per finished run, with the
+// live nodes outside the stand-ins' overlay and the resident size, for soaks.
 // It keeps no pointer into the tree between frames, only a reference to the current answer menu.
 #pragma once
 
