@@ -85,6 +85,11 @@ bool Bot::frame(float dt) {
     if (sinceScored >= 0.0) sinceScored += dt;
     onScreen += dt;
     wait -= dt;
+    // The score pop-up of the question just completed, half a second in, at its brightest.
+    if (sinceScored >= 0.5) {
+        sinceScored = -1.0;
+        picture("score_pop_up", 0.0);
+    }
     if (wait <= 0.0) {
         // A screen whose goal is out of reach waits a little and looks again.
         if (!(playOverlay() || playIntroduction() || playGameOver() || playQuestion() || playMenu())) wait = 0.1;
@@ -105,7 +110,8 @@ bool Bot::playOverlay() {
     }
     if (overlayPanel("rewardPopUp") != nullptr) {
         if (!picture("reward_pop_up", 0.3)) return true;
-        const bool accept = uniform() < 0.8;
+        // Pictures want the video too.
+        const bool accept = uniform() < 0.8 || !options.pictureDirectory.empty();
         tap(activeButton(overlay, accept ? "acceptButton" : "declineButton"));
         think(0.3, 0.8);
         return true;
@@ -190,11 +196,6 @@ bool Bot::playQuestion() {
         // The options fade in row by row over a second; a player reads the question meanwhile.
         think(0.5, 1.2);
         return true;
-    }
-    // The score pop-up of the question just completed, half a second in, at its brightest.
-    if (sinceScored >= 0.5) {
-        sinceScored = -1.0;
-        if (!picture("score_pop_up", 0.0)) return true;
     }
 
     const int kind = quizer_state::state();
