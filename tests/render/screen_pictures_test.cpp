@@ -69,6 +69,7 @@ protected:
         long long differing = 0;
         int firstX = -1;
         int firstY = -1;
+        std::string firstPixels;
         for (int y = 0; y < actual->h; ++y) {
             const auto* want =
                 static_cast<const Uint8*>(expected->pixels) + static_cast<std::ptrdiff_t>(y) * expected->pitch;
@@ -79,10 +80,14 @@ protected:
                 if (differing++ == 0) {
                     firstX = x;
                     firstY = y;
+                    for (const Uint8* pixel : {want + 4 * x, got + 4 * x})
+                        firstPixels += " (" + std::to_string(pixel[0]) + "," + std::to_string(pixel[1]) + "," +
+                                       std::to_string(pixel[2]) + "," + std::to_string(pixel[3]) + ")";
                 }
             }
         }
-        EXPECT_EQ(differing, 0) << "pixels differ, the first at (" << firstX << ", " << firstY << ")";
+        EXPECT_EQ(differing, 0) << "pixels differ, the first at (" << firstX << ", " << firstY
+                                << "), kept and drawn:" << firstPixels;
         SDL_FreeSurface(expected);
         SDL_FreeSurface(actual);
     }
