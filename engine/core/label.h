@@ -29,7 +29,8 @@ public:
     // colour, where the backend takes one; while its colour changes from one drawing to the next it
     // draws a white texture tinted by vertex colour, so an animated colour makes no texture a frame.
     void draw(FrameBatch& batch, const AffineTransform& toPixels, std::uint8_t displayedOpacity) override;
-    // Drawings in one colour after which a label takes a texture of that colour.
+    // After a change of colour, how many drawings go tinted before the label takes a texture of
+    // its new ink.
     static constexpr int kSteadyInkDraws = 10;
 
 protected:
