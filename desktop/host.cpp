@@ -190,12 +190,15 @@ bool Host::openTarget() {
         offscreen = engine::render::OffscreenTarget::create(options.width, options.height);
         if (!offscreen) return false;
         offscreenRenderer = std::make_unique<engine::render::NodeRenderer>(*offscreen);
+        // Measuring the drawing: every frame is drawn offscreen as a window would draw it.
+        if (options.drawEveryFrame) Director::getInstance().setDrawFunction([this] { offscreenRenderer->drawFrame(); });
         return true;
     }
     engine::platform::WindowSettings settings;
     settings.title = "Vantrel";
     settings.width = options.width;
     settings.height = options.height;
+    settings.drawEveryFrame = options.drawEveryFrame;
     platform = engine::platform::Platform::create(settings);
     if (!platform) {
         std::fprintf(stderr, "vantrel: cannot open a window; --headless runs without a display\n");

@@ -70,6 +70,10 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
             options.headless = true;
             continue;
         }
+        if (flag == "--draw-every-frame") {
+            options.drawEveryFrame = true;
+            continue;
+        }
         const bool takesValue = flag == "--size" || flag == "--assets" || flag == "--store" || flag == "--seed" ||
                                 flag == "--frames" || flag == "--script" || flag == "--screenshot" ||
                                 flag == "--dump" || flag == "--log" || flag == "--test-scene" || flag == "--bot" ||
@@ -185,6 +189,7 @@ std::string usageText() {
            "                     else ~/.local/share/vantrel/store.db)\n"
            "  --seed N           seed every random draw, so that a run repeats exactly\n"
            "  --headless         no window: draw offscreen, each frame exactly one frame interval long\n"
+           "  --draw-every-frame draw every frame, also those that show nothing new (for measuring)\n"
            "  --frames N         stop after N frames, even mid-script (default: headless, the script's length,\n"
            "                     or 1 frame without a script; in a window, until it is closed)\n"
            "  --script FILE      run the commands in FILE (below); a window stays open after them\n"

@@ -18,6 +18,9 @@ struct HostOptions {
     std::string storePath;
     std::optional<std::uint32_t> seed;
     bool headless = false;
+    // Draw every frame, even one that shows nothing new (measurements); by default a window draws
+    // only frames that changed and headless draws only the pictures asked for.
+    bool drawEveryFrame = false;
     // None: headless runs the script to its end (one frame without a script); a window runs until closed.
     std::optional<long long> frames;
     std::string scriptPath;

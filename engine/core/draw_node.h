@@ -20,8 +20,14 @@ public:
     static DrawNode* create();
     const char* typeName() const override { return "DrawNode"; }
     void drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& lineColor);
-    void clear() { segments.clear(); }
+    void clear() {
+        if (segments.empty()) return;
+        segments.clear();
+        markDrawnChanged();
+    }
     const std::vector<Segment>& getSegments() const { return segments; }
+    // Each segment as one convex outline with round ends.
+    void draw(FrameBatch& batch, const AffineTransform& toPixels, std::uint8_t displayedOpacity) override;
 
 protected:
     // Made through create(), which hands the node to reference counting.

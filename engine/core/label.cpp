@@ -5,6 +5,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/font.h"
+#include "engine/core/frame_batch.h"
 
 namespace engine {
 
@@ -25,7 +26,32 @@ bool Label::initWithTTF(const std::string& value, const std::string& file, float
 void Label::setString(const std::string& value) {
     if (value == text) return;
     text = value;
+    markDrawnChanged();
     measure();
+}
+
+void Label::draw(FrameBatch& batch, const AffineTransform& toPixels, std::uint8_t displayedOpacity) {
+    const Color3B& tint = getColor();
+    const Color3B ink{multiplyBytes(textColor.r, tint.r), multiplyBytes(textColor.g, tint.g),
+                      multiplyBytes(textColor.b, tint.b)};
+    const std::uint8_t alpha = multiplyBytes(textColor.a, displayedOpacity);
+    const Size& size = getContentSize();
+    if (alpha == 0 || size.width <= 0.0f || size.height <= 0.0f) return;
+    if (!lastInk) {
+        steadyInkDraws = kSteadyInkDraws;
+    } else if (*lastInk != ink) {
+        steadyInkDraws = 0;
+    } else if (steadyInkDraws < kSteadyInkDraws) {
+        ++steadyInkDraws;
+    }
+    lastInk = ink;
+    const bool steady = steadyInkDraws >= kSteadyInkDraws && batch.takesInkInTexture();
+    const Color3B white{255, 255, 255};
+    BackendTexture* texture =
+        batch.text(resolvedFontPath, static_cast<int>(std::lround(fontSize)), text, steady ? ink : white);
+    if (texture == nullptr) return;
+    const Color3B vertexTint = steady ? white : ink;
+    batch.addTexture(texture, size, toPixels, Color4B{vertexTint.r, vertexTint.g, vertexTint.b, alpha});
 }
 
 void Label::measure() {

@@ -2,6 +2,7 @@
 // the font's own metrics, so layout works headless; the renderer draws the same text to fit it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/core/node.h"
@@ -18,12 +19,19 @@ public:
     void setString(const std::string& value);
     const std::string& getString() const { return text; }
     // The text colour; the node's tint and opacity apply on top of it.
-    void setTextColor(const Color4B& value) { textColor = value; }
+    void setTextColor(const Color4B& value) { change(textColor, value); }
     const Color4B& getTextColor() const { return textColor; }
     const std::string& getFontFile() const { return fontFile; }
     // The font file actually used (the fallback when the named one is missing).
     const std::string& getResolvedFontPath() const { return resolvedFontPath; }
     float getFontSize() const { return fontSize; }
+    // Its text over its content box. A label in a steady colour draws a texture made in that
+    // colour, where the backend takes one; while its colour changes from one drawing to the next it
+    // draws a white texture tinted by vertex colour, so an animated colour makes no texture a frame.
+    void draw(FrameBatch& batch, const AffineTransform& toPixels, std::uint8_t displayedOpacity) override;
+    // After a change of colour, how many drawings go tinted before the label takes a texture of
+    // its new ink.
+    static constexpr int kSteadyInkDraws = 10;
 
 protected:
     // Made through create(), which hands the node to reference counting.
@@ -41,6 +49,9 @@ private:
     std::string resolvedFontPath;
     float fontSize = 12.0f;
     Color4B textColor;
+    // The ink of the last drawing, and how many drawings in a row have had it.
+    std::optional<Color3B> lastInk;
+    int steadyInkDraws = 0;
 };
 
 } // namespace engine

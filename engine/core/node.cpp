@@ -11,6 +11,8 @@ namespace engine {
 namespace {
 unsigned nextOrderOfArrival = 1;
 std::size_t liveNodes = 0;
+// Only ever grows: a renderer compares it with the value of the frame it drew last.
+std::uint64_t drawnChanges = 0;
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 } // namespace
 
@@ -60,6 +62,7 @@ void Node::insertChild(Node* child, int z) {
     child->localZOrder = z;
     child->orderOfArrival = nextOrderOfArrival++;
     childrenSorted = false;
+    markDrawnChanged();
     if (running) child->onEnter();
 }
 
@@ -76,6 +79,7 @@ void Node::removeChild(Node* child, bool cleanup) {
 void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
     // Hold the child until we are done with it; the vector's reference goes first.
     RefPtr<Node> keep(child);
+    markDrawnChanged();
     if (child->running) child->onExit();
     if (cleanup) child->cleanup();
     child->parent = nullptr;
@@ -123,7 +127,9 @@ const RefVector<Node>& Node::sortedChildren() {
 }
 
 void Node::setLocalZOrder(int value) {
+    if (value == localZOrder) return;
     localZOrder = value;
+    markDrawnChanged();
     if (parent != nullptr) parent->childrenSorted = false;
 }
 
@@ -173,6 +179,14 @@ Rect Node::getBoundingBox() const {
 Rect Node::getWorldBoundingBox() const {
     return getNodeToWorldTransform().apply(Rect(0.0f, 0.0f, contentSize.width, contentSize.height));
 }
+
+// --- Section: drawing ---
+
+void Node::draw(FrameBatch& /*batch*/, const AffineTransform& /*toPixels*/, std::uint8_t /*displayedOpacity*/) {}
+
+std::uint64_t Node::drawnRevision() { return drawnChanges; }
+
+void Node::markDrawnChanged() { ++drawnChanges; }
 
 // --- Section: life cycle ---
 

@@ -13,6 +13,7 @@
 namespace engine {
 
 class Action;
+class FrameBatch;
 
 class Node : public Ref {
 public:
@@ -48,40 +49,43 @@ public:
     Node* getParent() const { return parent; }
 
     // --- Section: properties ---
-    void setPosition(const Vec2& value) { position = value; }
-    void setPosition(float x, float y) { position = Vec2(x, y); }
+    void setPosition(const Vec2& value) { change(position, value); }
+    void setPosition(float x, float y) { change(position, Vec2(x, y)); }
     const Vec2& getPosition() const { return position; }
-    void setPositionX(float x) { position.x = x; }
-    void setPositionY(float y) { position.y = y; }
+    void setPositionX(float x) { change(position.x, x); }
+    void setPositionY(float y) { change(position.y, y); }
     float getPositionX() const { return position.x; }
     float getPositionY() const { return position.y; }
-    void setAnchorPoint(const Vec2& value) { anchorPoint = value; }
+    void setAnchorPoint(const Vec2& value) { change(anchorPoint, value); }
     const Vec2& getAnchorPoint() const { return anchorPoint; }
     Vec2 getAnchorPointInPoints() const {
         return {anchorPoint.x * contentSize.width, anchorPoint.y * contentSize.height};
     }
-    virtual void setContentSize(const Size& value) { contentSize = value; }
+    virtual void setContentSize(const Size& value) { change(contentSize, value); }
     const Size& getContentSize() const { return contentSize; }
-    void setScale(float value) { scaleX = scaleY = value; }
-    void setScale(float x, float y) { scaleX = x, scaleY = y; }
-    void setScaleX(float value) { scaleX = value; }
-    void setScaleY(float value) { scaleY = value; }
+    void setScale(float value) { setScale(value, value); }
+    void setScale(float x, float y) {
+        change(scaleX, x);
+        change(scaleY, y);
+    }
+    void setScaleX(float value) { change(scaleX, value); }
+    void setScaleY(float value) { change(scaleY, value); }
     // The x scale; nodes scaled unevenly should be read through getScaleX and getScaleY.
     float getScale() const { return scaleX; }
     float getScaleX() const { return scaleX; }
     float getScaleY() const { return scaleY; }
     // Degrees, clockwise positive.
-    void setRotation(float degrees) { rotation = degrees; }
+    void setRotation(float degrees) { change(rotation, degrees); }
     float getRotation() const { return rotation; }
-    virtual void setOpacity(std::uint8_t value) { opacity = value; }
+    virtual void setOpacity(std::uint8_t value) { change(opacity, value); }
     std::uint8_t getOpacity() const { return opacity; }
     // Own opacity, times the parent's displayed opacity when the parent cascades opacity.
     std::uint8_t getDisplayedOpacity() const;
-    void setCascadeOpacityEnabled(bool enabled) { cascadeOpacity = enabled; }
+    void setCascadeOpacityEnabled(bool enabled) { change(cascadeOpacity, enabled); }
     bool isCascadeOpacityEnabled() const { return cascadeOpacity; }
-    virtual void setColor(const Color3B& value) { color = value; }
+    virtual void setColor(const Color3B& value) { change(color, value); }
     const Color3B& getColor() const { return color; }
-    void setVisible(bool value) { visible = value; }
+    void setVisible(bool value) { change(visible, value); }
     bool isVisible() const { return visible; }
     // This node is `ancestor` or lies in its subtree.
     bool isDescendantOf(const Node* ancestor) const;
@@ -104,6 +108,18 @@ public:
     Rect getBoundingBox() const;
     // The content rectangle in world coordinates.
     Rect getWorldBoundingBox() const;
+
+    // --- Section: drawing ---
+    // Appends what this node itself shows, not its children, to the frame's batch: `toPixels` maps
+    // its content box to the target's pixels, `displayedOpacity` is its opacity as shown (never 0
+    // here). A plain node shows nothing.
+    virtual void draw(FrameBatch& batch, const AffineTransform& toPixels, std::uint8_t displayedOpacity);
+    // Counts the changes to anything drawn, in every node: what a renderer drew is still what the
+    // tree shows while this number stays the same.
+    static std::uint64_t drawnRevision();
+    // Says that something drawn changed; every setter of a drawn property calls it, when the value
+    // really changes.
+    static void markDrawnChanged();
 
     // --- Section: life cycle ---
     // Called when the node joins, and leaves, the running scene.
@@ -138,6 +154,13 @@ protected:
     // Made through create(), which hands the node to reference counting.
     friend RefAccess;
     Node();
+
+    // Sets a drawn property, counting a change only when the value differs.
+    template <class T> static void change(T& property, const T& value) {
+        if (property == value) return;
+        property = value;
+        markDrawnChanged();
+    }
 
 private:
     template <class F> static std::string memberKey(F function) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/core/frame_batch.h"
+
 namespace engine {
 
 ProgressBar* ProgressBar::create(Sprite* picture) {
@@ -17,7 +19,17 @@ bool ProgressBar::initWithSprite(Sprite* picture) {
     return true;
 }
 
-void ProgressBar::setPercentage(float value) { percentage = std::clamp(value, 0.0f, 100.0f); }
+void ProgressBar::setPercentage(float value) { change(percentage, std::clamp(value, 0.0f, 100.0f)); }
+
+void ProgressBar::draw(FrameBatch& batch, const AffineTransform& toPixels, std::uint8_t displayedOpacity) {
+    const SpriteFrame* frame = sprite ? sprite->getSpriteFrame() : nullptr;
+    if (frame == nullptr) return;
+    const Color3B& tint = getColor();
+    const Color3B& own = sprite->getColor();
+    const Color4B color{multiplyBytes(tint.r, own.r), multiplyBytes(tint.g, own.g), multiplyBytes(tint.b, own.b),
+                        multiplyBytes(displayedOpacity, sprite->getOpacity())};
+    batch.addPicture(*frame, getContentSize(), filledRect(), toPixels, color);
+}
 
 Rect ProgressBar::filledRect() const {
     const float alpha = percentage / 100.0f;

@@ -17,14 +17,17 @@ public:
     void setPercentage(float value);
     float getPercentage() const { return percentage; }
     // Where the fill starts, in the picture's unit square: (0, y) fills from the left.
-    void setMidpoint(const Vec2& value) { midpoint = value; }
+    void setMidpoint(const Vec2& value) { change(midpoint, value); }
     const Vec2& getMidpoint() const { return midpoint; }
     // 1 on an axis grows along it, 0 shows that axis whole.
-    void setBarChangeRate(const Vec2& value) { barChangeRate = value; }
+    void setBarChangeRate(const Vec2& value) { change(barChangeRate, value); }
     const Vec2& getBarChangeRate() const { return barChangeRate; }
     Sprite* getSprite() const { return sprite.get(); }
     // The shown part in the picture's unit square, (0, 0) bottom-left.
     Rect filledRect() const;
+    // The filled part of its picture, which is not one of its children but the bar's own face,
+    // tinted by both their colours.
+    void draw(FrameBatch& batch, const AffineTransform& toPixels, std::uint8_t displayedOpacity) override;
 
 protected:
     // Made through create(), which hands the node to reference counting.

@@ -2,6 +2,7 @@
 #include "engine/core/scene.h"
 
 #include "engine/core/director.h"
+#include "engine/core/frame_batch.h"
 
 namespace engine {
 
@@ -28,6 +29,11 @@ bool ColorLayer::initWithColor(const Color4B& fill) {
     setColor(Color3B{fill.r, fill.g, fill.b});
     setOpacity(fill.a);
     return true;
+}
+
+void ColorLayer::draw(FrameBatch& batch, const AffineTransform& toPixels, std::uint8_t displayedOpacity) {
+    const Color3B& fill = getColor();
+    batch.addRectangle(getContentSize(), toPixels, Color4B{fill.r, fill.g, fill.b, displayedOpacity});
 }
 
 } // namespace engine

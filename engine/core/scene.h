@@ -36,6 +36,8 @@ public:
     // Fills the visible area with the colour; its alpha becomes the layer's opacity.
     virtual bool initWithColor(const Color4B& fill);
     const char* typeName() const override { return "ColorLayer"; }
+    // Its content box in its colour.
+    void draw(FrameBatch& batch, const AffineTransform& toPixels, std::uint8_t displayedOpacity) override;
 
 protected:
     // Made through create(), which hands the node to reference counting.

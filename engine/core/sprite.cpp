@@ -2,6 +2,7 @@
 #include "engine/core/sprite.h"
 
 #include "engine/core/director.h"
+#include "engine/core/frame_batch.h"
 #include "engine/core/sprite_frame_cache.h"
 
 namespace engine {
@@ -25,6 +26,7 @@ bool Sprite::initWithSpriteFrameName(const std::string& name) {
 
 void Sprite::setSpriteFrame(const std::string& name) {
     frameName = name;
+    markDrawnChanged();
     const SpriteFrame* found = SpriteFrameCache::getInstance().getSpriteFrameByName(name);
     if (found == nullptr) {
         frame.reset();
@@ -34,6 +36,13 @@ void Sprite::setSpriteFrame(const std::string& name) {
     frame = *found;
     const float factor = Director::getInstance().getContentScaleFactor();
     setContentSize(Size(found->originalSize.width / factor, found->originalSize.height / factor));
+}
+
+void Sprite::draw(FrameBatch& batch, const AffineTransform& toPixels, std::uint8_t displayedOpacity) {
+    if (!frame) return;
+    const Color3B& tint = getColor();
+    batch.addPicture(*frame, getContentSize(), Rect(0.0f, 0.0f, 1.0f, 1.0f), toPixels,
+                     Color4B{tint.r, tint.g, tint.b, displayedOpacity});
 }
 
 } // namespace engine

@@ -22,6 +22,8 @@ public:
     const std::string& getSpriteFrameName() const { return frameName; }
     // Null for an empty sprite.
     const SpriteFrame* getSpriteFrame() const { return frame ? &*frame : nullptr; }
+    // Its frame's picture over its content box, tinted by its colour.
+    void draw(FrameBatch& batch, const AffineTransform& toPixels, std::uint8_t displayedOpacity) override;
 
 protected:
     // Made through create(), which hands the node to reference counting.

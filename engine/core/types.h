@@ -101,6 +101,8 @@ struct AffineTransform {
                 outer.b * tx + outer.d * ty + outer.ty};
     }
 
+    constexpr bool operator==(const AffineTransform& other) const = default;
+
     AffineTransform inverse() const {
         const float determinant = a * d - b * c;
         if (determinant == 0.0f) return {};

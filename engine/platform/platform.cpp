@@ -1,7 +1,9 @@
 // The platform layer's window, frame loop, input, keys and lifecycle over SDL2.
 #include "engine/platform/platform.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -84,9 +86,12 @@ std::unique_ptr<Platform> Platform::create(const WindowSettings& settings) {
     platform->lifecycleHandler = defaultLifecycle;
     platform->idleTest = directorStopped;
 
-    // The frame's drawing is this one call, made by the director inside its frame.
+    // The frame's drawing is this one call, made by the director inside its frame. A frame whose
+    // tree changed nothing since the last one drawn is neither drawn nor presented; time, actions
+    // and input go on.
     render::NodeRenderer* drawing = platform->nodeRenderer.get();
-    Director::getInstance().setDrawFunction([drawing] { drawing->drawFrame(); });
+    drawing->setSkipUnchangedFrames(!settings.drawEveryFrame);
+    Director::getInstance().setDrawFunction([drawing] { drawing->drawFrameIfChanged(); });
     const Uint32 wakeType = wakeEventType();
     if (wakeType != static_cast<Uint32>(-1)) {
         // SDL_PushEvent may be called from any thread.
@@ -141,8 +146,10 @@ int Platform::run(long long frameLimit) {
         const double now = clockSeconds();
         const double left = timer.untilDue(now, static_cast<double>(Director::getInstance().getAnimationInterval()));
         if (left > 0.0) {
-            // Sleep most of what is left, then poll for the last moment, so frames keep their pace.
-            if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+            // Sleep, never spin: a still screen must cost next to nothing between its frames. Most
+            // of what is left at once, the rest a millisecond at a time, keeps frames within about
+            // a millisecond of their pace.
+            SDL_Delay(static_cast<Uint32>(std::max(1.0, std::floor((left - 0.001) * 1000.0))));
             continue;
         }
         runFrame(now);
@@ -200,6 +207,12 @@ void Platform::enterForeground() {
     lifecycleHandler(false);
 }
 
+void Platform::redrawNow() {
+    if (!nodeRenderer) return;
+    nodeRenderer->redrawNextFrame();
+    nodeRenderer->drawFrameIfChanged();
+}
+
 // --- Section: input ---
 
 void Platform::handleEvent(const SDL_Event& event) {
@@ -215,8 +228,15 @@ void Platform::handleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN: enterBackground(); break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN: enterForeground(); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: target->handleResize(); break;
+        case SDL_WINDOWEVENT_SHOWN:
+            enterForeground();
+            redrawNow();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            target->handleResize();
+            redrawNow();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED: redrawNow(); break;
         case SDL_WINDOWEVENT_CLOSE: requestQuit(); break;
         default: break;
         }

@@ -31,6 +31,9 @@ struct WindowSettings {
     int height = 0;
     // SDL's name of the render driver wanted ("opengles2", "opengl", "software"); "" lets SDL pick.
     std::string renderDriver;
+    // Draw every frame, also one that shows nothing new (measurements); by default such a frame is
+    // neither drawn nor presented.
+    bool drawEveryFrame = false;
 };
 
 class Platform {
@@ -96,6 +99,9 @@ private:
     void touchAtWindowPoint(TouchPhase phase, float x, float y);
     void touchAtFinger(TouchPhase phase, const SDL_TouchFingerEvent& finger);
     void key(const SDL_KeyboardEvent& event);
+    // The window's picture was lost or stretched (exposed, resized, restored): drawn again now,
+    // even while the frames are stopped, rather than at the next frame that changes something.
+    void redrawNow();
 
     std::unique_ptr<render::WindowTarget> target;
     std::unique_ptr<render::NodeRenderer> nodeRenderer;

@@ -1,10 +1,13 @@
-// Draws the node tree onto a render target with SDL_RenderGeometry: colour layers, sprites from
-// sheet frames, labels, bar progress timers and line drawings, in drawing order, mapped from design
-// coordinates to pixels through the director's view. Owns the textures it made for the target.
+// Draws the node tree onto a render target with SDL_RenderGeometry: walks it in drawing order and
+// lets each node append its own quads or lines to the frame's batch, mapped from design coordinates
+// to pixels through the director's view; knows no kind of node. Tells whether the tree changed
+// since the frame it drew last, so that a still screen is not drawn again. Owns the textures it
+// made for the target.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/types.h"
 #include "engine/render/geometry_batch.h"
@@ -13,10 +16,8 @@
 #include "engine/render/texture_cache.h"
 
 namespace engine {
-class DrawNode;
-class Label;
 class Node;
-struct SpriteFrame;
+class Scene;
 } // namespace engine
 
 namespace engine::render {
@@ -35,30 +36,52 @@ public:
     NodeRenderer(const NodeRenderer&) = delete;
     NodeRenderer& operator=(const NodeRenderer&) = delete;
 
-    // Clears to black, draws the running scene then the director's overlay, presents.
+    // Draws the running scene then the director's overlay, from black, and presents; always.
     void drawFrame();
+    // Draws and presents the frame only when frameChanged(); says whether it did. The frame loop
+    // calls this: a still screen then costs no drawing and no presenting.
+    bool drawFrameIfChanged();
+    // Whether the picture the tree would give now differs from the last one drawn: a property, a
+    // text or a child list of any node changed (Node::drawnRevision), another scene or overlay
+    // runs, the view or the target's size or renderer changed, a redraw was asked for, or the
+    // skipping is off.
+    bool frameChanged() const;
+    // With skipping off every frame counts as changed (measurements, tests that want every frame).
+    void setSkipUnchangedFrames(bool skip) { skipUnchanged = skip; }
+    bool isSkippingUnchangedFrames() const { return skipUnchanged; }
+    // The target lost its picture (a window exposed, resized or restored): the next frame is drawn.
+    void redrawNextFrame() { redrawWanted = true; }
+
     // Draws one tree, from its root's place in the world, over what the target holds; nothing is
     // presented (an offscreen target's pixels are final when read).
     void drawTree(Node* root);
 
+    // Frames drawn since the start.
+    unsigned long long framesDrawn() const { return frame; }
+    // Opaque quads over the whole target that became the clear colour, since the start.
+    unsigned long long coversCleared() const { return batch.coversTaken(); }
     // Text textures alive, and made since the start: a counting label must not grow the first
     // without bound, and a steady one must not raise the second every frame.
     std::size_t textTextureCount() const { return texts.size(); }
     std::size_t textTexturesMade() const { return texts.texturesMade(); }
 
 private:
+    // What a drawn frame showed, to tell whether the next one would differ.
+    struct Drawn {
+        std::uint64_t revision = 0;
+        const Scene* scene = nullptr;
+        const Node* overlay = nullptr;
+        AffineTransform toPixels;
+        int width = 0;
+        int height = 0;
+        unsigned generation = 0;
+    };
+
     // Notices a replaced SDL renderer, counts the frame and drops idle text textures.
-    bool beginFrame();
+    bool beginFrame(std::optional<SDL_Color> clear);
     AffineTransform designToPixels() const;
+    Drawn current() const;
     void visit(Node* node, const AffineTransform& toPixels, std::uint8_t displayedOpacity);
-    void drawSelf(Node* node, const AffineTransform& toPixels, std::uint8_t displayedOpacity);
-    void drawRectangle(const Size& size, const AffineTransform& toPixels, const SDL_Color& color);
-    // The part `shown` (in the content box's unit square, (0, 0) bottom-left) of a frame's picture
-    // stretched over a content box of `content`.
-    void drawPicture(const SpriteFrame& frame, const Size& content, const Rect& shown, const AffineTransform& toPixels,
-                     const SDL_Color& color);
-    void drawLabel(const Label& label, const AffineTransform& toPixels, std::uint8_t displayedOpacity);
-    void drawLines(const DrawNode& lines, const AffineTransform& toPixels, std::uint8_t displayedOpacity);
 
     RenderTarget& target;
     SDL_Renderer* renderer = nullptr; // the target's, as of the frame being drawn
@@ -67,6 +90,9 @@ private:
     TextureCache textures;
     TextCache texts;
     GeometryBatch batch;
+    std::optional<Drawn> lastDrawn;
+    bool skipUnchanged = true;
+    bool redrawWanted = false;
 };
 
 } // namespace engine::render

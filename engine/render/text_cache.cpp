@@ -11,17 +11,20 @@ namespace engine::render {
 
 namespace {
 
-// The coverage as white pixels whose alpha is the ink; null when SDL cannot hold it.
-SDL_Surface* whiteSurface(const TextBitmap& bitmap) {
+// The coverage as pixels of the ink colour whose alpha is the coverage; null when SDL cannot hold
+// it. Uncovered texels carry the ink too, so filtering between texels never mixes in another colour.
+SDL_Surface* inkSurface(const TextBitmap& bitmap, const engine::Color3B& ink) {
+    const std::uint32_t colour = (std::uint32_t{ink.r} << 16) | (std::uint32_t{ink.g} << 8) | std::uint32_t{ink.b};
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, bitmap.width, bitmap.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) return nullptr;
     auto* pixels = static_cast<unsigned char*>(surface->pixels);
     for (int y = 0; y < bitmap.height; ++y) {
         auto* row =
             reinterpret_cast<std::uint32_t*>(pixels + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch));
-        const std::uint8_t* ink = bitmap.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(bitmap.width);
+        const std::uint8_t* coverage =
+            bitmap.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(bitmap.width);
         for (int x = 0; x < bitmap.width; ++x)
-            row[x] = (static_cast<std::uint32_t>(ink[x]) << 24) | 0x00FFFFFFu;
+            row[x] = (static_cast<std::uint32_t>(coverage[x]) << 24) | colour;
     }
     return surface;
 }
@@ -31,12 +34,15 @@ SDL_Surface* whiteSurface(const TextBitmap& bitmap) {
 TextCache::~TextCache() { clear(true); }
 
 const TextCache::Entry* TextCache::get(SDL_Renderer* renderer, const std::string& fontPath, int pixelSize,
-                                       const std::string& text, unsigned long long frame) {
+                                       const std::string& text, unsigned long long frame, const engine::Color3B& ink) {
     if (text.empty() || fontPath.empty() || pixelSize < 1) return nullptr;
     std::string key = fontPath;
     key += '\0';
     key += std::to_string(pixelSize);
     key += '\0';
+    key += static_cast<char>(ink.r);
+    key += static_cast<char>(ink.g);
+    key += static_cast<char>(ink.b);
     key += text;
     const auto found = entries.find(key);
     if (found != entries.end()) {
@@ -48,7 +54,7 @@ const TextCache::Entry* TextCache::get(SDL_Renderer* renderer, const std::string
     // The font cache logs a font that cannot be opened, once.
     if (engine::FontCache::getInstance().getFont(fontPath) != nullptr) {
         const TextBitmap bitmap = engine::FontCache::getInstance().render(fontPath, text, pixelSize);
-        SDL_Surface* surface = bitmap.coverage.empty() ? nullptr : whiteSurface(bitmap);
+        SDL_Surface* surface = bitmap.coverage.empty() ? nullptr : inkSurface(bitmap, ink);
         if (bitmap.coverage.empty()) {
             log("Render: the text '%.80s' at %d px is too large to draw (%d x %d px)", text.c_str(), pixelSize,
                 bitmap.width, bitmap.height);

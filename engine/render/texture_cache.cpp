@@ -112,6 +112,17 @@ SDL_Surface* readPng(const std::string& path) {
     return picture;
 }
 
+// Whether every texel of the area has full alpha (the fourth byte of an RGBA32 texel).
+bool opaqueArea(const SDL_Surface* surface, int left, int top, int width, int height) {
+    for (int y = top; y < top + height; ++y) {
+        const auto* row =
+            static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        for (int x = left; x < left + width; ++x)
+            if (row[static_cast<std::ptrdiff_t>(x) * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
 // What each texel of a sheet is to its preparation.
 enum Use : std::uint8_t { kFree, kFrame, kRing };
 
@@ -201,7 +212,9 @@ TextureCache::Sheet TextureCache::load(SDL_Renderer* renderer, const std::string
             if (x >= 0 && y >= 0 && x < width && y < height) use(x, y) = kRing;
         });
         extrude(pixels.get(), texels.x, texels.y, texels.width, texels.height);
-        sheet.placements[key] = Placement{nullptr, width, height, texels.x, texels.y};
+        sheet.placements[key] =
+            Placement{nullptr,  width,    height,
+                      texels.x, texels.y, opaqueArea(pixels.get(), texels.x, texels.y, texels.width, texels.height)};
         inPlace.insert(key);
     }
 
@@ -259,7 +272,10 @@ TextureCache::Sheet TextureCache::load(SDL_Renderer* renderer, const std::string
                 }
             }
             extrude(upright.get(), places[i].x, places[i].y, texels.width, texels.height);
-            sheet.placements[keyOf(texels)] = Placement{nullptr, upright->w, upright->h, places[i].x, places[i].y};
+            sheet.placements[keyOf(texels)] = Placement{
+                nullptr,     upright->w,
+                upright->h,  places[i].x,
+                places[i].y, opaqueArea(upright.get(), places[i].x, places[i].y, texels.width, texels.height)};
         }
     }
 

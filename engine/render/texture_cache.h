@@ -24,13 +24,15 @@ public:
     // (no renderer we target holds more).
     static constexpr int kMaxSide = 8192;
 
-    // Where a frame's upright picture lies: its top-left texel in a texture of that size.
+    // Where a frame's upright picture lies: its top-left texel in a texture of that size. Opaque
+    // when every texel of the frame is, so that it can be drawn without blending.
     struct Placement {
         SDL_Texture* texture = nullptr;
         int textureWidth = 0;
         int textureHeight = 0;
         int x = 0;
         int y = 0;
+        bool opaque = false;
     };
 
     TextureCache() = default;

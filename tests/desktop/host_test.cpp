@@ -167,6 +167,21 @@ TEST_F(HostTest, WithoutAScriptOneFrameAtTheDefaultSize) {
     EXPECT_EQ(std::count(logged.begin(), logged.end(), "width: 540.000000, height: 960.000000"), 1);
 }
 
+TEST_F(HostTest, DrawingEveryFrameHeadlessEndsOnTheSamePicture) {
+    // The menu a second in, after frames drawn only for the picture or every one of them.
+    // Each from a fresh store, so that both show the first launch's introduction.
+    const ProcessResult once = host({"--store", path("once.db"), "--size", "270x480", "--seed", "7", "--frames", "60",
+                                     "--screenshot", path("once.png")},
+                                    {}, false);
+    const ProcessResult every = host({"--store", path("every.db"), "--size", "270x480", "--seed", "7", "--frames", "60",
+                                      "--draw-every-frame", "--screenshot", path("every.png")},
+                                     {}, false);
+    ASSERT_EQ(once.status, 0) << once.err;
+    ASSERT_EQ(every.status, 0) << every.err;
+    expectMenuPicture(path("every.png"), 270, 480);
+    EXPECT_TRUE(hosttest::readFile(path("once.png")) == hosttest::readFile(path("every.png")));
+}
+
 // --- Section: bad arguments and script lines ---
 
 TEST_F(HostTest, BadArgumentGivesOneLineErrorTheUsageAndStatusTwo) {
@@ -342,8 +357,9 @@ TEST_F(HostTest, HelpAndVersionPrintAndSucceed) {
     const ProcessResult help = host({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: vantrel", 0), 0u);
-    for (const char* option : {"--size WxH", "--assets DIR", "--store FILE", "--seed N", "--headless", "--frames N",
-                               "--script FILE", "--screenshot FILE", "--dump FILE", "--log FILE", "--version"})
+    for (const char* option :
+         {"--size WxH", "--assets DIR", "--store FILE", "--seed N", "--headless", "--draw-every-frame", "--frames N",
+          "--script FILE", "--screenshot FILE", "--dump FILE", "--log FILE", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     // Starting at a run is for scripts; the window tests' own scenes are the host's business.
     EXPECT_NE(help.out.find("--test-scene game"), std::string::npos);

@@ -1,11 +1,12 @@
 // The drawable node types headless: sprites sized from their frames, labels from the font,
-// progress bars' filled part, and the tree dump that scripts read.
+// progress bars' filled part, what labels hand the frame's batch, and the tree dump that scripts read.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
+#include "engine/core/frame_batch.h"
 #include "engine/core/label.h"
 #include "engine/core/log.h"
 #include "engine/core/menu.h"
@@ -68,6 +69,67 @@ TEST_F(NodesTest, LabelSizeFollowsItsText) {
     label->setString("Score Score");
     EXPECT_GT(label->getContentSize().width, one.width * 1.8f);
     EXPECT_FLOAT_EQ(label->getContentSize().height, one.height);
+}
+
+// A frame's batch that keeps what a label asked of it and the quads it added.
+class RecordingBatch : public engine::FrameBatch {
+public:
+    explicit RecordingBatch(bool takesInk) : inkInTexture(takesInk) {}
+    const Picture* picture(const engine::SpriteFrame&) override { return nullptr; }
+    engine::BackendTexture* text(const std::string&, int, const std::string&, const engine::Color3B& ink) override {
+        inks.push_back(ink);
+        return reinterpret_cast<engine::BackendTexture*>(&texture);
+    }
+    bool takesInkInTexture() const override { return inkInTexture; }
+    void addQuad(engine::BackendTexture*, const Vertex (&corners)[4], bool) override {
+        colors.push_back(corners[0].color);
+    }
+    void addClosedFan(const std::vector<Vertex>&) override {}
+
+    bool inkInTexture;
+    int texture = 0;
+    std::vector<engine::Color3B> inks;
+    std::vector<engine::Color4B> colors;
+};
+
+TEST_F(NodesTest, ASteadyLabelTakesATextureOfItsInkAndAChangingOneTintsWhite) {
+    constexpr engine::Color3B kWhite{255, 255, 255};
+    engine::Label* label = engine::Label::createWithTTF("Score", kFont, 20.0f);
+    label->setTextColor(engine::Color4B{0, 0, 255, 255});
+    label->setColor(engine::Color3B{255, 128, 255});
+    const engine::Color3B ink{0, 0, 255};
+    RecordingBatch batch(true);
+    auto draw = [&] { label->draw(batch, engine::AffineTransform{}, 128); };
+
+    // Steady from the first drawing: the ink goes into the texture, the vertices only fade it.
+    draw();
+    draw();
+    EXPECT_EQ(batch.inks.back(), ink);
+    EXPECT_EQ(batch.colors.back(), (engine::Color4B{255, 255, 255, 128}));
+    // While the tint changes each drawing, one white texture is tinted by the vertices.
+    for (int step = 0; step < 5; ++step) {
+        SCOPED_TRACE(step);
+        const auto blue = static_cast<std::uint8_t>(step * 40);
+        label->setColor(engine::Color3B{255, 128, blue});
+        draw();
+        EXPECT_EQ(batch.inks.back(), kWhite);
+        EXPECT_EQ(batch.colors.back(), (engine::Color4B{0, 0, blue, 128}));
+    }
+    label->setColor(engine::Color3B{255, 128, 255});
+    // Held still for as many drawings again after its last change, it takes a texture of its ink.
+    for (int frame = 0; frame < engine::Label::kSteadyInkDraws; ++frame) {
+        draw();
+        EXPECT_EQ(batch.inks.back(), kWhite) << frame;
+    }
+    draw();
+    EXPECT_EQ(batch.inks.back(), ink);
+    EXPECT_EQ(batch.colors.back(), (engine::Color4B{255, 255, 255, 128}));
+
+    // A backend that blends untinted texts otherwise always gets white tinted by the vertices.
+    RecordingBatch whiteOnly(false);
+    label->draw(whiteOnly, engine::AffineTransform{}, 255);
+    EXPECT_EQ(whiteOnly.inks.back(), kWhite);
+    EXPECT_EQ(whiteOnly.colors.back(), (engine::Color4B{0, 0, 255, 255}));
 }
 
 TEST_F(NodesTest, ProgressBarShowsTheFilledPartFromTheMidpointSide) {

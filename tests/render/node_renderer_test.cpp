@@ -3,6 +3,7 @@
 // progress timers, line thickness, drawing order, labels and their texture cache, missing pictures.
 #include "engine/render/node_renderer.h"
 
+#include "engine/core/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/draw_node.h"
 #include "engine/core/label.h"
@@ -20,6 +21,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -542,6 +544,178 @@ TEST_F(NodeRendererTest, DrawTreeDrawsASubtreeInItsWorldPlaceOverWhatIsThere) {
     renderer->drawTree(child);
     EXPECT_TRUE(near(at(100.5f, 100.5f), kRed));
     EXPECT_TRUE(near(at(60.5f, 60.5f), kWhite)) << "the frame below is kept";
+}
+
+// --- Section: frames that show nothing new ---
+
+TEST_F(NodeRendererTest, AStillTreeIsNotDrawnAgainWhileTimeAndActionsGoOn) {
+    Sprite* square = block(Color3B{0, 0, 255}, Vec2(100, 100), 2.0f);
+    scene()->addChild(square);
+    engine::Director::getInstance().setDrawFunction([this] { renderer->drawFrameIfChanged(); });
+    harness->advanceFrames(1);
+    EXPECT_EQ(renderer->framesDrawn(), 1u);
+
+    // A delay changes nothing on screen: its frames are not drawn, but it runs out and calls back.
+    bool called = false;
+    square->runAction(engine::Sequence::create(
+        {engine::Delay::create(0.5f), engine::CallBack::create([&called] { called = true; })}));
+    harness->advance(0.25f);
+    EXPECT_EQ(renderer->framesDrawn(), 1u);
+    EXPECT_FALSE(called);
+    harness->advance(0.5f);
+    EXPECT_TRUE(called);
+    EXPECT_EQ(renderer->framesDrawn(), 1u);
+
+    // A move draws each frame it moves in, and nothing once it has arrived.
+    square->runAction(engine::MoveTo::create(0.1f, Vec2(60, 60)));
+    harness->advance(0.1f);
+    const unsigned long long moving = renderer->framesDrawn();
+    EXPECT_GE(moving, 6u);
+    harness->advance(0.5f);
+    EXPECT_EQ(renderer->framesDrawn(), moving);
+    EXPECT_TRUE(near(at(60.5f, 60.5f), kBlue)) << "the last frame drawn shows where it stopped";
+    EXPECT_TRUE(near(at(100.5f, 100.5f), kBlack));
+    engine::Director::getInstance().setDrawFunction(nullptr);
+}
+
+TEST_F(NodeRendererTest, EveryDrawnChangeAndOnlyAChangeAsksForAFrame) {
+    Sprite* square = block(Color3B{0, 0, 255}, Vec2(100, 100), 2.0f);
+    engine::Label* label = engine::Label::createWithTTF("12", "fonts/Marker Felt.ttf", 20);
+    engine::ProgressBar* bar = engine::ProgressBar::create(sprite("halves.png", Vec2(100, 40)));
+    engine::DrawNode* lines = engine::DrawNode::create();
+    Node* holder = Node::create();
+    for (Node* node : {static_cast<Node*>(square), static_cast<Node*>(label), static_cast<Node*>(bar),
+                       static_cast<Node*>(lines), holder})
+        scene()->addChild(node);
+    bar->setPercentage(50.0f);
+    Node* spare = Node::create();
+    engine::RefPtr<Node> keepSpare(spare);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool changed;
+    };
+    const std::vector<Case> cases = {
+        {"position", [&] { square->setPosition(Vec2(90, 90)); }, true},
+        {"the same position", [&] { square->setPosition(Vec2(90, 90)); }, false},
+        {"x alone", [&] { square->setPositionX(91.0f); }, true},
+        {"opacity", [&] { square->setOpacity(128); }, true},
+        {"the same opacity", [&] { square->setOpacity(128); }, false},
+        {"tint",
+         [&] {
+             square->setColor(Color3B{255, 0, 0});
+         },
+         true},
+        {"scale", [&] { square->setScale(3.0f); }, true},
+        {"rotation", [&] { square->setRotation(10.0f); }, true},
+        {"anchor", [&] { square->setAnchorPoint(Vec2(0.0f, 0.0f)); }, true},
+        {"visibility", [&] { square->setVisible(false); }, true},
+        {"cascading", [&] { holder->setCascadeOpacityEnabled(true); }, true},
+        {"z-order", [&] { square->setLocalZOrder(5); }, true},
+        {"the same z-order", [&] { square->setLocalZOrder(5); }, false},
+        {"frame", [&] { square->setSpriteFrame("halves.png"); }, true},
+        {"text", [&] { label->setString("21"); }, true},
+        {"the same text", [&] { label->setString("21"); }, false},
+        {"text colour",
+         [&] {
+             label->setTextColor(Color4B{255, 0, 0, 255});
+         },
+         true},
+        {"bar percentage", [&] { bar->setPercentage(80.0f); }, true},
+        {"bar midpoint", [&] { bar->setMidpoint(Vec2(1.0f, 0.5f)); }, true},
+        {"a segment",
+         [&] {
+             lines->drawSegment(Vec2(0, 0), Vec2(50, 50), 2.0f, Color4F{1, 1, 1, 1});
+         },
+         true},
+        {"segments cleared", [&] { lines->clear(); }, true},
+        {"no segments to clear", [&] { lines->clear(); }, false},
+        {"a child added", [&] { holder->addChild(spare); }, true},
+        {"a child removed", [&] { spare->removeFromParent(); }, true},
+        {"a panel on the overlay", [&] { engine::Director::getInstance().getOverlay()->addChild(Node::create()); },
+         true},
+        {"name and tag", [&] { square->setName("square"), square->setTag(4); }, false},
+        {"a schedule", [&] { holder->scheduleKeyed([](float) {}, 0.0f, "tick"); }, false},
+        {"a view of another design size",
+         [&] {
+             engine::Director::getInstance().getView()->setDesignResolutionSize(100.0f, 100.0f,
+                                                                                engine::ResolutionPolicy::ExactFit);
+         },
+         true},
+        {"another scene", [&] { harness->runScene(engine::Scene::create()); }, true},
+    };
+    renderer->drawFrame();
+    EXPECT_FALSE(renderer->frameChanged());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_EQ(renderer->frameChanged(), c.changed);
+        EXPECT_EQ(renderer->drawFrameIfChanged(), c.changed);
+        EXPECT_FALSE(renderer->frameChanged());
+    }
+}
+
+TEST_F(NodeRendererTest, ARedrawAskedForOrTheFlagDrawsAnUnchangedFrame) {
+    scene()->addChild(block(Color3B{0, 0, 255}, Vec2(100, 100), 2.0f));
+    EXPECT_TRUE(renderer->drawFrameIfChanged()) << "nothing was drawn yet";
+    EXPECT_FALSE(renderer->drawFrameIfChanged());
+    // An exposed or resized window lost its picture.
+    renderer->redrawNextFrame();
+    EXPECT_TRUE(renderer->drawFrameIfChanged());
+    EXPECT_FALSE(renderer->drawFrameIfChanged());
+    // One tree drawn over the frame leaves the target showing something else.
+    renderer->drawTree(scene());
+    EXPECT_TRUE(renderer->drawFrameIfChanged());
+    renderer->setSkipUnchangedFrames(false);
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_TRUE(renderer->drawFrameIfChanged());
+    renderer->setSkipUnchangedFrames(true);
+    EXPECT_FALSE(renderer->drawFrameIfChanged());
+}
+
+// --- Section: an opaque background as the clear ---
+
+TEST_F(NodeRendererTest, OnlyAnOpaqueUprightLayerOverTheWholeTargetBecomesTheClear) {
+    struct Case {
+        const char* name;
+        std::function<void(engine::ColorLayer&)> place;
+        bool cleared;
+    };
+    const std::vector<Case> cases = {
+        {"exactly the target", [](engine::ColorLayer&) {}, true},
+        {"larger than the target", [](engine::ColorLayer& layer) { layer.setScale(1.5f); }, true},
+        {"translucent", [](engine::ColorLayer& layer) { layer.setOpacity(254); }, false},
+        {"one pixel short", [](engine::ColorLayer& layer) { layer.setPositionX(1.0f); }, false},
+        {"turned", [](engine::ColorLayer& layer) { layer.setRotation(45.0f), layer.setScale(2.0f); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness->runScene(engine::Scene::create());
+        // A picture under the layer, and one over it.
+        scene()->addChild(block(Color3B{255, 0, 0}, Vec2(50, 50), 2.0f), -1);
+        engine::ColorLayer* layer = engine::ColorLayer::create(Color4B{0, 255, 0, 255});
+        layer->setContentSize(Size(kSide, kSide));
+        c.place(*layer);
+        scene()->addChild(layer);
+        scene()->addChild(block(Color3B{0, 0, 255}, Vec2(150, 150), 2.0f), 1);
+        const unsigned long long before = renderer->coversCleared();
+        renderer->drawFrame();
+        EXPECT_EQ(renderer->coversCleared() - before, c.cleared ? 1u : 0u);
+        EXPECT_TRUE(near(at(150.5f, 150.5f), kBlue)) << "what lies over the layer shows";
+        if (c.cleared) {
+            EXPECT_TRUE(near(at(50.5f, 50.5f), kGreen)) << "what lies under it is covered";
+            EXPECT_TRUE(near(at(1.5f, 198.5f), kGreen));
+        }
+    }
+    // Over what an offscreen target holds, one tree with such a layer covers it all the same.
+    harness->runScene(engine::Scene::create());
+    engine::ColorLayer* white = engine::ColorLayer::create(kWhite);
+    white->setContentSize(Size(kSide, kSide));
+    scene()->addChild(white);
+    renderer->drawTree(scene());
+    EXPECT_TRUE(near(at(150.5f, 150.5f), kWhite));
+    EXPECT_TRUE(near(at(50.5f, 50.5f), kWhite));
 }
 
 } // namespace
