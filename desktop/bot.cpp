@@ -15,6 +15,7 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/core/touch.h"
+#include "engine/testing/harness.h"
 #include "platform/wrapper.h"
 #include "play/quizer.h"
 #include "progress/hud.h"
@@ -28,11 +29,7 @@ using engine::Node;
 constexpr double kGoalPatience = 3.0;
 
 Node* findNode(Node* root, const std::function<bool(Node*)>& test) {
-    if (root == nullptr) return nullptr;
-    if (test(root)) return root;
-    for (Node* child : root->sortedChildren())
-        if (Node* found = findNode(child, test)) return found;
-    return nullptr;
+    return engine::testing::Harness::findFirst(root, test);
 }
 
 // A button that would take a touch now: shown and enabled. In the overlay or the running scene.

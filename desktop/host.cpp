@@ -28,6 +28,7 @@
 #include "engine/render/offscreen_target.h"
 #include "engine/render/render_target.h"
 #include "engine/render/window_target.h"
+#include "engine/testing/harness.h"
 #include "engine/testing/tree_dump.h"
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
@@ -45,11 +46,7 @@ constexpr int kGridMenuTag = 20;
 
 // The first node, depth first in drawing order, that passes the test.
 Node* findNode(Node* root, const std::function<bool(Node*)>& test) {
-    if (root == nullptr) return nullptr;
-    if (test(root)) return root;
-    for (Node* child : root->sortedChildren())
-        if (Node* found = findNode(child, test)) return found;
-    return nullptr;
+    return engine::testing::Harness::findFirst(root, test);
 }
 
 // The overlay first: its panels sit above the scene, as a finger would find them.

@@ -1,6 +1,7 @@
 // The key/value store over SQLite: opening and checking the file, setting a damaged one aside,
 // and the two prepared statements every read and write goes through.
 #include "engine/core/store.h"
+#include "engine/core/file_kind.h"
 
 #include "engine/core/log.h"
 
@@ -94,17 +95,6 @@ void syncDirectory(const std::string& directory) {
     ::close(descriptor);
 }
 
-// What a directory entry is, in words for a log line; the entry itself is never followed.
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISLNK(mode)) return "a symbolic link";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISFIFO(mode)) return "a named pipe";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a regular file";
-}
-
 // True when nothing is at path or a regular file is; otherwise `problem` says what is there.
 bool missingOrRegular(const std::string& path, std::string& problem) {
     struct stat info {};
@@ -114,7 +104,7 @@ bool missingOrRegular(const std::string& path, std::string& problem) {
         return false;
     }
     if (S_ISREG(info.st_mode)) return true;
-    problem = path + " is " + kindOf(info.st_mode) + ", not a store file; it is left as it is";
+    problem = path + " is " + describeFileKind(info.st_mode) + ", not a store file; it is left as it is";
     return false;
 }
 

@@ -1,5 +1,6 @@
 // The offscreen surface and its software renderer, and PNG files written so that a failed write is seen.
 #include "engine/render/offscreen_target.h"
+#include "engine/core/file_kind.h"
 
 #include "engine/core/log.h"
 
@@ -26,16 +27,6 @@ constexpr Uint32 kNativeFormat = SDL_PIXELFORMAT_ARGB8888;
 // A new picture is readable by everyone, as any file a user's tool writes; a replaced one keeps
 // the permissions it had.
 constexpr mode_t kNewPictureMode = 0644;
-
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISLNK(mode)) return "a symbolic link";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISFIFO(mode)) return "a named pipe";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a regular file";
-}
 
 // Where libpng's output goes: a descriptor, and the first error any write met.
 struct PngSink {
@@ -93,7 +84,7 @@ bool writePngFile(SDL_Surface* surface, const std::string& path, std::string& re
     mode_t mode = kNewPictureMode;
     if (::lstat(path.c_str(), &existing) == 0) {
         if (!S_ISREG(existing.st_mode)) {
-            reason = std::string("it is ") + kindOf(existing.st_mode) + ", not a regular file";
+            reason = std::string("it is ") + engine::describeFileKind(existing.st_mode) + ", not a regular file";
             return false;
         }
         mode = existing.st_mode & 07777;

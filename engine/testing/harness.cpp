@@ -57,10 +57,14 @@ void Harness::tap(float x, float y) {
 }
 
 Node* Harness::findByName(Node* root, const std::string& name) {
+    return findFirst(root, [&name](Node* node) { return node->getName() == name; });
+}
+
+Node* Harness::findFirst(Node* root, const std::function<bool(Node*)>& test) {
     if (root == nullptr) return nullptr;
-    if (root->getName() == name) return root;
+    if (test(root)) return root;
     for (Node* child : root->sortedChildren())
-        if (Node* found = findByName(child, name)) return found;
+        if (Node* found = findFirst(child, test)) return found;
     return nullptr;
 }
 

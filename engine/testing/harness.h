@@ -2,6 +2,7 @@
 // advances whole frames of the frame interval, and touches injected at design coordinates.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/scene.h"
@@ -37,6 +38,8 @@ public:
 
     // The first node, depth first in drawing order, with that name (null when none).
     static Node* findByName(Node* root, const std::string& name);
+    // The first node, depth first in drawing order, that passes the test (null when none).
+    static Node* findFirst(Node* root, const std::function<bool(Node*)>& test);
 
 private:
     double elapsedSeconds = 0.0;

@@ -333,7 +333,7 @@ void Quizer::placeAnswer(int slot) {
 
 void Quizer::retireButton(engine::Node* button) {
     // A button of a discarded screen, or one already gone, is left alone.
-    if (button == nullptr || button->getParent() == nullptr || button->getParent() != answerMenu) return;
+    if (button == nullptr || button->getParent() != answerMenu) return;
     if (auto* imageButton = dynamic_cast<engine::ImageButton*>(button)) imageButton->setEnabled(false);
     button->runAction(engine::FadeOut::create(kFade));
     button->runAction(engine::Sequence::create({engine::Delay::create(kFade), engine::RemoveSelf::create()}));
