@@ -1,0 +1,244 @@
+// Drawing again only what changed must give the same pixels as drawing the whole frame: a tree of
+// overlapping, turned, trimmed and translucent nodes changed at random every frame, and the game's
+// own screens frame by frame, each drawn both ways and compared pixel for pixel; and a small change
+// must draw a small region.
+#include "engine/render/node_renderer.h"
+
+#include "bank/quiz_graphic.h"
+#include "engine/core/director.h"
+#include "engine/core/draw_node.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/sprite.h"
+#include "engine/core/sprite_frame_cache.h"
+#include "engine/testing/harness.h"
+#include "play/game_scene.h"
+#include "play/quizer.h"
+#include "progress/hud.h"
+#include "progress/point_system.h"
+#include "tests/render/sheet_fixture.h"
+#include "tests/render/twin_drawing.h"
+#include "tests/scenes/menu_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Color3B;
+using engine::Color4B;
+using engine::Node;
+using engine::Rect;
+using engine::Size;
+using engine::Vec2;
+using render_test::TwinDrawing;
+
+constexpr int kSide = 320;
+
+const std::vector<render_test::Block> kBlocks = {
+    {0, 0, 16, 16, {255, 255, 255, 255}}, {20, 0, 5, 10, {0, 0, 255, 255}},   {25, 0, 5, 10, {255, 0, 0, 255}},
+    {20, 10, 5, 10, {255, 255, 0, 255}},  {25, 10, 5, 10, {0, 255, 0, 255}},  {40, 0, 8, 8, {255, 0, 0, 128}},
+    {0, 30, 50, 4, {0, 255, 255, 200}},   {50, 30, 50, 4, {255, 0, 255, 255}},
+};
+const std::vector<render_test::FrameEntry> kFrames = {
+    {"white.png", Rect(0, 0, 16, 16), false, Vec2(), Size(16, 16)},
+    {"turned.png", Rect(20, 0, 20, 10), true, Vec2(), Size(20, 10)},
+    {"trimmed.png", Rect(40, 0, 8, 8), false, Vec2(4, -4), Size(20, 20)},
+    {"halves.png", Rect(0, 30, 100, 4), false, Vec2(), Size(100, 4)},
+};
+
+class PartialRedrawTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sheets.emplace();
+        sheetPath = sheets->writeSheet("twin.plist", "twin.png", 128, 64, kBlocks, kFrames);
+    }
+    static void TearDownTestSuite() { sheets.reset(); }
+    void SetUp() override {
+        engine::SpriteFrameCache::getInstance().removeAll();
+        ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheetPath));
+        harness = std::make_unique<engine::testing::Harness>(Size(kSide, kSide));
+        twins = std::make_unique<TwinDrawing>(kSide, kSide);
+        ASSERT_TRUE(twins->valid());
+    }
+    void TearDown() override {
+        twins.reset();
+        harness.reset();
+        engine::SpriteFrameCache::getInstance().removeAll();
+    }
+    void expectSame() {
+        std::string where;
+        EXPECT_EQ(twins->drawAndCompare(where), 0) << "frame " << twins->framesCompared() << ", first at " << where;
+    }
+
+    static inline std::optional<render_test::SheetDirectory> sheets;
+    static inline std::string sheetPath;
+    std::unique_ptr<engine::testing::Harness> harness;
+    std::unique_ptr<TwinDrawing> twins;
+};
+
+TEST_F(PartialRedrawTest, RandomChangesToOverlappingTurnedAndTranslucentNodesDrawTheSameAsWholeFrames) {
+    std::mt19937 random(7u);
+    const auto uniform = [&](float low, float high) {
+        return low + (high - low) * static_cast<float>(random() % 10001u) / 10000.0f;
+    };
+    const std::vector<std::string> frames = {"white.png", "turned.png", "trimmed.png", "halves.png"};
+    engine::ColorLayer* backdrop = engine::ColorLayer::create(Color4B{30, 60, 90, 255});
+    harness->scene()->addChild(backdrop);
+    std::vector<Node*> groups;
+    std::vector<Node*> leaves;
+    for (int g = 0; g < 4; ++g) {
+        Node* group = Node::create();
+        group->setCascadeOpacityEnabled(g % 2 == 0);
+        group->setPosition(Vec2(uniform(60.0f, 260.0f), uniform(60.0f, 260.0f)));
+        harness->scene()->addChild(group, g);
+        groups.push_back(group);
+        for (int i = 0; i < 8; ++i) {
+            engine::Sprite* leaf = engine::Sprite::createWithSpriteFrameName(frames[random() % frames.size()]);
+            leaf->setPosition(Vec2(uniform(-40.0f, 40.0f), uniform(-40.0f, 40.0f)));
+            group->addChild(leaf, static_cast<int>(random() % 5u) - 2);
+            leaves.push_back(leaf);
+        }
+    }
+    engine::DrawNode* line = engine::DrawNode::create();
+    line->drawSegment(Vec2(40.0f, 40.0f), Vec2(140.0f, 110.0f), 3.0f, engine::Color4F(1.0f, 1.0f, 1.0f, 0.5f));
+    harness->scene()->addChild(line, 10);
+
+    for (int frame = 0; frame < 400; ++frame) {
+        SCOPED_TRACE(frame);
+        // A few changes a frame, as a screen in motion has: most of the tree stays as it was.
+        for (int change = 0; change < 2; ++change) {
+            Node* leaf = leaves[random() % leaves.size()];
+            switch (random() % 8u) {
+            case 0: leaf->setPosition(leaf->getPosition() + Vec2(uniform(-6.0f, 6.0f), uniform(-6.0f, 6.0f))); break;
+            case 1: leaf->setRotation(uniform(-180.0f, 180.0f)); break;
+            case 2: leaf->setScale(uniform(0.5f, 1.5f)); break;
+            case 3: leaf->setOpacity(static_cast<std::uint8_t>(random() % 256u)); break;
+            case 4: leaf->setVisible(!leaf->isVisible()); break;
+            case 5: leaf->setLocalZOrder(static_cast<int>(random() % 5u) - 2); break;
+            case 6: leaf->setColor(Color3B{static_cast<std::uint8_t>(random() % 256u), 200, 100}); break;
+            default: {
+                // A whole group now and then: its subtree moves or fades at once.
+                Node* group = groups[random() % groups.size()];
+                if (random() % 4u != 0) break;
+                if (random() % 2u == 0)
+                    group->setPosition(group->getPosition() + Vec2(uniform(-4.0f, 4.0f), uniform(-4.0f, 4.0f)));
+                else
+                    group->setOpacity(static_cast<std::uint8_t>(random() % 256u));
+            }
+            }
+        }
+        if (frame % 97 == 96) backdrop->setColor(Color3B{static_cast<std::uint8_t>(frame % 256), 60, 90});
+        harness->advanceFrames(1);
+        expectSame();
+    }
+    // Most frames changed little enough to be drawn in part; the test would prove nothing otherwise.
+    EXPECT_GT(twins->partRenderer().partFramesDrawn(), 200u);
+}
+
+TEST_F(PartialRedrawTest, ASmallMoveDrawsASmallRegionAndAStillFrameNothing) {
+    harness->scene()->addChild(engine::ColorLayer::create(Color4B{255, 255, 255, 255}));
+    engine::Sprite* moving = engine::Sprite::createWithSpriteFrameName("white.png");
+    moving->setPosition(Vec2(40.0f, 40.0f));
+    harness->scene()->addChild(moving);
+    engine::Sprite* still = engine::Sprite::createWithSpriteFrameName("halves.png");
+    still->setPosition(Vec2(80.0f, 120.0f));
+    harness->scene()->addChild(still);
+    expectSame(); // the first frame is drawn whole
+    moving->setPosition(Vec2(44.0f, 40.0f));
+    expectSame();
+    engine::render::NodeRenderer& part = twins->partRenderer();
+    EXPECT_EQ(part.partFramesDrawn(), 1u);
+    // The old and new boxes of a 16-pixel square four pixels apart, with their margins.
+    EXPECT_GT(part.partPixelsDrawn(), 16 * 16);
+    EXPECT_LT(part.partPixelsDrawn(), 2 * 22 * 22);
+    EXPECT_EQ(part.framesDrawn(), 2u);
+    const long long before = part.partPixelsDrawn();
+    expectSame();
+    EXPECT_EQ(part.partPixelsDrawn(), before);
+    // Over the still picture: it is drawn again inside the region, and only there.
+    moving->setPosition(Vec2(80.0f, 120.0f));
+    expectSame();
+    EXPECT_EQ(part.partFramesDrawn(), 2u);
+}
+
+// --- Section: the game's screens ---
+
+class PartialRedrawScreensTest : public scenetest::MenuSceneTest {
+protected:
+    void SetUp() override {
+        MenuSceneTest::SetUp();
+        quizer_state::resetForTests();
+        QuizGraphic::resetForTests();
+        engine::seedSystemRandom(20240611u);
+        twins = std::make_unique<TwinDrawing>(static_cast<int>(width()), static_cast<int>(height()));
+        ASSERT_TRUE(twins->valid());
+    }
+    void TearDown() override {
+        twins.reset();
+        quizer_state::resetForTests();
+        MenuSceneTest::TearDown();
+    }
+    // Runs frames one at a time, comparing each.
+    void compareFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            harness->advanceFrames(1);
+            std::string where;
+            const long long differing = twins->drawAndCompare(where);
+            ASSERT_EQ(differing, 0) << "frame " << twins->framesCompared() << ", first at " << where;
+        }
+    }
+    Quizer* quiz() const { return dynamic_cast<Quizer*>(engine::testing::Harness::findByName(scene(), "Quizer")); }
+    HUD* hud() const { return dynamic_cast<HUD*>(engine::testing::Harness::findByName(scene(), "HUD")); }
+
+    std::unique_ptr<TwinDrawing> twins;
+};
+
+TEST_P(PartialRedrawScreensTest, MenuPanelsIntroductionQuestionsAndGameOverDrawTheSameAsWholeFrames) {
+    ASSERT_NE(launch(), nullptr);
+    compareFrames(60);
+    for (const char* button : {"giftsButton", "moreGamesButton"}) {
+        SCOPED_TRACE(button);
+        MainScene* menu = launch();
+        ASSERT_NE(menu, nullptr);
+        tapCentre(engine::testing::Harness::findByName(menu, button));
+        compareFrames(90);
+    }
+    PointSystem::setFirstScene(true);
+    ASSERT_NE(launch(), nullptr);
+    compareFrames(60);
+
+    wrapper::loadData("firstTime");
+    harness->runScene(GameScene::createScene());
+    compareFrames(70);
+    Quizer* layer = quiz();
+    ASSERT_NE(layer, nullptr);
+    for (int question = 0; question < 3; ++question) {
+        layer->unschedule(&Quizer::UpdateTimer);
+        layer->removeAllChildren();
+        layer->getQuiz(nullptr);
+        compareFrames(70);
+    }
+    HUD* panel = hud();
+    ASSERT_NE(panel, nullptr);
+    panel->didScore(1, 1.0f, 0);
+    compareFrames(40);
+    for (int wrong = 0; wrong < 3; ++wrong)
+        panel->wrongAnswer();
+    compareFrames(150);
+
+    ASSERT_NE(launch(true), nullptr);
+    compareFrames(60);
+    // The screens changed in part far more often than whole, or nothing was shown.
+    EXPECT_GT(twins->partRenderer().partFramesDrawn(), 200u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phone, PartialRedrawScreensTest, ::testing::Values(engine::Size(540.0f, 960.0f)),
+                         scenetest::frameName);
+
+} // namespace
