@@ -33,13 +33,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
-#include <tuple>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -194,8 +194,7 @@ public:
                 sheet.width = read->w;
                 sheet.height = read->h;
                 // The careful program looks once at which of its pictures are opaque.
-                if (careful)
-                    sheet.pixels = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0);
+                if (careful) sheet.pixels = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0);
                 SDL_FreeSurface(read);
                 SDL_SetTextureScaleMode(sheet.texture, SDL_ScaleModeLinear);
             }
@@ -213,9 +212,9 @@ public:
     engine::BackendTexture* text(const std::string& fontPath, int pixelSize, const std::string& shown,
                                  const engine::Color3B& ink) override {
         const engine::Color3B colour = careful ? ink : engine::Color3B{255, 255, 255};
-        SDL_Texture*& texture = texts[fontPath + '\0' + std::to_string(pixelSize) + '\0' + shown + '\0' +
-                                      std::to_string(colour.r) + ',' + std::to_string(colour.g) + ',' +
-                                      std::to_string(colour.b)];
+        SDL_Texture*& texture =
+            texts[fontPath + '\0' + std::to_string(pixelSize) + '\0' + shown + '\0' + std::to_string(colour.r) + ',' +
+                  std::to_string(colour.g) + ',' + std::to_string(colour.b)];
         if (texture == nullptr) {
             const engine::TextBitmap bitmap = engine::FontCache::getInstance().render(fontPath, shown, pixelSize);
             if (bitmap.coverage.empty()) return nullptr;
@@ -309,8 +308,8 @@ private:
             top = std::min(top, corner.position.y);
             bottom = std::max(bottom, corner.position.y);
         }
-        const bool upright = corners[0].position.y == corners[1].position.y &&
-                             corners[0].position.x == corners[3].position.x;
+        const bool upright =
+            corners[0].position.y == corners[1].position.y && corners[0].position.x == corners[3].position.x;
         return upright && left <= 0.0f && top <= 0.0f && right >= static_cast<float>(targetWidth) &&
                bottom >= static_cast<float>(targetHeight);
     }
@@ -407,10 +406,10 @@ struct Programs {
             return std::chrono::duration<double>(Clock::now() - start).count();
         }
         PlainProgram& program = side == kNaive ? *naive : *careful;
-        // Knowing its quads is the plain program's own business, not part of its drawing.
-        program.capture(designToPixels(*stage.target()), stage.target()->pixelWidth(),
-                        stage.target()->pixelHeight());
+        // The plain program walks the same tree and makes the textures of new texts, as the engine
+        // does in its frame.
         const auto start = Clock::now();
+        program.capture(designToPixels(*stage.target()), stage.target()->pixelWidth(), stage.target()->pixelHeight());
         program.drawFrame();
         stage.finish();
         return std::chrono::duration<double>(Clock::now() - start).count();
@@ -462,8 +461,8 @@ int main(int argc, char** argv) {
                 passes);
     for (int size = 0; size < static_cast<int>(kSizes.size()); ++size) {
         for (const bool gl : {false, true}) {
-            const std::string where = std::string(kSizes[static_cast<std::size_t>(size)].name) + " " +
-                                      (gl ? "gl" : "software");
+            const std::string where =
+                std::string(kSizes[static_cast<std::size_t>(size)].name) + " " + (gl ? "gl" : "software");
             bool wanted = false;
             for (const auto& [screen, name] : kScreens)
                 wanted = wanted || (where + " " + name).find(filter) != std::string::npos;
@@ -475,8 +474,8 @@ int main(int argc, char** argv) {
             }
             Programs programs;
             if (!programs.open(kSizes[static_cast<std::size_t>(size)], gl)) {
-                std::printf("  %-9s %-8s no such target here: left out\n",
-                            kSizes[static_cast<std::size_t>(size)].name, gl ? "gl" : "software");
+                std::printf("  %-9s %-8s no such target here: left out\n", kSizes[static_cast<std::size_t>(size)].name,
+                            gl ? "gl" : "software");
                 programs.close();
                 continue;
             }
@@ -519,10 +518,10 @@ int main(int argc, char** argv) {
                 const unsigned long long drawn = programs.renderer->framesDrawn() - drawnBefore;
                 const double area = static_cast<double>(kSizes[static_cast<std::size_t>(size)].width) *
                                     kSizes[static_cast<std::size_t>(size)].height;
-                const double share =
-                    partFrames > 0 ? static_cast<double>(programs.renderer->partPixelsDrawn() - pixelsBefore) /
-                                         static_cast<double>(partFrames) / area
-                                   : 0.0;
+                const double share = partFrames > 0
+                                         ? static_cast<double>(programs.renderer->partPixelsDrawn() - pixelsBefore) /
+                                               static_cast<double>(partFrames) / area
+                                         : 0.0;
                 std::printf("  %-28s %-9s %-8s ms a frame: engine %7.3f naive %7.3f careful %7.3f | engine/naive "
                             "%.3f [%.3f, %.3f] engine/careful %.3f [%.3f, %.3f] | in part %llu of %llu, %.0f %% "
                             "of the screen\n",

@@ -65,9 +65,10 @@ std::optional<Damage> DamageFinder::find(const GeometryBatch::Recording& before,
     previousInRun.assign(countAfter, -1);
     for (std::uint32_t i = 0; i < countAfter; ++i) {
         if (matchedBefore[i] < 0) continue;
-        const auto place = std::lower_bound(tails.begin(), tails.end(), i, [&](std::uint32_t held, std::uint32_t wanted) {
-            return matchedBefore[held] < matchedBefore[wanted];
-        });
+        const auto place =
+            std::lower_bound(tails.begin(), tails.end(), i, [&](std::uint32_t held, std::uint32_t wanted) {
+                return matchedBefore[held] < matchedBefore[wanted];
+            });
         if (place != tails.begin()) previousInRun[i] = *(place - 1);
         if (place == tails.end())
             tails.push_back(i);
@@ -75,7 +76,8 @@ std::optional<Damage> DamageFinder::find(const GeometryBatch::Recording& before,
             *place = i;
     }
     keptInOrder.assign(countAfter, 0);
-    for (std::int64_t i = tails.empty() ? std::int64_t{-1} : std::int64_t{tails.back()}; i >= 0; i = previousInRun[static_cast<std::size_t>(i)])
+    for (std::int64_t i = tails.empty() ? std::int64_t{-1} : std::int64_t{tails.back()}; i >= 0;
+         i = previousInRun[static_cast<std::size_t>(i)])
         keptInOrder[static_cast<std::size_t>(i)] = 1;
 
     for (std::uint32_t i = 0; i < countBefore; ++i)

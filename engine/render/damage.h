@@ -33,7 +33,7 @@ public:
     // `before`; none when the whole frame must be drawn: the frames start from other colours or
     // none, the target's size differs, or the region would cover more than `wholeShare` of it.
     std::optional<Damage> find(const GeometryBatch::Recording& before, const GeometryBatch::Recording& after,
-                               double wholeShare = 0.5);
+                               double wholeShare = 0.7);
 
 private:
     // Adds the part of `box` inside the target to the region, unless a rectangle there holds it.
@@ -47,7 +47,7 @@ private:
     std::vector<char> usedBefore;
     std::vector<char> inRegion;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> digestsBefore;
-    std::vector<std::uint32_t> tails;       // longest increasing run: the last of each length
+    std::vector<std::uint32_t> tails;        // longest increasing run: the last of each length
     std::vector<std::int64_t> previousInRun; // the one before each in its run, -1 for none
     std::vector<char> keptInOrder;
 };

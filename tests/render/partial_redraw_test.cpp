@@ -11,13 +11,13 @@
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
 #include "engine/core/sprite_frame_cache.h"
+#include "engine/render/redraw_check.h"
 #include "engine/testing/harness.h"
 #include "play/game_scene.h"
 #include "play/quizer.h"
 #include "progress/hud.h"
 #include "progress/point_system.h"
 #include "tests/render/sheet_fixture.h"
-#include "tests/render/twin_drawing.h"
 #include "tests/scenes/menu_fixture.h"
 
 #include <gtest/gtest.h>
@@ -36,13 +36,13 @@ using engine::Node;
 using engine::Rect;
 using engine::Size;
 using engine::Vec2;
-using render_test::TwinDrawing;
+using engine::render::RedrawCheck;
 
 constexpr int kSide = 320;
 
 const std::vector<render_test::Block> kBlocks = {
-    {0, 0, 16, 16, {255, 255, 255, 255}}, {20, 0, 5, 10, {0, 0, 255, 255}},   {25, 0, 5, 10, {255, 0, 0, 255}},
-    {20, 10, 5, 10, {255, 255, 0, 255}},  {25, 10, 5, 10, {0, 255, 0, 255}},  {40, 0, 8, 8, {255, 0, 0, 128}},
+    {0, 0, 16, 16, {255, 255, 255, 255}}, {20, 0, 5, 10, {0, 0, 255, 255}},    {25, 0, 5, 10, {255, 0, 0, 255}},
+    {20, 10, 5, 10, {255, 255, 0, 255}},  {25, 10, 5, 10, {0, 255, 0, 255}},   {40, 0, 8, 8, {255, 0, 0, 128}},
     {0, 30, 50, 4, {0, 255, 255, 200}},   {50, 30, 50, 4, {255, 0, 255, 255}},
 };
 const std::vector<render_test::FrameEntry> kFrames = {
@@ -63,7 +63,7 @@ protected:
         engine::SpriteFrameCache::getInstance().removeAll();
         ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheetPath));
         harness = std::make_unique<engine::testing::Harness>(Size(kSide, kSide));
-        twins = std::make_unique<TwinDrawing>(kSide, kSide);
+        twins = std::make_unique<RedrawCheck>(kSide, kSide);
         ASSERT_TRUE(twins->valid());
     }
     void TearDown() override {
@@ -79,7 +79,7 @@ protected:
     static inline std::optional<render_test::SheetDirectory> sheets;
     static inline std::string sheetPath;
     std::unique_ptr<engine::testing::Harness> harness;
-    std::unique_ptr<TwinDrawing> twins;
+    std::unique_ptr<RedrawCheck> twins;
 };
 
 TEST_F(PartialRedrawTest, RandomChangesToOverlappingTurnedAndTranslucentNodesDrawTheSameAsWholeFrames) {
@@ -176,7 +176,7 @@ protected:
         quizer_state::resetForTests();
         QuizGraphic::resetForTests();
         engine::seedSystemRandom(20240611u);
-        twins = std::make_unique<TwinDrawing>(static_cast<int>(width()), static_cast<int>(height()));
+        twins = std::make_unique<RedrawCheck>(static_cast<int>(width()), static_cast<int>(height()));
         ASSERT_TRUE(twins->valid());
     }
     void TearDown() override {
@@ -196,7 +196,7 @@ protected:
     Quizer* quiz() const { return dynamic_cast<Quizer*>(engine::testing::Harness::findByName(scene(), "Quizer")); }
     HUD* hud() const { return dynamic_cast<HUD*>(engine::testing::Harness::findByName(scene(), "HUD")); }
 
-    std::unique_ptr<TwinDrawing> twins;
+    std::unique_ptr<RedrawCheck> twins;
 };
 
 TEST_P(PartialRedrawScreensTest, MenuPanelsIntroductionQuestionsAndGameOverDrawTheSameAsWholeFrames) {
