@@ -33,8 +33,7 @@ long long RedrawCheck::drawAndCompare(std::string& where) {
             if (differing++ == 0) where = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
         }
     }
-    if (differing != 0 && differingFrames++ == 0)
-        firstDifference = "frame " + std::to_string(frames) + " at " + where;
+    if (differing != 0 && differingFrames++ == 0) firstDifference = "frame " + std::to_string(frames) + " at " + where;
     return differing;
 }
 

@@ -17,6 +17,7 @@
 #include "play/quizer.h"
 #include "progress/hud.h"
 #include "progress/point_system.h"
+#include "tests/render/changing_tree.h"
 #include "tests/render/sheet_fixture.h"
 #include "tests/scenes/menu_fixture.h"
 
@@ -24,7 +25,6 @@
 
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -40,23 +40,12 @@ using engine::render::RedrawCheck;
 
 constexpr int kSide = 320;
 
-const std::vector<render_test::Block> kBlocks = {
-    {0, 0, 16, 16, {255, 255, 255, 255}}, {20, 0, 5, 10, {0, 0, 255, 255}},    {25, 0, 5, 10, {255, 0, 0, 255}},
-    {20, 10, 5, 10, {255, 255, 0, 255}},  {25, 10, 5, 10, {0, 255, 0, 255}},   {40, 0, 8, 8, {255, 0, 0, 128}},
-    {0, 30, 50, 4, {0, 255, 255, 200}},   {50, 30, 50, 4, {255, 0, 255, 255}},
-};
-const std::vector<render_test::FrameEntry> kFrames = {
-    {"white.png", Rect(0, 0, 16, 16), false, Vec2(), Size(16, 16)},
-    {"turned.png", Rect(20, 0, 20, 10), true, Vec2(), Size(20, 10)},
-    {"trimmed.png", Rect(40, 0, 8, 8), false, Vec2(4, -4), Size(20, 20)},
-    {"halves.png", Rect(0, 30, 100, 4), false, Vec2(), Size(100, 4)},
-};
-
 class PartialRedrawTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         sheets.emplace();
-        sheetPath = sheets->writeSheet("twin.plist", "twin.png", 128, 64, kBlocks, kFrames);
+        sheetPath = sheets->writeSheet("twin.plist", "twin.png", 128, 64, render_test::kChangingBlocks,
+                                       render_test::kChangingFrames);
     }
     static void TearDownTestSuite() { sheets.reset(); }
     void SetUp() override {
@@ -83,57 +72,10 @@ protected:
 };
 
 TEST_F(PartialRedrawTest, RandomChangesToOverlappingTurnedAndTranslucentNodesDrawTheSameAsWholeFrames) {
-    std::mt19937 random(7u);
-    const auto uniform = [&](float low, float high) {
-        return low + (high - low) * static_cast<float>(random() % 10001u) / 10000.0f;
-    };
-    const std::vector<std::string> frames = {"white.png", "turned.png", "trimmed.png", "halves.png"};
-    engine::ColorLayer* backdrop = engine::ColorLayer::create(Color4B{30, 60, 90, 255});
-    harness->scene()->addChild(backdrop);
-    std::vector<Node*> groups;
-    std::vector<Node*> leaves;
-    for (int g = 0; g < 4; ++g) {
-        Node* group = Node::create();
-        group->setCascadeOpacityEnabled(g % 2 == 0);
-        group->setPosition(Vec2(uniform(60.0f, 260.0f), uniform(60.0f, 260.0f)));
-        harness->scene()->addChild(group, g);
-        groups.push_back(group);
-        for (int i = 0; i < 8; ++i) {
-            engine::Sprite* leaf = engine::Sprite::createWithSpriteFrameName(frames[random() % frames.size()]);
-            leaf->setPosition(Vec2(uniform(-40.0f, 40.0f), uniform(-40.0f, 40.0f)));
-            group->addChild(leaf, static_cast<int>(random() % 5u) - 2);
-            leaves.push_back(leaf);
-        }
-    }
-    engine::DrawNode* line = engine::DrawNode::create();
-    line->drawSegment(Vec2(40.0f, 40.0f), Vec2(140.0f, 110.0f), 3.0f, engine::Color4F(1.0f, 1.0f, 1.0f, 0.5f));
-    harness->scene()->addChild(line, 10);
-
+    render_test::ChangingTree tree(harness->scene(), static_cast<float>(kSide), 7u);
     for (int frame = 0; frame < 400; ++frame) {
         SCOPED_TRACE(frame);
-        // A few changes a frame, as a screen in motion has: most of the tree stays as it was.
-        for (int change = 0; change < 2; ++change) {
-            Node* leaf = leaves[random() % leaves.size()];
-            switch (random() % 8u) {
-            case 0: leaf->setPosition(leaf->getPosition() + Vec2(uniform(-6.0f, 6.0f), uniform(-6.0f, 6.0f))); break;
-            case 1: leaf->setRotation(uniform(-180.0f, 180.0f)); break;
-            case 2: leaf->setScale(uniform(0.5f, 1.5f)); break;
-            case 3: leaf->setOpacity(static_cast<std::uint8_t>(random() % 256u)); break;
-            case 4: leaf->setVisible(!leaf->isVisible()); break;
-            case 5: leaf->setLocalZOrder(static_cast<int>(random() % 5u) - 2); break;
-            case 6: leaf->setColor(Color3B{static_cast<std::uint8_t>(random() % 256u), 200, 100}); break;
-            default: {
-                // A whole group now and then: its subtree moves or fades at once.
-                Node* group = groups[random() % groups.size()];
-                if (random() % 4u != 0) break;
-                if (random() % 2u == 0)
-                    group->setPosition(group->getPosition() + Vec2(uniform(-4.0f, 4.0f), uniform(-4.0f, 4.0f)));
-                else
-                    group->setOpacity(static_cast<std::uint8_t>(random() % 256u));
-            }
-            }
-        }
-        if (frame % 97 == 96) backdrop->setColor(Color3B{static_cast<std::uint8_t>(frame % 256), 60, 90});
+        tree.step();
         harness->advanceFrames(1);
         expectSame();
     }
