@@ -164,6 +164,40 @@ std::string QuizGraphic::getAnswer([[maybe_unused]] int kind, int n) {
     return currentField(currentKind == kItemQuestion ? ItemField::kPictureFrame : ChampionField::kPortraitFrame);
 }
 
+int QuizGraphic::currentRow() {
+    if (const ChampionRecord* champion = std::get_if<ChampionRecord>(&currentRecord);
+        champion != nullptr && currentKind != kItemQuestion) {
+        for (int index = ChampionBank::kFirstIndex; index <= ChampionBank::kLastIndex; ++index)
+            if (ChampionBank::record(index) == *champion) return index;
+    }
+    if (const ItemRecord* item = std::get_if<ItemRecord>(&currentRecord);
+        item != nullptr && currentKind == kItemQuestion) {
+        for (int index = ItemBank::kFirstIndex; index <= ItemBank::kLastIndex; ++index)
+            if (ItemBank::record(index) == *item) return index;
+    }
+    return 0;
+}
+
+std::string QuizGraphic::restoreQuestion(int kind, int row, const std::vector<std::string>& options) {
+    std::string picture;
+    if (kind == kAbilityQuestion || kind == kChampionQuestion) {
+        if (row < ChampionBank::kFirstIndex || row > ChampionBank::kLastIndex) return {};
+        const ChampionRecord champion = ChampionBank::record(row);
+        currentRecord = champion;
+        picture = kind == kAbilityQuestion ? featuredIcon(champion) : champion[ChampionField::kPortraitFrame];
+    } else if (kind == kItemQuestion) {
+        if (row < ItemBank::kFirstIndex || row > ItemBank::kLastIndex) return {};
+        const ItemRecord item = ItemBank::record(row);
+        currentRecord = item;
+        picture = item[ItemField::kPictureFrame];
+    } else {
+        return {};
+    }
+    currentKind = kind;
+    shownOptions = options;
+    return picture;
+}
+
 void QuizGraphic::resetForTests() {
     currentKind = 0;
     currentRecord = ChampionRecord{};

@@ -34,6 +34,15 @@ public:
     // callers pass its kind as the first argument.
     static std::string getAnswer(int kind, int n);
 
+    // --- Section: a question asked again ---
+    // The bank row of the current question (champion rows 2 to 41, item rows 1 to 32); 0 before one.
+    static int currentRow();
+    // Makes a question of that kind about that row the current one again, its options those
+    // given, without drawing anything or touching the no-repeat list; returns its picture, as
+    // getRandObj("quiz") did when it was first asked. Empty, changing nothing, for a kind or row
+    // that does not exist.
+    static std::string restoreQuestion(int kind, int row, const std::vector<std::string>& options);
+
     // --- Section: test support ---
     // Restores the state of a freshly loaded library: no kind, empty record, both lists empty.
     static void resetForTests();

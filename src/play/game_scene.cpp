@@ -6,6 +6,9 @@
 #include "platform/wrapper.h"
 #include "play/quizer.h"
 #include "progress/hud.h"
+#include "progress/saved_run.h"
+
+#include <optional>
 
 engine::Scene* GameScene::createScene() {
     engine::Scene* scene = engine::Scene::create();
@@ -24,14 +27,39 @@ bool GameScene::init() {
 }
 
 void GameScene::layout() {
-    // The panel comes first: the first screen puts its hint button under the panel's top bar.
-    hudLayer = HUD::create();
-    if (hudLayer == nullptr) return;
-    addChild(hudLayer, 3);
-    wrapper::setHUD(hudLayer);
+    // A run the menu continues, taken now so that no later scene continues it again.
+    std::optional<SavedRun> continued;
+    if (const SavedRun* pending = SavedRunStore::pending()) continued = *pending;
+    const bool givingUp = SavedRunStore::pendingGivesUp();
 
-    Quizer* quiz = Quizer::create();
-    if (quiz == nullptr) return;
-    addChild(quiz, 0);
-    quiz->getQuiz(hudLayer);
+    Quizer* quiz = nullptr;
+    // The rewards the run takes and the run as it starts are kept as one: a kill between them
+    // would lose the reward.
+    wrapper::saveAsOne([this, &quiz, &continued] {
+        // The panel comes first: the first screen puts its hint button under the panel's top bar.
+        hudLayer = HUD::create();
+        SavedRunStore::clearPending();
+        if (hudLayer == nullptr) return;
+        addChild(hudLayer, 3);
+        wrapper::setHUD(hudLayer);
+
+        quiz = Quizer::create();
+        if (quiz == nullptr) return;
+        addChild(quiz, 0);
+        if (continued && quiz->restoreQuiz(hudLayer, *continued)) {
+            hudLayer->restoreFigures(continued->lives, continued->score, continued->row, continued->maxRow);
+        } else {
+            // A run that could not be built again was set aside; this one starts afresh.
+            continued.reset();
+            quiz->getQuiz(hudLayer);
+        }
+        quiz->saveRun();
+    });
+    if (quiz != nullptr && continued && givingUp) quiz->giveUp();
+}
+
+void GameScene::saveLiveRun() {
+    HUD* panel = wrapper::getHUD();
+    if (panel == nullptr || panel->isGameOver() || panel->getParent() == nullptr) return;
+    if (auto* quiz = dynamic_cast<Quizer*>(panel->getParent()->getChildByName("Quizer"))) quiz->saveRun();
 }

@@ -14,8 +14,12 @@ public:
 
     bool init() override;
     // Builds the run: the score panel, registered with the wrapper, then the quiz layer and its
-    // first question.
+    // first question, or the question of the run the menu continues.
     void layout();
+
+    // Stores the run in play, if one is (the game is going to the background, where the system
+    // may end it).
+    static void saveLiveRun();
 
     // The run's score panel, owned by this layer's child tree.
     HUD* hudLayer = nullptr;

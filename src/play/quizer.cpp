@@ -3,6 +3,7 @@
 // grid positions of the right answers and the next slot to fill) at file level.
 #include "play/quizer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
 #include "progress/hud.h"
+#include "progress/saved_run.h"
 #include "scenes/gui_utils.h"
 
 namespace {
@@ -116,18 +118,21 @@ void Quizer::getQuiz(HUD* hud) {
     PosReach = 1;
     slotFilled.fill(false);
 
-    state = QuizGraphic::getState();
+    optionFrames.fill(std::string());
+    state = restoring != nullptr ? restoring->kind : QuizGraphic::getState();
     if (state == 1) engine::log("Ability question");
 
     // The question picture and its caption on the picture's top edge.
-    questionPicture = engine::Sprite::createWithSpriteFrameName(QuizGraphic::getRandObj("quiz"));
+    questionPicture = engine::Sprite::createWithSpriteFrameName(restoring != nullptr ? restoring->picture
+                                                                                     : QuizGraphic::getRandObj("quiz"));
     questionPicture->setName("questionPicture");
     questionPicture->setScale(state == 2 ? 1.5f : 2.8125f);
     questionPicture->setPosition(vw / 2.0f, 1.65f * vh / 2.0f);
     addChild(questionPicture, state == 3 ? 2 : 1);
     const engine::Rect picture = questionPicture->getBoundingBox();
 
-    captionLabel = engine::Label::createWithTTF(QuizGraphic::getRandObj("text"), kFont, 50.0f);
+    captionLabel = engine::Label::createWithTTF(
+        restoring != nullptr ? restoring->caption : QuizGraphic::getRandObj("text"), kFont, 50.0f);
     captionLabel->setName("captionLabel");
     captionLabel->setTextColor(engine::Color4B{0, 0, 0, 255});
     captionLabel->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
@@ -189,7 +194,10 @@ void Quizer::getQuiz(HUD* hud) {
     // Where the right answers go: kind 1 draws one position, kinds 2 and 3 take distinct ones
     // from the pool 1..9 with the game's rand(), the engine's systemRandom().
     std::array<bool, 10> right{};
-    if (state == 1) {
+    if (restoring != nullptr) {
+        for (const int tag : restoring->correctTags)
+            right[static_cast<std::size_t>(tag)] = true;
+    } else if (state == 1) {
         right[static_cast<std::size_t>(engine::randomInt(1, 9))] = true;
     } else {
         std::vector<int> pool = {1, 2, 3, 4, 5, 6, 7, 8, 9};
@@ -214,8 +222,12 @@ void Quizer::getQuiz(HUD* hud) {
                 frame = QuizGraphic::getAnswer(state, state == 1 ? 0 : rightSoFar);
                 correctTags.push_back(position);
             } else {
-                frame = QuizGraphic::getRandObj("possibility");
+                frame = restoring != nullptr ? restoring->options[static_cast<std::size_t>(position)]
+                                             : QuizGraphic::getRandObj("possibility");
             }
+            // An option taken away before the run was kept stays away.
+            if (restoring != nullptr && restoring->options[static_cast<std::size_t>(position)].empty()) continue;
+            optionFrames[static_cast<std::size_t>(position)] = frame;
             engine::ImageButton* button = engine::ImageButton::create(
                 engine::Sprite::createWithSpriteFrameName(frame), nullptr,
                 [this, frame, position](engine::Ref* sender) { answerCallback(sender, frame, position); });
@@ -239,6 +251,14 @@ void Quizer::getQuiz(HUD* hud) {
                     {engine::Delay::create(static_cast<float>(rowIndex) * kFade), engine::FadeIn::create(kFade)}));
             answerMenu->addChild(button);
         }
+    }
+
+    if (restoring != nullptr) {
+        // The answers placed before, and the stopwatch where it stood.
+        for (int slot = 1; slot <= slotCount(state); ++slot)
+            if (restoring->slotFilled[static_cast<std::size_t>(slot)]) placeAnswer(slot);
+        PosReach = restoring->nextSlot;
+        elapsed = static_cast<float>(restoring->elapsedMilliseconds) / 1000.0f;
     }
 }
 
@@ -305,6 +325,8 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
     }
 
     endIfNoLivesLeft();
+    // The run as this answer left it; an answer that ended it stored its results instead.
+    if (!runOver()) saveRun();
 }
 
 void Quizer::completeQuestion(int kind, int hinted) {
@@ -334,6 +356,8 @@ void Quizer::placeAnswer(int slot) {
 void Quizer::retireButton(engine::Node* button) {
     // A button of a discarded screen, or one already gone, is left alone.
     if (button == nullptr || button->getParent() != answerMenu) return;
+    if (button->getTag() >= 1 && button->getTag() <= 9)
+        optionFrames[static_cast<std::size_t>(button->getTag())].clear();
     if (auto* imageButton = dynamic_cast<engine::ImageButton*>(button)) imageButton->setEnabled(false);
     button->runAction(engine::FadeOut::create(kFade));
     button->runAction(engine::Sequence::create({engine::Delay::create(kFade), engine::RemoveSelf::create()}));
@@ -377,6 +401,14 @@ void Quizer::getHint(engine::Ref*) {
         wrapper::showPopUp(3);
         return;
     }
+    // The hint spent and the run as it stands after it are kept as one.
+    wrapper::saveAsOne([this, held] {
+        spendHint(held);
+        if (!runOver()) saveRun();
+    });
+}
+
+void Quizer::spendHint(int held) {
     wrapper::saveData(held - 1, "hints");
     if (scorePanel != nullptr) scorePanel->getHint(scorePanel);
     engine::Node* menu = getChildByTag(kAnswerMenuTag);
@@ -406,4 +438,74 @@ void Quizer::getHint(engine::Ref*) {
         completeQuestion(state, 1);
     else
         retireButton(target);
+}
+
+// --- Section: a run kept across the end of the process ---
+
+bool Quizer::restoreQuiz(HUD* hud, const SavedRun& run) {
+    std::string problem;
+    if (!run.consistent(problem)) {
+        SavedRunStore::setAside(problem);
+        return false;
+    }
+    std::vector<std::string> shown;
+    for (int position = 1; position <= 9; ++position)
+        if (!run.options[static_cast<std::size_t>(position)].empty())
+            shown.push_back(run.options[static_cast<std::size_t>(position)]);
+    const std::string picture = QuizGraphic::restoreQuestion(run.kind, run.record, shown);
+    // The bank decides what is right: a run whose picture or right answers are not the row's
+    // was not stored by this game.
+    bool fits = !picture.empty() && picture == run.picture;
+    for (std::size_t i = 0; fits && i < run.correctTags.size(); ++i) {
+        const std::string& option = run.options[static_cast<std::size_t>(run.correctTags[i])];
+        const std::string answer = QuizGraphic::getAnswer(run.kind, run.kind == 1 ? 0 : static_cast<int>(i) + 1);
+        fits = option.empty() || option == answer;
+    }
+    if (!fits) {
+        SavedRunStore::setAside("its question is not one of the bank's");
+        return false;
+    }
+    restoring = &run;
+    getQuiz(hud);
+    restoring = nullptr;
+    return true;
+}
+
+SavedRun Quizer::capture() const {
+    SavedRun run;
+    run.kind = state;
+    run.record = QuizGraphic::currentRow();
+    run.picture = questionPicture != nullptr ? questionPicture->getSpriteFrameName() : std::string();
+    run.caption = captionLabel != nullptr ? captionLabel->getString() : std::string();
+    run.options = optionFrames;
+    run.correctTags = correctTags;
+    for (int slot = 1; slot <= 5; ++slot)
+        run.slotFilled[static_cast<std::size_t>(slot)] = slotFilled[static_cast<std::size_t>(slot)];
+    run.nextSlot = PosReach;
+    // A stopwatch past what the saved run holds stops there; the bonus was long gone anyway.
+    run.elapsedMilliseconds = static_cast<int>(std::min(elapsed, 86400.0f) * 1000.0f + 0.5f);
+    if (scorePanel != nullptr) {
+        run.lives = scorePanel->lives;
+        run.score = scorePanel->score;
+        run.row = scorePanel->row;
+        run.maxRow = scorePanel->maxRow;
+    }
+    return run;
+}
+
+void Quizer::saveRun() {
+    if (runOver() || questionPicture == nullptr) return;
+    const SavedRun run = capture();
+    std::string problem;
+    if (!run.consistent(problem)) {
+        engine::log("Run not kept: %s", problem.c_str());
+        return;
+    }
+    SavedRunStore::save(run);
+}
+
+void Quizer::giveUp() {
+    if (runOver() || scorePanel == nullptr) return;
+    scorePanel->giveUp();
+    endIfNoLivesLeft();
 }

@@ -3,6 +3,7 @@
 // stopwatch and spends hints. Owns the file-level question state shared by those operations.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/core/sprite.h"
 
 class HUD;
+struct SavedRun;
 
 class Quizer : public engine::Layer {
 public:
@@ -35,6 +37,19 @@ public:
     // The stopwatch: adds the time since the previous tick.
     void UpdateTimer(float dt);
 
+    // --- Section: a run kept across the end of the process ---
+    // Builds the saved run's question again on the empty layer, exactly as it stood: the same
+    // options in the same places, the answers placed, the options taken away, the stopwatch.
+    // False, building nothing, when the run does not fit the bank (a damaged store).
+    bool restoreQuiz(HUD* hud, const SavedRun& run);
+    // The run as it stands: this screen's question and the score panel's figures.
+    SavedRun capture() const;
+    // Stores capture(); called after every answer and hint, and when the game goes to the
+    // background. Nothing is stored once the run is over: its end clears the saved run.
+    void saveRun();
+    // Ends the run at once, as the loss of its last life would (a saved run given up).
+    void giveUp();
+
     int placedCount = 0;
     float elapsed = 0.0f;
     engine::Label* captionLabel = nullptr;
@@ -53,6 +68,8 @@ protected:
 
 private:
     void completeQuestion(int kind, int hinted);
+    // Spends one of `held` hints on the current question.
+    void spendHint(int held);
     void placeAnswer(int slot);
     void retireButton(engine::Node* button);
     void blinkButton(engine::Node* button);
@@ -61,6 +78,10 @@ private:
     bool runOver() const;
 
     bool fadingOut = false;
+    // The frame of each grid position 1 to 9 on this screen; empty once that option was taken away.
+    std::array<std::string, 10> optionFrames{};
+    // While restoreQuiz builds the screen: the run it takes the question from.
+    const SavedRun* restoring = nullptr;
 };
 
 // --- Section: the question state shared by the quiz layer's operations ---

@@ -15,6 +15,7 @@
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
 #include "progress/point_system.h"
+#include "progress/saved_run.h"
 #include "scenes/game_over.h"
 
 namespace {
@@ -89,8 +90,9 @@ bool HUD::init() {
     topBar->setPosition(origin.x + w / 2.0f, origin.y + h + 255.0f / factor);
     addChild(topBar, 1);
 
-    // Pending extra lives are taken by the first run that starts after the reward.
-    const int extraLives = wrapper::loadData("extraLives");
+    // Pending extra lives are taken by the first run that starts after the reward; a run continued
+    // had its own and leaves them for the next.
+    const int extraLives = SavedRunStore::pending() == nullptr ? wrapper::loadData("extraLives") : 0;
     if (extraLives > 0) {
         lives = saturatingAdd(lives, extraLives);
         wrapper::saveData(0, "extraLives");
@@ -229,6 +231,8 @@ void HUD::gameOver() {
         if (newHighScore) wrapper::saveData(score, "highScore");
         // A doubled score lasts exactly one run.
         if (wrapper::loadData("x2Score") == 1) wrapper::saveData(0, "x2Score");
+        // The run is counted here, so it can no longer be continued.
+        SavedRunStore::clear();
     });
     if (newBestRow) GooglePlayServices::submitScore(kLeaderboardMaxRow, maxRow);
     if (newHighScore) GooglePlayServices::submitScore(kLeaderboardHighScore, score);
@@ -247,6 +251,23 @@ void HUD::gameOver() {
         addChild(panel, 1);
         panel->layout();
     }
+}
+
+void HUD::restoreFigures(int keptLives, int keptScore, int keptRow, int keptMaxRow) {
+    lives = keptLives;
+    score = keptScore;
+    row = keptRow;
+    maxRow = keptMaxRow;
+    livesLabel->setString(withNumber("Lives ", lives));
+    scoreLabel->setString(withNumber("Score: ", score));
+    rowLabel->setString(row >= 2 ? withNumber(row == 2 ? "Row: " : "Rows: ", row - 1) : withNumber("Rows: ", row));
+}
+
+void HUD::giveUp() {
+    if (ended) return;
+    lives = 0;
+    livesLabel->setString(withNumber("Lives ", lives));
+    gameOver();
 }
 
 void HUD::getHint(engine::Ref*) {

@@ -26,6 +26,10 @@ public:
     void getHint(engine::Ref* sender);
     // The height of the top bar's lower edge.
     float getMainPos() const;
+    // A run continued: its figures as they were kept.
+    void restoreFigures(int keptLives, int keptScore, int keptRow, int keptMaxRow);
+    // Ends the run at once, as the loss of its last life would.
+    void giveUp();
     // True once the run has ended; later reports change nothing.
     bool isGameOver() const { return ended; }
 

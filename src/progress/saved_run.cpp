@@ -207,6 +207,25 @@ std::optional<SavedRun> SavedRun::decode(const std::string& text, std::string& p
 
 namespace SavedRunStore {
 
+namespace {
+std::optional<SavedRun> pendingRun;
+bool pendingGiveUp = false;
+} // namespace
+
+void setPending(const SavedRun& run, bool giveUp) {
+    pendingRun = run;
+    pendingGiveUp = giveUp;
+}
+
+const SavedRun* pending() { return pendingRun ? &*pendingRun : nullptr; }
+
+bool pendingGivesUp() { return pendingRun && pendingGiveUp; }
+
+void clearPending() {
+    pendingRun.reset();
+    pendingGiveUp = false;
+}
+
 bool save(const SavedRun& run) { return engine::Store::getInstance().setString(SavedRun::kKey, run.encode()); }
 
 std::optional<SavedRun> load() {
@@ -216,13 +235,19 @@ std::optional<SavedRun> load() {
     std::string problem;
     std::optional<SavedRun> run = SavedRun::decode(text, problem);
     if (run) return run;
-    engine::log("Saved run set aside: %s", problem.c_str());
+    setAside(problem);
+    return std::nullopt;
+}
+
+void setAside(const std::string& reason) {
+    engine::Store& store = engine::Store::getInstance();
+    const std::string text = store.getString(SavedRun::kKey);
+    engine::log("Saved run set aside: %s", reason.c_str());
     // Kept, never deleted: the menu shows as usual and the text can still be looked at.
     store.writeAsOne([&store, &text] {
         store.setString(kSetAsideKey, text.substr(0, SavedRun::kMaxText));
         store.setString(SavedRun::kKey, "");
     });
-    return std::nullopt;
 }
 
 bool clear() { return engine::Store::getInstance().setString(SavedRun::kKey, ""); }

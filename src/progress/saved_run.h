@@ -60,6 +60,15 @@ bool save(const SavedRun& run);
 std::optional<SavedRun> load();
 // Forgets the stored run; inside a group of writes it joins the group.
 bool clear();
+// Moves the stored run aside, as load() does with a damaged one, with a log line giving the reason.
+void setAside(const std::string& reason);
 // The key a set-aside run is kept under.
 constexpr const char* kSetAsideKey = "savedRunSetAside";
+
+// The run the next game scene continues (the menu's continue or give-up), and whether it is to be
+// given up at once; the game scene takes it as it is built. Null when the next run starts afresh.
+void setPending(const SavedRun& run, bool giveUp);
+const SavedRun* pending();
+bool pendingGivesUp();
+void clearPending();
 } // namespace SavedRunStore

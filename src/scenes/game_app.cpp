@@ -2,6 +2,8 @@
 // context attributes. Owns `frameSize`, the view's frame size read at launch.
 #include "scenes/game_app.h"
 
+#include "play/game_scene.h"
+
 #include <ctime>
 
 #include "engine/core/log.h"
@@ -65,7 +67,11 @@ bool GameApp::applicationDidFinishLaunching() {
     return true;
 }
 
-void GameApp::applicationDidEnterBackground() { engine::Director::getInstance().stopAnimation(); }
+void GameApp::applicationDidEnterBackground() {
+    // The system may end the game while it is away: the run in play is kept to continue.
+    GameScene::saveLiveRun();
+    engine::Director::getInstance().stopAnimation();
+}
 
 void GameApp::applicationWillEnterForeground() { engine::Director::getInstance().startAnimation(); }
 

@@ -20,6 +20,7 @@
 #include "scenes/first_time_scene.h"
 #include "scenes/free_stuff.h"
 #include "scenes/more_games.h"
+#include "scenes/resume_panel.h"
 
 namespace {
 
@@ -179,6 +180,12 @@ bool MainScene::init() {
             firstTimeScene->setOpacity(0);
             firstTimeScene->runAction(engine::FadeIn::create(0.25f));
             // Only an introduction that is up can lift the guard again.
+            disableListener = true;
+        }
+    } else if (const std::optional<SavedRun> unfinished = SavedRunStore::load()) {
+        // A run the game was ended in: offered before anything else, under the same guard.
+        if (ResumePanel* offer = ResumePanel::create(*unfinished)) {
+            addChild(offer, 20);
             disableListener = true;
         }
     }
