@@ -240,8 +240,8 @@ void HUD::gameOver() {
     PointSystem::loadData();
     PointSystem::setCurrentVariables(score, maxRow);
 
-    // A run that ends within half a second of its start would otherwise see the labels' fade-in
-    // outlast their fade-out and leave them over the results.
+    // The fade-out stops the labels' fade-in: a run that ends in its first quarter second would
+    // otherwise see that fade-in outlast the fade-out and leave the labels over the results.
     for (engine::Label* label : {scoreLabel, rowLabel, livesLabel, hintCountLabel}) {
         label->stopActionByTag(kLabelFadeInTag);
         label->runAction(engine::FadeOut::create(0.25f));
