@@ -244,7 +244,9 @@ protected:
         Node* menu = sceneNode("answerMenu");
         if (panelNode == nullptr || menu == nullptr) return {screen + ": no grid"};
         const Rect panel = panelNode->getWorldBoundingBox();
-        auto option = [menu](int position) { return dynamic_cast<engine::ImageButton*>(menu->getChildByTag(position)); };
+        auto option = [menu](int position) {
+            return dynamic_cast<engine::ImageButton*>(menu->getChildByTag(position));
+        };
         for (int position = 1; position <= 9; ++position)
             if (option(position) == nullptr) return {screen + ": option " + std::to_string(position) + " missing"};
         auto centre = [&](int position) {
@@ -253,17 +255,16 @@ protected:
         };
         const float columns[4] = {panel.getMinX(), (centre(1).x + centre(2).x) / 2.0f,
                                   (centre(2).x + centre(3).x) / 2.0f, panel.getMaxX()};
-        const float rows[4] = {panel.getMinY(), (centre(1).y + centre(4).y) / 2.0f,
-                               (centre(4).y + centre(7).y) / 2.0f, panel.getMaxY()};
+        const float rows[4] = {panel.getMinY(), (centre(1).y + centre(4).y) / 2.0f, (centre(4).y + centre(7).y) / 2.0f,
+                               panel.getMaxY()};
         for (int position = 1; position <= 9; ++position) {
             const int row = (position - 1) / 3;
             const int column = (position - 1) % 3;
             const Rect cell(columns[column], rows[row], columns[column + 1] - columns[column],
                             rows[row + 1] - rows[row]);
-            for (const Vec2& point : {Vec2(cell.getMinX() + 1, cell.getMinY() + 1),
-                                      Vec2(cell.getMaxX() - 1, cell.getMinY() + 1),
-                                      Vec2(cell.getMinX() + 1, cell.getMaxY() - 1),
-                                      Vec2(cell.getMaxX() - 1, cell.getMaxY() - 1)}) {
+            for (const Vec2& point :
+                 {Vec2(cell.getMinX() + 1, cell.getMinY() + 1), Vec2(cell.getMaxX() - 1, cell.getMinY() + 1),
+                  Vec2(cell.getMinX() + 1, cell.getMaxY() - 1), Vec2(cell.getMaxX() - 1, cell.getMaxY() - 1)}) {
                 for (int other = 1; other <= 9; ++other) {
                     const bool hit = option(other)->hitTest(point);
                     if (other == position && !hit)
@@ -301,7 +302,8 @@ protected:
                 consider(QuizGraphic::getItemSet(row)[ItemField::kName]);
         } else {
             for (int row = 2; row <= 41; ++row)
-                consider(QuizGraphic::getChampSet(row)[kind == 1 ? ChampionField::kFeaturedAbility : ChampionField::kName]);
+                consider(
+                    QuizGraphic::getChampSet(row)[kind == 1 ? ChampionField::kFeaturedAbility : ChampionField::kName]);
         }
         return widest;
     }
@@ -418,7 +420,8 @@ TEST_P(LayoutTest, EveryScreenFitsTheFrame) {
         std::vector<Node*> parts;
         collect(standIn, parts);
         for (Node* part : parts)
-            if ((dynamic_cast<engine::Label*>(part) != nullptr || dynamic_cast<engine::ImageButton*>(part) != nullptr) &&
+            if ((dynamic_cast<engine::Label*>(part) != nullptr ||
+                 dynamic_cast<engine::ImageButton*>(part) != nullptr) &&
                 !inside(part->getWorldBoundingBox(), box))
                 found.push_back(name + ": " + nameOf(part) + " outside its box");
         expectNone(found);
@@ -431,7 +434,8 @@ TEST_P(LayoutTest, EveryScreenFitsTheFrame) {
 }
 
 std::string frameName(const ::testing::TestParamInfo<Size>& frame) {
-    return std::to_string(static_cast<int>(frame.param.width)) + "x" + std::to_string(static_cast<int>(frame.param.height));
+    return std::to_string(static_cast<int>(frame.param.width)) + "x" +
+           std::to_string(static_cast<int>(frame.param.height));
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, LayoutTest, ::testing::ValuesIn(kFrames), frameName);
