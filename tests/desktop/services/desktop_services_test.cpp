@@ -218,15 +218,16 @@ TEST(DesktopServicesText, SizedFromBothSidesOfTheScreenAndKeptInsideItsBox) {
     };
     // The 9:16 screen the panels were laid out on keeps its sizes; a tall narrow one takes them
     // from its width; at 64 by 4096 even the smallest text is too wide and shrinks further.
-    for (const Case& c : {Case{engine::Size(540, 960), 960.0f * 0.022f}, Case{engine::Size(1080, 2520), 1920.0f * 0.022f},
-                          Case{engine::Size(960, 540), 540.0f * 0.022f}, Case{engine::Size(64, 4096), 0.0f}}) {
+    for (const Case& c :
+         {Case{engine::Size(540, 960), 960.0f * 0.022f}, Case{engine::Size(1080, 2520), 1920.0f * 0.022f},
+          Case{engine::Size(960, 540), 540.0f * 0.022f}, Case{engine::Size(64, 4096), 0.0f}}) {
         SCOPED_TRACE(::testing::Message() << c.frame.width << "x" << c.frame.height);
         Harness harness(c.frame);
         DesktopServices::getInstance().resetForTesting();
         AdMob::showBannerAd(0);
         DesktopServices::getInstance().showRewardPopUp(1, 1, 2);
-        auto* bannerText = dynamic_cast<engine::Label*>(
-            Harness::findByName(Director::getInstance().getOverlay(), "bannerText"));
+        auto* bannerText =
+            dynamic_cast<engine::Label*>(Harness::findByName(Director::getInstance().getOverlay(), "bannerText"));
         ASSERT_NE(bannerText, nullptr);
         if (c.bannerTextSize > 0.0f) {
             EXPECT_FLOAT_EQ(bannerText->getFontSize(), c.bannerTextSize);
@@ -234,8 +235,7 @@ TEST(DesktopServicesText, SizedFromBothSidesOfTheScreenAndKeptInsideItsBox) {
         for (const char* panel : {"banner", "rewardPopUp"}) {
             Node* root = Harness::findByName(Director::getInstance().getOverlay(), panel);
             ASSERT_NE(root, nullptr);
-            const engine::Rect box =
-                Harness::findByName(root, std::string(panel) + "Box")->getWorldBoundingBox();
+            const engine::Rect box = Harness::findByName(root, std::string(panel) + "Box")->getWorldBoundingBox();
             Harness::findFirst(root, [&](Node* node) {
                 if (dynamic_cast<engine::Label*>(node) == nullptr) return false;
                 const engine::Rect text = node->getWorldBoundingBox();

@@ -143,8 +143,6 @@ protected:
         harness = std::make_unique<Harness>(GetParam());
         // The launch's factor for this frame.
         Director::getInstance().setContentScaleFactor(std::max(1536.0f / width(), 2048.0f / height()));
-        // Past the first launch: no introduction over the menu.
-        wrapper::loadData("firstTime");
     }
     void TearDown() override {
         DesktopServices::getInstance().resetForTesting();
@@ -341,7 +339,15 @@ TEST_P(LayoutTest, EveryScreenFitsTheFrame) {
     wrapper::saveData(9999999, "maxRow");
     wrapper::saveData(999999999, "exp");
     wrapper::saveData(699, "lp");
+    // The first launch of all: the introduction over the menu.
     launchMenu();
+    ASSERT_NE(sceneNode("FirstTimeScene"), nullptr);
+    expectNone(findings("introduction", sceneNode("FirstTimeScene")));
+    ++screens;
+    // Its start button lifts the menu's input guard; the menu comes without it from now on.
+    MainScene::resetForTesting();
+    launchMenu();
+    ASSERT_EQ(sceneNode("FirstTimeScene"), nullptr);
     expectNone(findings("menu"));
     ++screens;
 
