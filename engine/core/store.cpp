@@ -409,6 +409,8 @@ std::string Store::getString(const std::string& key) {
     } else if (result != SQLITE_DONE) {
         log("store: cannot read '%s' from %s: %s", key.c_str(), filePath.empty() ? "memory" : filePath.c_str(),
             sqlite3_errmsg(database));
+        // A group must not go on from a value it could not read.
+        failGroup();
     }
     // Resetting ends the read transaction, so the file is not left locked between calls.
     sqlite3_reset(selectValue);
@@ -417,7 +419,7 @@ std::string Store::getString(const std::string& key) {
 }
 
 bool Store::setString(const std::string& key, const std::string& value) {
-    if (!ensureOpen()) return false;
+    if (!ensureOpen() || refusedInFailedGroup()) return false;
     sqlite3_bind_text64(upsertValue, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     sqlite3_bind_blob64(upsertValue, 2, value.data(), value.size(), SQLITE_STATIC);
     // Outside an explicit transaction, the statement commits (and syncs) before step returns.
@@ -428,7 +430,7 @@ bool Store::setString(const std::string& key, const std::string& value) {
     }
     sqlite3_reset(upsertValue);
     sqlite3_clear_bindings(upsertValue);
-    if (result != SQLITE_DONE && groupDepth > 0) groupFailed = true;
+    if (result != SQLITE_DONE) failGroup();
     return result == SQLITE_DONE;
 }
 
@@ -437,25 +439,37 @@ bool Store::writeAsOne(const std::function<void()>& writes) {
         writes();
         return !groupFailed;
     }
-    if (!execute("BEGIN IMMEDIATE")) {
-        // Without a transaction the writes still happen, each on its own.
-        writes();
-        return false;
-    }
+    const char* where = filePath.empty() ? "memory" : filePath.c_str();
+    const bool begun = execute("BEGIN IMMEDIATE");
     groupDepth = 1;
-    groupFailed = false;
+    // Without a transaction the writes could only be kept one by one: none of them is let through.
+    groupFailed = !begun;
     writes();
     groupDepth = 0;
     if (!groupFailed && execute("COMMIT")) return true;
-    log("store: a group of writes to %s failed; none of them is kept", filePath.empty() ? "memory" : filePath.c_str());
-    execute("ROLLBACK");
+    log("store: a group of writes to %s failed; none of them is kept", where);
+    // SQLite may have rolled the transaction back on its own already (a full disk, an I/O error).
+    if (database != nullptr && sqlite3_get_autocommit(database) == 0) execute("ROLLBACK");
     return false;
 }
 
+bool Store::refusedInFailedGroup() {
+    if (groupDepth == 0) return false;
+    // SQLite ends a transaction by itself after some failures (SQLITE_FULL, SQLITE_IOERR,
+    // SQLITE_NOMEM, SQLITE_BUSY): a write let through then would commit on its own.
+    if (!groupFailed && sqlite3_get_autocommit(database) != 0) groupFailed = true;
+    return groupFailed;
+}
+
+void Store::failGroup() {
+    if (groupDepth > 0) groupFailed = true;
+}
+
 bool Store::execute(const char* sql) {
-    if (!ensureOpen()) return false;
+    if (!ensureOpen() || refusedInFailedGroup()) return false;
     char* message = nullptr;
     if (sqlite3_exec(database, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    failGroup();
     log("store: cannot run \"%s\" on %s: %s", sql, filePath.empty() ? "memory" : filePath.c_str(),
         message != nullptr ? message : sqlite3_errmsg(database));
     sqlite3_free(message);
@@ -523,11 +537,13 @@ bool Store::Statement::bindInteger(int position, std::int64_t value) {
 
 Store::Statement::Step Store::Statement::step() {
     if (!usable("run")) return Step::Failed;
+    if (sqlite3_stmt_readonly(statement) == 0 && store->refusedInFailedGroup()) return Step::Failed;
     const int result = sqlite3_step(statement);
     if (result == SQLITE_ROW) return Step::Row;
     // Resetting ends the statement's transaction, so the file is not left locked between calls.
     sqlite3_reset(statement);
     if (result == SQLITE_DONE) return Step::Done;
+    store->failGroup();
     log("store: cannot run \"%s\" on %s: %s", sql.c_str(), store->filePath.empty() ? "memory" : store->filePath.c_str(),
         sqlite3_errmsg(store->database));
     return Step::Failed;

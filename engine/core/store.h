@@ -50,8 +50,10 @@ public:
     // Durable when it returns true. A failure (disk full, read-only file) is logged and returns false.
     bool setString(const std::string& key, const std::string& value);
     // Runs the writes as one durable transaction: a crash at any instant leaves all of them or
-    // none. A write that fails inside rolls every one of them back. Reads inside see the writes
-    // made so far. Nested groups join the outer one. Returns false (logged) when nothing was kept.
+    // none. A read or write that fails inside rolls every one of them back, and no later write of
+    // the group is let through (it returns false), whether or not SQLite ended the transaction on
+    // its own. Reads inside see the writes made so far. Nested groups join the outer one. Returns
+    // false (logged) when nothing was kept.
     bool writeAsOne(const std::function<void()>& writes);
 
     // For other tables that live in the same file: runs fixed SQL text (never text built from data;
@@ -70,6 +72,10 @@ private:
     bool openFile(const std::string& path);
     bool openInMemory();
     bool prepareStatements();
+    // Inside a group that has failed (or whose transaction SQLite ended), true: writes must not run.
+    bool refusedInFailedGroup();
+    // Marks the group under way, if any, as failed.
+    void failGroup();
 
     std::string filePath;
     // Counts the connections this store has closed; a statement of an earlier one fails instead of

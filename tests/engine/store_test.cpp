@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "tests/support/fault_vfs.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -59,6 +60,16 @@ void runSql(const std::string& path, const char* sql) {
     ASSERT_EQ(sqlite3_open(path.c_str(), &database), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(database, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(database);
     sqlite3_close(database);
+}
+
+// Whether another connection can take the file's write lock at once (no transaction holds it).
+bool writeLockIsFree(const std::string& path) {
+    sqlite3* other = nullptr;
+    bool free = sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (free) free = sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(other);
+    return free;
 }
 
 // A real store spanning several pages, so damage can land past its first page.
@@ -527,6 +538,48 @@ TEST_F(StoreTest, AGroupOfWritesIsKeptWholeOrNotAtAll) {
     ASSERT_TRUE(reopened.open(path));
     EXPECT_EQ(reopened.getString("a"), "new a");
     EXPECT_EQ(reopened.getString("b"), "new b");
+}
+
+// A full disk or an I/O error makes SQLite roll the whole transaction back by itself; the disk is
+// freed at once, so the writes after the failure would succeed if they were let through.
+TEST_F(StoreTest, AGroupStaysOneTransactionWhenSQLiteRollsItBackOnItsOwn) {
+    for (const int code : {SQLITE_FULL, SQLITE_IOERR_WRITE}) {
+        SCOPED_TRACE(code);
+        fs::remove_all(fs::path(path).parent_path());
+        faultvfs::FaultVfs faults;
+        {
+            engine::Store store;
+            ASSERT_TRUE(store.open(path));
+            for (const char* key : {"exp", "maxRow", "highScore"})
+                ASSERT_TRUE(store.setString(key, "old"));
+            engine::LogCapture capture;
+            bool transactionEnded = false;
+            bool laterWritesLetThrough = false;
+            faultvfs::FaultVfs::failWrites(1, code);
+            EXPECT_FALSE(store.writeAsOne([&] {
+                EXPECT_FALSE(store.setString("exp", "new"));
+                // What SQLite did: it ended the transaction (another connection may take the write
+                // lock now), so a write let through would commit on its own.
+                transactionEnded = faultvfs::FaultVfs::failedWrites() == 1 && writeLockIsFree(path);
+                laterWritesLetThrough = store.setString("maxRow", "new") || store.setString("highScore", "new");
+                // A group inside joins the failed one.
+                EXPECT_FALSE(store.writeAsOne([] {}));
+            }));
+            EXPECT_TRUE(transactionEnded);
+            EXPECT_FALSE(laterWritesLetThrough);
+            EXPECT_EQ(capture.count("none of them is kept"), 1);
+            // SQLite's own rollback is not undone a second time, and nothing else fails.
+            EXPECT_EQ(capture.count("ROLLBACK"), 0);
+            EXPECT_EQ(capture.lines().size(), 2u);
+            // The next group starts afresh.
+            EXPECT_TRUE(store.writeAsOne([&store] { store.setString("lp", "kept"); }));
+        }
+        engine::Store reopened;
+        ASSERT_TRUE(reopened.open(path));
+        for (const char* key : {"exp", "maxRow", "highScore"})
+            EXPECT_EQ(reopened.getString(key), "old") << key;
+        EXPECT_EQ(reopened.getString("lp"), "kept");
+    }
 }
 
 TEST_F(StoreTest, AWriterKilledInsideAGroupLeavesNoneOfItsWrites) {
