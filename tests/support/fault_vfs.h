@@ -14,6 +14,9 @@ struct State {
     // Writes still to fail, and the code each of them returns.
     int writesToFail = 0;
     int code = SQLITE_FULL;
+    // When 0 or more: rollback journals still to open before every later write fails. Each write
+    // transaction opens its journal once, so this fails every transaction after that many.
+    int journalsBeforeFault = -1;
     // Writes failed so far.
     int failed = 0;
     sqlite3_vfs* real = nullptr;
@@ -66,12 +69,32 @@ inline int fileDeviceCharacteristics(sqlite3_file* file) {
 }
 
 // Version 1: no shared memory and no memory mapping, which a rollback journal does not need.
-inline const sqlite3_io_methods kFileMethods = {
-    1,         fileClose,  fileRead,         fileWrite,   fileTruncate,          fileSync,
-    fileSize,  fileLock,   fileUnlock,       fileCheckReservedLock, fileControl, fileSectorSize,
-    fileDeviceCharacteristics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+inline const sqlite3_io_methods kFileMethods = {1,
+                                                fileClose,
+                                                fileRead,
+                                                fileWrite,
+                                                fileTruncate,
+                                                fileSync,
+                                                fileSize,
+                                                fileLock,
+                                                fileUnlock,
+                                                fileCheckReservedLock,
+                                                fileControl,
+                                                fileSectorSize,
+                                                fileDeviceCharacteristics,
+                                                nullptr,
+                                                nullptr,
+                                                nullptr,
+                                                nullptr,
+                                                nullptr,
+                                                nullptr};
 
 inline int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+    State& faults = state();
+    if ((flags & SQLITE_OPEN_MAIN_JOURNAL) != 0 && faults.journalsBeforeFault >= 0) {
+        if (faults.journalsBeforeFault == 0) faults.writesToFail = 1 << 30;
+        --faults.journalsBeforeFault;
+    }
     auto* shim = reinterpret_cast<File*>(file);
     shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
     shim->real->pMethods = nullptr;
@@ -123,6 +146,7 @@ public:
     ~FaultVfs() {
         sqlite3_vfs_unregister(&record());
         state().writesToFail = 0;
+        state().journalsBeforeFault = -1;
     }
     FaultVfs(const FaultVfs&) = delete;
     FaultVfs& operator=(const FaultVfs&) = delete;
@@ -130,6 +154,11 @@ public:
     // The next `count` writes to any file fail with `code`; the ones after go through.
     static void failWrites(int count, int code) {
         state().writesToFail = count;
+        state().code = code;
+    }
+    // The write transactions after the first `transactions` fail, every write of them, with `code`.
+    static void failTransactionsAfter(int transactions, int code) {
+        state().journalsBeforeFault = transactions;
         state().code = code;
     }
     static int failedWrites() { return state().failed; }
