@@ -244,6 +244,37 @@ TEST_F(DesktopServicesTest, ABoardNameIsDataNotSql) {
     EXPECT_EQ(table.best(kLeaderboardMaxRow), 4);
 }
 
+// Another program wrote a best that is no integer. SQLite ranks text above every number, so
+// such a row would keep every later best out while "posted" is logged.
+TEST_F(DesktopServicesTest, ADamagedBestIsIgnoredAndReplacedByTheNextOne) {
+    struct Case {
+        const char* type;
+        const char* insert;
+    };
+    const Case cases[] = {
+        {"text", "INSERT OR REPLACE INTO leaderboard VALUES ('" VANTREL_LEADERBOARD_HIGH_SCORE "', 'a lot')"},
+        {"real", "INSERT OR REPLACE INTO leaderboard VALUES ('" VANTREL_LEADERBOARD_HIGH_SCORE "', 1e300)"},
+        {"blob", "INSERT OR REPLACE INTO leaderboard VALUES ('" VANTREL_LEADERBOARD_HIGH_SCORE "', x'ff')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        LeaderboardTable table(engine::Store::getInstance());
+        ASSERT_TRUE(table.submit(kLeaderboardHighScore, 1));
+        ASSERT_TRUE(engine::Store::getInstance().execute(c.insert));
+        log.clear();
+        EXPECT_EQ(table.best(kLeaderboardHighScore), std::nullopt);
+        EXPECT_EQ(log.count(std::string("holds a damaged best (a ") + c.type + " value)"), 1);
+
+        GooglePlayServices::submitScore(kLeaderboardHighScore, 900);
+        EXPECT_EQ(log.count(std::string("held a damaged best (a ") + c.type + " value); 900 replaces it"), 1);
+        GooglePlayServices::submitScore(kLeaderboardHighScore, 800);
+        EXPECT_EQ(table.best(kLeaderboardHighScore), 900);
+        GooglePlayServices::showLeaderboards();
+        EXPECT_EQ(text("highScoreBest"), "High score: 900");
+        ASSERT_TRUE(tapOverlay("closeButton"));
+    }
+}
+
 TEST_F(DesktopServicesTest, AnEmptyBoardShowsNoneYet) {
     GooglePlayServices::showLeaderboards();
     EXPECT_EQ(text("highScoreBest"), "High score: none yet");
