@@ -20,6 +20,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -509,6 +510,59 @@ TEST_F(StoreTest, FailedWritesAreReportedAndKeepThePreviousValue) {
         ASSERT_TRUE(reopened.open(path));
         EXPECT_EQ(reopened.getString("progress"), "before");
     }
+}
+
+// Another program left a huge value, or one of a type this store never writes. A reader bounded
+// by what its values can honestly be gets nothing for it, logged, and the value is never loaded.
+TEST_F(StoreTest, AValueLongerThanItsReaderAllowsOrNotABlobReadsAsDamagedWithoutBeingLoaded) {
+    constexpr sqlite3_int64 kHuge = 20000000;
+    {
+        engine::Store store;
+        ASSERT_TRUE(store.open(path));
+        ASSERT_TRUE(store.setString("honest", "12345"));
+    }
+    runSql(path, "INSERT INTO kv VALUES ('huge', zeroblob(20000000)), ('text', 'a text value'), ('number', 7)");
+    engine::Store store;
+    ASSERT_TRUE(store.open(path));
+    struct Case {
+        const char* key;
+        std::size_t bound;
+        std::optional<std::string> expected;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {"honest", 11, "12345", nullptr},
+        {"honest", 5, "12345", nullptr},
+        {"honest", 4, std::nullopt, "is 5 bytes, longer than any it holds honestly; it reads as damaged"},
+        {"missing", 11, "", nullptr},
+        {"huge", 11, std::nullopt, "is 20000000 bytes"},
+        // Past the store's own ceiling, whatever the reader allows.
+        {"huge", static_cast<std::size_t>(kHuge), std::nullopt, "is 20000000 bytes"},
+        {"text", 100, std::nullopt, "is a text value, which this store never writes"},
+        {"number", 100, std::nullopt, "is a integer value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " within " + std::to_string(c.bound));
+        engine::LogCapture capture;
+        sqlite3_int64 current = 0;
+        sqlite3_int64 highest = 0;
+        sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &current, &highest, 1);
+        EXPECT_EQ(store.getBoundedString(c.key, c.bound), c.expected);
+        sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &current, &highest, 0);
+        EXPECT_LT(highest, kHuge / 4) << "the value was loaded";
+        if (c.logged == nullptr)
+            EXPECT_TRUE(capture.lines().empty());
+        else
+            EXPECT_EQ(capture.count(c.logged), 1);
+    }
+    // The unbounded read reads a damaged value as empty.
+    EXPECT_EQ(store.getString("huge"), "");
+    // A value too long to be read back is not written.
+    engine::LogCapture capture;
+    EXPECT_FALSE(store.setString("long", std::string(engine::Store::kMaxValueBytes + 1, 'x')));
+    EXPECT_EQ(capture.count("cannot write 'long'"), 1);
+    EXPECT_TRUE(store.setString("long", std::string(engine::Store::kMaxValueBytes, 'x')));
+    EXPECT_EQ(store.getString("long").size(), engine::Store::kMaxValueBytes);
 }
 
 TEST_F(StoreTest, AGroupOfWritesIsKeptWholeOrNotAtAll) {
