@@ -9,7 +9,6 @@
 #include "engine/core/view.h"
 #include "scenes/game_app.h"
 
-
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -157,9 +156,9 @@ int main(int argc, char** argv) {
     for (int pair = 0; pair <= pairs; ++pair) {
         // A fresh store each time: the launch of a player's first day, as the plain program has none.
         const std::string store = scratch.path("store" + std::to_string(pair) + ".db");
-        const std::vector<std::string> hostRun = {host,        "--headless", "--size",  "1080x1920",
-                                                  "--store",   store,        "--frames", "1",
-                                                  "--screenshot", scratch.path("first.png")};
+        const std::vector<std::string> hostRun = {
+            host,  "--headless", "--size", "1080x1920",    "--store",
+            store, "--frames",   "1",      "--screenshot", scratch.path("first.png")};
         const std::vector<std::string> plainRun = {plain, pack.string(), scratch.path("plain.png")};
         // Who goes first alternates, so a slow moment falls on both sides alike.
         Cost hostCost;
