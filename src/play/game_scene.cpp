@@ -59,7 +59,7 @@ void GameScene::layout() {
 }
 
 void GameScene::saveLiveRun() {
-    HUD* panel = wrapper::getHUD();
+    auto* panel = dynamic_cast<HUD*>(wrapper::getHUD());
     if (panel == nullptr || panel->isGameOver() || panel->getParent() == nullptr) return;
     if (auto* quiz = dynamic_cast<Quizer*>(panel->getParent()->getChildByName("Quizer"))) quiz->saveRun();
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "bank/quiz_graphic.h"
@@ -105,7 +106,11 @@ void Quizer::getQuiz(HUD* hud) {
 
     answerPanel = engine::Sprite::createWithSpriteFrameName("QuestionsBG.png");
     answerPanel->setName("answerPanel");
-    answerPanel->setPosition(vw / 2.0f, vh / 7.5f + vh / 7.5f);
+    // The grid stays clear of the banner at the bottom: on a screen whose panel would reach under
+    // it, the panel stands on the banner's top edge instead.
+    const float bannerTop = vh * AdMob::kBannerHeightShare;
+    answerPanel->setPosition(
+        vw / 2.0f, std::max(vh / 7.5f + vh / 7.5f, bannerTop + answerPanel->getBoundingBox().size.height / 2.0f));
 
     addChild(hintMenu, 1);
     addChild(answerPanel, 1);
@@ -137,6 +142,7 @@ void Quizer::getQuiz(HUD* hud) {
     captionLabel->setTextColor(engine::Color4B{0, 0, 0, 255});
     captionLabel->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
     captionLabel->setPosition(vw / 2.0f, questionPicture->getPositionY() + picture.size.height / 2.0f);
+    fitCaption(barBottom, margin);
     addChild(captionLabel, 3);
 
     // The slot bracket: a bar with a stem down to each slot and one up to the picture.
@@ -259,6 +265,61 @@ void Quizer::getQuiz(HUD* hud) {
             if (restoring->slotFilled[static_cast<std::size_t>(slot)]) placeAnswer(slot);
         PosReach = restoring->nextSlot;
         elapsed = static_cast<float>(restoring->elapsedMilliseconds) / 1000.0f;
+    }
+    setOptionHitAreas(panel);
+}
+
+void Quizer::fitCaption(float barBottom, float margin) {
+    // The caption's size is the same on every screen: a long one would run off a narrow screen,
+    // over the hint button beside it, or up into the top bar. It keeps its size where it fits and
+    // shrinks where it does not.
+    const float vw = engine::Director::getInstance().getVisibleSize().width;
+    const float bottom = captionLabel->getPositionY();
+    captionLabel->shrinkToFit(engine::Size(vw - 2.0f * margin, std::max(1.0f, barBottom - margin - bottom)));
+    const engine::Rect hint = hintButton->getBoundingBox();
+    const bool besideHint =
+        bottom + captionLabel->getContentSize().height > hint.getMinY() - margin && bottom < hint.getMaxY() + margin;
+    if (besideHint) {
+        // Centred, so as far from the middle on the left as the hint button allows on the right.
+        const float halfRoom = hint.getMinX() - margin - captionLabel->getPositionX();
+        captionLabel->shrinkToFit(engine::Size(std::max(1.0f, 2.0f * halfRoom), captionLabel->getContentSize().height));
+    }
+}
+
+void Quizer::setOptionHitAreas(const engine::Rect& panel) {
+    // A finger needs a larger target than an option's picture: each option takes the touches of
+    // its whole cell of the grid, out to the panel's rim and halfway to its neighbours. What is
+    // drawn stays as it is. The menu sits at the layer's origin, so its coordinates are the panel's.
+    // A continued run's screen lacks the options taken away before: a column's (or row's) place
+    // is then read from any other option in it, else mirrored from the opposite one, else a third
+    // of the panel. Options of one kind share a size, so these are the places the full grid had.
+    auto place = [this](int first, int step, bool across) -> std::optional<float> {
+        for (int i = 0; i < 3; ++i)
+            if (engine::Node* button = answerMenu->getChildByTag(first + i * step))
+                return across ? button->getPositionX() : button->getPositionY();
+        return std::nullopt;
+    };
+    auto line = [&place](int first, int step, bool across, float low, float high) {
+        std::array<std::optional<float>, 3> at = {place(first, step, across),
+                                                  place(first + (across ? 1 : 3), step, across),
+                                                  place(first + (across ? 2 : 6), step, across)};
+        const float middle = (low + high) / 2.0f;
+        const float third = (high - low) / 3.0f;
+        const float lowPlace = at[0] ? *at[0] : at[2] ? 2.0f * middle - *at[2] : low + third / 2.0f;
+        const float highPlace = at[2] ? *at[2] : at[0] ? 2.0f * middle - *at[0] : high - third / 2.0f;
+        const float midPlace = at[1] ? *at[1] : middle;
+        return std::array<float, 4>{low, (lowPlace + midPlace) / 2.0f, (midPlace + highPlace) / 2.0f, high};
+    };
+    const std::array<float, 4> columns = line(1, 3, true, panel.getMinX(), panel.getMaxX());
+    const std::array<float, 4> rows = line(1, 1, false, panel.getMinY(), panel.getMaxY());
+    for (int position = 1; position <= 9; ++position) {
+        auto* button = dynamic_cast<engine::ImageButton*>(answerMenu->getChildByTag(position));
+        if (button == nullptr) continue;
+        const auto row = static_cast<std::size_t>((position - 1) / 3);
+        const auto column = static_cast<std::size_t>((position - 1) % 3);
+        const engine::Rect cell(columns[column], rows[row], columns[column + 1] - columns[column],
+                                rows[row + 1] - rows[row]);
+        button->setHitArea(button->getNodeToParentTransform().inverse().apply(cell));
     }
 }
 

@@ -85,10 +85,10 @@ bool ResumePanel::init() {
     addChild(resumeTitle, 2);
     addChild(resumeFigures, 2);
 
-    continueButton = wordButton("Continue", fontSize, [this](engine::Ref* sender) { continueAction(sender); },
-                                "continueButton");
-    giveUpButton =
-        wordButton("Give up", fontSize, [this](engine::Ref* sender) { giveUpAction(sender); }, "giveUpButton");
+    continueButton = wordButton(
+        "Continue", fontSize, [this](engine::Ref* sender) { continueAction(sender); }, "continueButton");
+    giveUpButton = wordButton(
+        "Give up", fontSize, [this](engine::Ref* sender) { giveUpAction(sender); }, "giveUpButton");
     if (continueButton == nullptr || giveUpButton == nullptr) return false;
     // Side by side at the foot of the box, each as wide as a third of it at most.
     for (engine::ImageButton* button : {continueButton, giveUpButton}) {
