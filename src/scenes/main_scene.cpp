@@ -95,6 +95,8 @@ MainScene::~MainScene() { wrapper::releaseMS(this); }
 
 bool MainScene::isListenerDisabled() { return disableListener; }
 
+void MainScene::setListenerDisabled(bool disabled) { disableListener = disabled; }
+
 void MainScene::resetForTesting() { disableListener = false; }
 
 // --- Section: layout ---
@@ -210,11 +212,10 @@ bool MainScene::init() {
             disableListener = true;
         }
     } else if (const std::optional<SavedRun> unfinished = SavedRunStore::load()) {
-        // A run the game was ended in: offered before anything else, under the same guard.
-        if (ResumePanel* offer = ResumePanel::create(*unfinished)) {
-            addChild(offer, 20);
-            disableListener = true;
-        }
+        // A run the game was ended in: offered before anything else, under the same guard, which
+        // the offer raises while it is on screen (a menu built and replaced in one frame must not
+        // leave it up for the next one).
+        if (ResumePanel* offer = ResumePanel::create(*unfinished)) addChild(offer, 20);
     }
 
     addChild(buttonMenu, 2);

@@ -49,6 +49,8 @@ public:
 
     // The input guard, set while the introduction is up; it outlives every menu.
     static bool isListenerDisabled();
+    // Raised and lowered by the offer of an unfinished run as it comes on and leaves the screen.
+    static void setListenerDisabled(bool disabled);
     // The guard as the library loads it (down), for tests.
     static void resetForTesting();
 

@@ -8,6 +8,7 @@
 #include "engine/core/sprite.h"
 #include "platform/wrapper.h"
 #include "play/game_scene.h"
+#include "scenes/main_scene.h"
 
 #include <algorithm>
 #include <string>
@@ -109,12 +110,25 @@ bool ResumePanel::init() {
     return true;
 }
 
+void ResumePanel::onEnter() {
+    Layer::onEnter();
+    if (!answered) MainScene::setListenerDisabled(true);
+}
+
+void ResumePanel::onExit() {
+    Layer::onExit();
+    // Replaced unanswered (another scene won the same frame): the next menu starts unguarded.
+    if (!answered) MainScene::setListenerDisabled(false);
+}
+
 void ResumePanel::continueAction(engine::Ref*) { leave(false); }
 
 void ResumePanel::giveUpAction(engine::Ref*) { leave(true); }
 
 void ResumePanel::leave(bool giveUp) {
     // A second press before the scene changes must not build a second run.
+    if (answered) return;
+    answered = true;
     continueButton->setEnabled(false);
     giveUpButton->setEnabled(false);
     // The menu's guard goes down with the menu: the next one answers as usual.

@@ -20,6 +20,9 @@ public:
     static ResumePanel* create(const SavedRun& run);
 
     bool init() override;
+    // The menu's guard is up exactly while an offer not yet answered is on screen.
+    void onEnter() override;
+    void onExit() override;
     // Continue or give up: the menu gives way to the run at once.
     void continueAction(engine::Ref* sender);
     void giveUpAction(engine::Ref* sender);
@@ -39,4 +42,5 @@ private:
     void leave(bool giveUp);
 
     SavedRun run;
+    bool answered = false;
 };

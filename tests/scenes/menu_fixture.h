@@ -6,6 +6,7 @@
 
 #include "engine/core/menu.h"
 #include "play/game_scene.h"
+#include "progress/saved_run.h"
 #include "scenes/hello_world.h"
 #include "scenes/main_scene.h"
 
@@ -17,8 +18,14 @@ class MenuSceneTest : public SceneTest {
 protected:
     void resetUnitState() override { MainScene::resetForTesting(); }
 
-    // A new menu scene made the running one. `firstLaunch` false marks the store as launched before.
+    // A new menu scene made the running one, as the home button leaves it: any run a test left
+    // mid-way is over, not offered. `firstLaunch` false marks the store as launched before.
     MainScene* launch(bool firstLaunch = false) {
+        SavedRunStore::clear();
+        return relaunch(firstLaunch);
+    }
+    // The same as a launch after the game was ended: a run kept in the store is offered.
+    MainScene* relaunch(bool firstLaunch = false) {
         if (!firstLaunch) wrapper::loadData("firstTime");
         harness->runScene(HelloWorld::createScene());
         return menu();

@@ -17,6 +17,7 @@
 #include "play/game_scene.h"
 #include "play/quizer.h"
 #include "progress/hud.h"
+#include "progress/saved_run.h"
 #include "scenes/free_stuff.h"
 #include "scenes/hello_world.h"
 #include "scenes/main_scene.h"
@@ -202,8 +203,9 @@ protected:
         MainScene::resetForTesting();
         // Not a first launch: no introduction over the menu.
         wrapper::loadData("firstTime");
-        // As the home button leaves it: the run's banner gone.
+        // As the home button leaves it: the run's banner gone, the run over rather than kept.
         AdMob::hideBannerAd();
+        SavedRunStore::clear();
         harness.runScene(HelloWorld::createScene());
         seconds(1.0f);
     }
