@@ -19,6 +19,7 @@
 #include "platform/wrapper.h"
 #include "play/quizer.h"
 #include "progress/hud.h"
+#include "progress/saved_run.h"
 
 namespace {
 
@@ -89,7 +90,8 @@ bool Bot::frame(float dt) {
     }
     if (wait <= 0.0) {
         // A screen whose goal is out of reach waits a little and looks again.
-        if (!(playOverlay() || playIntroduction() || playGameOver() || playQuestion() || playMenu())) wait = 0.1;
+        if (!(playOverlay() || playIntroduction() || playResume() || playGameOver() || playQuestion() || playMenu()))
+            wait = 0.1;
     }
     if (failure) return false;
     return options.runs == 0 || finished < options.runs;
@@ -132,6 +134,30 @@ bool Bot::playIntroduction() {
     if (!picture("introduction", 0.6)) return true;
     tap(start);
     think(0.5, 1.2);
+    return true;
+}
+
+bool Bot::playResume() {
+    engine::ImageButton* keep = activeInScene("continueButton");
+    engine::ImageButton* drop = activeInScene("giveUpButton");
+    if (keep == nullptr || drop == nullptr) return false;
+    if (!picture("resume_offer", 0.3)) return true;
+    if (uniform() < 0.15) {
+        // Given up, the run ends at once and stores what it had: said first, as before the tap
+        // that takes a last life, so that a kill test knows the figures about to be stored.
+        const std::optional<SavedRun> kept = SavedRunStore::load();
+        noteRunStart();
+        engine::log("bot ending run %lld: score %d, best row %d, x2 %d", runNumber, kept ? kept->score : 0,
+                    kept ? kept->maxRow : 0, wrapper::loadData("x2Score"));
+        std::printf("bot gave up run %lld: score %d, best row %d\n", runNumber, kept ? kept->score : 0,
+                    kept ? kept->maxRow : 0);
+        std::fflush(stdout);
+        tap(drop);
+    } else {
+        continuing = true;
+        tap(keep);
+    }
+    think(0.5, 1.0);
     return true;
 }
 
@@ -185,7 +211,22 @@ bool Bot::playQuestion() {
 
     // A new answer menu is a new question; the one before was completed.
     if (questionMenu.get() != menu) {
-        if (questionMenu) {
+        if (continuing) {
+            // The continued run as the game shows it: its figures, the options on the grid and
+            // the answers in their slots, for a kill test to compare with the run it kept.
+            continuing = false;
+            std::string options;
+            for (int tag = 1; tag <= 9; ++tag)
+                options += menu->getChildByTag(tag) != nullptr ? '1' : '0';
+            std::string slots;
+            for (int slot = 1; slot <= 5; ++slot)
+                slots += quizer->getChildByName("placed" + std::to_string(slot)) != nullptr ? '1' : '0';
+            std::printf("bot continued run %lld: lives %d, score %d, row %d, best row %d, kind %d, options %s, "
+                        "slots %s\n",
+                        runNumber, hud->lives, hud->score, hud->row, hud->maxRow, quizer_state::state(),
+                        options.c_str(), slots.c_str());
+            std::fflush(stdout);
+        } else if (questionMenu) {
             ++questions;
             sinceScored = 0.0;
         }

@@ -49,6 +49,8 @@ private:
     // --- Section: screens ---
     bool playOverlay();
     bool playIntroduction();
+    // The offer of a run the game was ended in: continued, now and then given up.
+    bool playResume();
     bool playGameOver();
     bool playQuestion();
     bool playMenu();
@@ -86,6 +88,8 @@ private:
     engine::RefPtr<engine::Menu> questionMenu;
     bool wrongFirst = false;
     bool hintPlanned = false;
+    // A run continued from the offer, whose first screen is reported as the game shows it.
+    bool continuing = false;
     double sinceScored = -1.0;
 
     // The buttons the bot means to press on the menu, in order; a goal not in reach for a few

@@ -230,7 +230,13 @@ bool save(const SavedRun& run) { return engine::Store::getInstance().setString(S
 
 std::optional<SavedRun> load() {
     engine::Store& store = engine::Store::getInstance();
-    const std::string text = store.getString(SavedRun::kKey);
+    // Read no further than an honest saved run reaches: a longer value is damaged.
+    const std::optional<std::string> bounded = store.getBoundedString(SavedRun::kKey, SavedRun::kMaxText);
+    if (!bounded) {
+        setAside("it is longer than a saved run can be");
+        return std::nullopt;
+    }
+    const std::string& text = *bounded;
     if (text.empty()) return std::nullopt;
     std::string problem;
     std::optional<SavedRun> run = SavedRun::decode(text, problem);

@@ -14,12 +14,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/core/store.h"
 #include "platform/wrapper.h"
+#include "progress/saved_run.h"
 
 namespace {
 
@@ -93,7 +95,8 @@ std::string describe(const Figures& f) {
 // journal that the opener rolls back, which a read-only opener could not), checks it whole, and
 // decodes every value the game keeps: each must be the scrambled text of an int. Counts what it
 // checked.
-bool readStore(const std::string& path, Figures& figures, std::string& problem, long long& checked) {
+bool readStore(const std::string& path, Figures& figures, std::optional<SavedRun>& savedRun, std::string& problem,
+               long long& checked) {
     sqlite3* database = nullptr;
     if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         problem = "the store does not open";
@@ -110,11 +113,33 @@ bool readStore(const std::string& path, Figures& figures, std::string& problem, 
     }
     sqlite3_finalize(statement);
     figures = Figures{};
+    savedRun.reset();
     if (good && sqlite3_prepare_v2(database, "SELECT key, value FROM kv", -1, &statement, nullptr) == SQLITE_OK) {
         while (sqlite3_step(statement) == SQLITE_ROW) {
             const std::string key(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
             const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(statement, 1));
             const int size = sqlite3_column_bytes(statement, 1);
+            if (key == SavedRun::kKey || key == "savedRunSetAside") {
+                // The run in play is kept as text: it must read back whole, and never be set aside.
+                const std::string kept =
+                    bytes != nullptr ? std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size))
+                                     : std::string();
+                ++checked;
+                if (key != SavedRun::kKey && !kept.empty()) {
+                    problem = "a saved run was set aside";
+                    good = false;
+                    break;
+                }
+                if (key != SavedRun::kKey || kept.empty()) continue;
+                std::string why;
+                savedRun = SavedRun::decode(kept, why);
+                if (!savedRun) {
+                    problem = "the saved run does not decode: " + why;
+                    good = false;
+                    break;
+                }
+                continue;
+            }
             std::string text;
             for (int i = 0; i < size; ++i)
                 text.push_back(static_cast<char>(bytes[i] ^ ((VANTREL_SCRAMBLE_BASE + i) & 0xFF)));
@@ -280,10 +305,17 @@ TEST_F(BotTest, KilledAtRandomInstantsTheStoreKeepsAWholeNumberOfRuns) {
     long long valuesChecked = 0;
     long long lostOrTorn = 0;
     long long journalsRolledBack = 0;
+    long long runsContinued = 0;
+    long long runsGivenUp = 0;
+    long long answersChecked = 0;
+    long long lostOrTwice = 0;
     std::string storePath;
     Figures before;
+    // The run the last kill left in the store, which this launch must offer.
+    std::optional<SavedRun> offered;
     for (long long round = 0; round < kills; ++round) {
         if (round % kKillsPerStore == 0) {
+            offered.reset();
             // A fresh store now and then; every other one starts at level 30, where runs earn LP.
             storePath = scratch.path("kill" + std::to_string(round) + ".db");
             before = Figures{};
@@ -340,14 +372,72 @@ TEST_F(BotTest, KilledAtRandomInstantsTheStoreKeepsAWholeNumberOfRuns) {
         }
         runsFinished += static_cast<long long>(runs.size());
 
+        // The launch found the run the last kill left: continued, it shows what was kept;
+        // given up, it ends with the kept figures.
+        bool answered = false;
+        for (const std::string& line : hosttest::lines(hosttest::readFile(outPath))) {
+            long long number = 0;
+            int lives = 0, score = 0, row = 0, maxRow = 0, kind = 0;
+            char options[10] = {};
+            char slots[6] = {};
+            if (std::sscanf(line.c_str(),
+                            "bot continued run %lld: lives %d, score %d, row %d, best row %d, kind %d, options %9s, "
+                            "slots %5s",
+                            &number, &lives, &score, &row, &maxRow, &kind, options, slots) == 8) {
+                if (!offered || answered) {
+                    ++lostOrTwice;
+                    ADD_FAILURE() << "kill " << round << ": a run continued that was not kept: " << line;
+                    continue;
+                }
+                answered = true;
+                std::string keptOptions;
+                for (int position = 1; position <= 9; ++position)
+                    keptOptions += offered->options[static_cast<std::size_t>(position)].empty() ? '0' : '1';
+                std::string keptSlots;
+                for (int slot = 1; slot <= 5; ++slot)
+                    keptSlots += offered->slotFilled[static_cast<std::size_t>(slot)] ? '1' : '0';
+                // Only the slots a question has are shown.
+                const std::size_t slotsShown = offered->kind == 2 ? 5u : offered->kind == 3 ? 2u : 0u;
+                keptSlots.replace(slotsShown, std::string::npos, 5 - slotsShown, '0');
+                const bool same = lives == offered->lives && score == offered->score && row == offered->row &&
+                                  maxRow == offered->maxRow && kind == offered->kind && keptOptions == options &&
+                                  keptSlots == slots;
+                if (!same) {
+                    ++lostOrTwice;
+                    ADD_FAILURE() << "kill " << round << ": kept lives " << offered->lives << ", score "
+                                  << offered->score << ", row " << offered->row << ", best row " << offered->maxRow
+                                  << ", kind " << offered->kind << ", options " << keptOptions << ", slots "
+                                  << keptSlots << "; continued as: " << line;
+                }
+                ++runsContinued;
+                answersChecked += static_cast<long long>(std::count(keptSlots.begin(), keptSlots.end(), '1') +
+                                                         std::count(keptOptions.begin(), keptOptions.end(), '0'));
+            } else if (std::sscanf(line.c_str(), "bot gave up run %lld: score %d, best row %d", &number, &score,
+                                   &maxRow) == 3) {
+                if (!offered || answered || score != offered->score || maxRow != offered->maxRow) {
+                    ++lostOrTwice;
+                    ADD_FAILURE() << "kill " << round << ": a run given up that was not the one kept: " << line;
+                }
+                answered = true;
+                ++runsGivenUp;
+            }
+        }
+
         std::error_code ignored;
         if (std::filesystem::exists(storePath + "-journal", ignored)) ++journalsRolledBack;
         Figures after;
+        std::optional<SavedRun> keptNow;
         std::string problem;
-        if (!readStore(storePath, after, problem, valuesChecked)) {
+        if (!readStore(storePath, after, keptNow, problem, valuesChecked)) {
             ++lostOrTorn;
             ADD_FAILURE() << "kill " << round << ": " << problem;
+            offered.reset();
             continue;
+        }
+        // A kill before the offer was answered leaves it as it was.
+        if (offered && !answered && keptNow != offered) {
+            ++lostOrTwice;
+            ADD_FAILURE() << "kill " << round << ": the kept run was neither continued, given up nor kept";
         }
         const bool ended = ending.number > static_cast<long long>(runs.size());
         // What the kill interrupted: a run's end not yet reported may or may not be stored, whole.
@@ -368,6 +458,17 @@ TEST_F(BotTest, KilledAtRandomInstantsTheStoreKeepsAWholeNumberOfRuns) {
         const bool asBefore = stored == kept;
         const bool withTheEnd = ended && stored == withEnding;
         if (withTheEnd) ++endsCommittedUnreported;
+        // The end that stored a run's results made it one that cannot be continued, in the same
+        // transaction; an end not stored left it to continue.
+        if (withTheEnd && keptNow) {
+            ++lostOrTwice;
+            ADD_FAILURE() << "kill " << round << ": a run whose results were stored is still kept";
+        }
+        if (ended && asBefore && !withTheEnd && !keptNow) {
+            ++lostOrTwice;
+            ADD_FAILURE() << "kill " << round << ": the run that was ending was neither stored nor kept";
+        }
+        offered = keptNow;
         if (!asBefore && !withTheEnd) {
             ++lostOrTorn;
             ADD_FAILURE() << "kill " << round << ": stored " << describe(stored) << ", after " << runs.size()
@@ -382,7 +483,12 @@ TEST_F(BotTest, KilledAtRandomInstantsTheStoreKeepsAWholeNumberOfRuns) {
                 "torn\n",
                 kills, runsFinished, endsInterrupted, endsCommittedUnreported, journalsRolledBack, valuesChecked,
                 lostOrTorn);
+    std::printf("kill test: %lld runs continued, %lld given up, %lld answers checked (placed or taken away), %lld "
+                "lost or counted twice\n",
+                runsContinued, runsGivenUp, answersChecked, lostOrTwice);
     EXPECT_EQ(lostOrTorn, 0);
+    EXPECT_EQ(lostOrTwice, 0);
+    EXPECT_GT(runsContinued, 0);
     EXPECT_GT(runsFinished, 0);
 }
 
