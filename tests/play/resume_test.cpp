@@ -1,0 +1,296 @@
+// Tests of a run kept across the end of the process: the screen a continued run rebuilds against
+// the one left behind, for each kind of question with answers placed and options taken away; the
+// figures and the stopwatch it comes back with; its results stored once when it ends, continued or
+// given up; a saved run that is damaged, of another version or not of the bank set aside with a
+// line while the menu shows as usual; the background keeping the run; a hint kept with the run.
+#include "tests/support/run_fixture.h"
+
+#include "engine/core/label.h"
+#include "engine/core/log.h"
+#include "engine/core/store.h"
+#include "progress/saved_run.h"
+#include "scenes/game_app.h"
+#include "scenes/hello_world.h"
+#include "scenes/main_scene.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using engine::Node;
+
+class ResumeTest : public RunFixture {
+protected:
+    // What the question shows, one line a node of the quiz layer's tree, in a stable order.
+    std::vector<std::string> questionTree() const {
+        std::vector<std::string> lines;
+        describe(quiz(), "", lines);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+    static void describe(Node* node, const std::string& path, std::vector<std::string>& lines) {
+        if (node == nullptr) return;
+        const std::string here = path + "/" + node->typeName() + ":" + node->getName() + "#" +
+                                 std::to_string(node->getTag());
+        char figures[160];
+        std::snprintf(figures, sizeof figures, " at %.3f,%.3f scale %.4f,%.4f size %.2fx%.2f z %d opacity %d",
+                      node->getPositionX(), node->getPositionY(), node->getScaleX(), node->getScaleY(),
+                      node->getContentSize().width, node->getContentSize().height, node->getLocalZOrder(),
+                      node->getOpacity());
+        std::string line = here + figures + (node->isVisible() ? " shown" : " hidden");
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) line += " frame " + sprite->getSpriteFrameName();
+        if (auto* button = dynamic_cast<engine::ImageButton*>(node)) {
+            const engine::Rect& area = button->getHitArea();
+            std::snprintf(figures, sizeof figures, " hit %.2f,%.2f %.2fx%.2f", area.origin.x, area.origin.y,
+                          area.size.width, area.size.height);
+            line += std::string(button->isEnabled() ? " enabled" : " disabled") + figures;
+        }
+        if (auto* label = dynamic_cast<engine::Label*>(node)) line += " text " + label->getString();
+        lines.push_back(line);
+        for (Node* child : node->getChildren())
+            describe(child, here, lines);
+    }
+
+    // The process ends here: what lives in memory is gone, the store stays. The next launch comes
+    // to the menu, which offers the kept run.
+    MainScene* relaunch() {
+        harness->runScene(engine::Scene::create());
+        harness->advanceFrames(1);
+        QuizGraphic::resetForTests();
+        quizer_state::resetForTests();
+        PointSystem::resetForTests();
+        wrapper::resetForTesting();
+        MainScene::resetForTesting();
+        wrapper::loadData("firstTime");
+        harness->runScene(HelloWorld::createScene());
+        harness->advanceFrames(70);
+        return dynamic_cast<MainScene*>(named("MainScene"));
+    }
+    static int countPrefix(const engine::LogCapture& log, const std::string& prefix) {
+        return static_cast<int>(std::count_if(log.lines().begin(), log.lines().end(), [&prefix](const std::string& line) {
+            return line.rfind(prefix, 0) == 0;
+        }));
+    }
+    std::optional<SavedRun> kept() {
+        std::string problem;
+        return SavedRun::decode(engine::Store::getInstance().getString(SavedRun::kKey), problem);
+    }
+    // A run left on a question of the kind with its first right answer placed (kinds 2 and 3) and
+    // one option taken away by a wrong answer.
+    void playInto(int wanted) {
+        startRun();
+        askKind(wanted);
+        harness->advanceFrames(90);
+        // The question as redrawn is the one a first answer keeps.
+        tapOption(wrongPosition());
+        harness->advanceFrames(40);
+        if (wanted != 1) tapOption(rightPosition(1));
+        harness->advanceFrames(90);
+    }
+};
+
+TEST_F(ResumeTest, ContinuingRebuildsTheSameScreenAndFiguresForEveryKind) {
+    for (const int wanted : {1, 2, 3}) {
+        SCOPED_TRACE("kind " + std::to_string(wanted));
+        SavedRunStore::clear();
+        playInto(wanted);
+        ASSERT_EQ(kind(), wanted);
+        const std::vector<std::string> before = questionTree();
+        const int lives = hud()->lives;
+        const int score = hud()->score;
+        const int row = hud()->row;
+        const int maxRow = hud()->maxRow;
+        const std::string rowText = hud()->rowLabel->getString();
+        const std::optional<SavedRun> run = kept();
+        ASSERT_TRUE(run.has_value());
+        EXPECT_EQ(run->lives, lives);
+        EXPECT_EQ(lives, 2) << "the wrong answer took a life";
+        // Index 0, the wrong option and, in kinds 2 and 3, the right one placed in its slot.
+        EXPECT_EQ(std::count(run->options.begin(), run->options.end(), ""), wanted == 1 ? 2 : 3);
+
+        MainScene* menu = relaunch();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(named("ResumePanel"), nullptr);
+        EXPECT_TRUE(MainScene::isListenerDisabled());
+        tapNode(named("continueButton"));
+        harness->advanceFrames(2);
+        ASSERT_NE(quiz(), nullptr);
+        EXPECT_FALSE(MainScene::isListenerDisabled());
+        EXPECT_NEAR(quiz()->elapsed, static_cast<float>(run->elapsedMilliseconds) / 1000.0f, 0.05f);
+        harness->advanceFrames(90);
+        EXPECT_EQ(kind(), wanted);
+        EXPECT_EQ(questionTree(), before);
+        EXPECT_EQ(hud()->lives, lives);
+        EXPECT_EQ(hud()->score, score);
+        EXPECT_EQ(hud()->row, row);
+        EXPECT_EQ(hud()->maxRow, maxRow);
+        EXPECT_EQ(hud()->rowLabel->getString(), rowText);
+        EXPECT_EQ(hud()->livesLabel->getString(), "Lives 2");
+
+        // The rest of the question answers as it would have: the right answers complete it.
+        const int slots = wanted == 1 ? 1 : wanted == 2 ? 5 : 2;
+        for (int n = wanted == 1 ? 1 : 2; n <= slots; ++n)
+            tapOption(rightPosition(n));
+        harness->advanceFrames(2);
+        EXPECT_EQ(hud()->row, row + 1);
+        EXPECT_GT(hud()->score, score);
+    }
+}
+
+TEST_F(ResumeTest, AContinuedRunStoresItsResultsOnceWithTheScoreFromBeforeTheEnd) {
+    engine::LogCapture log;
+    startRun();
+    harness->advanceFrames(60);
+    const int k = kind();
+    for (int n = 1; n <= (k == 1 ? 1 : k == 2 ? 5 : 2); ++n)
+        tapOption(rightPosition(n));
+    harness->advanceFrames(60);
+    const int earned = hud()->score;
+    ASSERT_GT(earned, 0);
+    relaunch();
+    tapNode(named("continueButton"));
+    harness->advanceFrames(60);
+    ASSERT_EQ(hud()->score, earned);
+    for (int tries = 0; tries < 12 && hud()->lives > 0; ++tries) {
+        harness->advanceFrames(30);
+        tapOption(wrongPosition());
+    }
+    harness->advanceFrames(60);
+    ASSERT_NE(named("GameOver"), nullptr);
+    EXPECT_EQ(log.count("In HUD GAMEOVER"), 1);
+    EXPECT_EQ(wrapper::loadData("exp"), earned);
+    EXPECT_EQ(wrapper::loadData("highScore"), earned);
+    EXPECT_EQ(wrapper::loadData("maxRow"), 1);
+    EXPECT_EQ(engine::Store::getInstance().getString(SavedRun::kKey), "");
+    // Nothing is offered again, and the menu answers touches.
+    relaunch();
+    EXPECT_EQ(named("ResumePanel"), nullptr);
+    EXPECT_FALSE(MainScene::isListenerDisabled());
+    EXPECT_EQ(wrapper::loadData("exp"), earned);
+}
+
+TEST_F(ResumeTest, GivingUpStoresTheResultsOnceAndShowsTheGameOverPanel) {
+    engine::LogCapture log;
+    startRun();
+    harness->advanceFrames(60);
+    const int k = kind();
+    for (int n = 1; n <= (k == 1 ? 1 : k == 2 ? 5 : 2); ++n)
+        tapOption(rightPosition(n));
+    harness->advanceFrames(60);
+    const int earned = hud()->score;
+    relaunch();
+    tapNode(named("giveUpButton"));
+    // A second press before the scene changes builds nothing more.
+    tapNode(named("giveUpButton"));
+    harness->advanceFrames(60);
+    ASSERT_NE(named("GameOver"), nullptr);
+    EXPECT_TRUE(hud()->isGameOver());
+    EXPECT_EQ(hud()->lives, 0);
+    EXPECT_EQ(log.count("In HUD GAMEOVER"), 1);
+    EXPECT_EQ(wrapper::loadData("exp"), earned);
+    EXPECT_EQ(wrapper::loadData("highScore"), earned);
+    EXPECT_EQ(engine::Store::getInstance().getString(SavedRun::kKey), "");
+    // Home: the menu as usual, no offer, no guard, and the figures as the end left them.
+    harness->advanceFrames(60);
+    tapNode(named("homeButton"));
+    harness->advanceFrames(70);
+    ASSERT_NE(named("MainScene"), nullptr);
+    EXPECT_EQ(named("ResumePanel"), nullptr);
+    EXPECT_FALSE(MainScene::isListenerDisabled());
+    EXPECT_EQ(wrapper::loadData("exp"), earned);
+}
+
+TEST_F(ResumeTest, ASavedRunThatCannotBeReadIsSetAsideWithALineAndTheMenuShowsAsUsual) {
+    startRun();
+    harness->advanceFrames(30);
+    const std::string good = engine::Store::getInstance().getString(SavedRun::kKey);
+    ASSERT_FALSE(good.empty());
+    std::string otherVersion = good;
+    otherVersion.replace(0, otherVersion.find('\n'), "vantrel-run 2");
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"damaged", good.substr(0, good.size() / 2) + "\x01\xff"},
+        {"another version", otherVersion},
+        {"too long", good + std::string(SavedRun::kMaxText, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(engine::Store::getInstance().setString(SavedRun::kKey, c.text));
+        engine::LogCapture log;
+        MainScene* menu = relaunch();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(named("ResumePanel"), nullptr);
+        EXPECT_FALSE(MainScene::isListenerDisabled());
+        EXPECT_EQ(countPrefix(log, "Saved run set aside: "), 1);
+        EXPECT_EQ(engine::Store::getInstance().getString(SavedRun::kKey), "");
+        EXPECT_EQ(engine::Store::getInstance().getString("savedRunSetAside"), c.text.substr(0, SavedRun::kMaxText));
+        // The menu starts a run as always.
+        tapNode(menu->tapButton);
+        harness->advanceFrames(60);
+        ASSERT_NE(hud(), nullptr);
+        EXPECT_EQ(hud()->lives, 3);
+    }
+}
+
+TEST_F(ResumeTest, ASavedRunNotOfTheBankIsSetAsideAndAFreshRunStarts) {
+    startRun();
+    harness->advanceFrames(30);
+    std::optional<SavedRun> run = kept();
+    ASSERT_TRUE(run.has_value());
+    run->score = 4000;
+    // A picture of another row of the bank: well formed, but not the question this row asks.
+    run->picture = "MainBot.png";
+    ASSERT_TRUE(SavedRunStore::save(*run));
+    engine::LogCapture log;
+    relaunch();
+    ASSERT_NE(named("continueButton"), nullptr);
+    tapNode(named("continueButton"));
+    harness->advanceFrames(60);
+    ASSERT_NE(hud(), nullptr);
+    EXPECT_EQ(countPrefix(log, "Saved run set aside: "), 1);
+    EXPECT_EQ(hud()->score, 0);
+    EXPECT_EQ(hud()->lives, 3);
+    EXPECT_NE(quiz()->answerMenu, nullptr);
+    // The fresh run is the one now kept.
+    const std::optional<SavedRun> now = kept();
+    ASSERT_TRUE(now.has_value());
+    EXPECT_EQ(now->score, 0);
+}
+
+TEST_F(ResumeTest, GoingToTheBackgroundKeepsTheRunAsItStands) {
+    startRun();
+    harness->advanceFrames(60);
+    const int before = kept()->elapsedMilliseconds;
+    harness->advance(2.0f);
+    GameApp app;
+    app.applicationDidEnterBackground();
+    const std::optional<SavedRun> run = kept();
+    ASSERT_TRUE(run.has_value());
+    EXPECT_GE(run->elapsedMilliseconds, before + 1900);
+    EXPECT_NEAR(static_cast<float>(run->elapsedMilliseconds) / 1000.0f, quiz()->elapsed, 0.01f);
+    app.applicationWillEnterForeground();
+}
+
+TEST_F(ResumeTest, AHintIsKeptWithTheRunItChanged) {
+    wrapper::saveData(2, "hints");
+    startRun();
+    askKind(2);
+    harness->advanceFrames(90);
+    // The redrawn question is kept by the next answer; then the hint places the next slot.
+    tapOption(rightPosition(1));
+    harness->advanceFrames(40);
+    tapHint();
+    harness->advanceFrames(40);
+    const std::optional<SavedRun> run = kept();
+    ASSERT_TRUE(run.has_value());
+    EXPECT_EQ(wrapper::loadData("hints"), 1);
+    EXPECT_TRUE(run->slotFilled[1]);
+    EXPECT_TRUE(run->slotFilled[2]);
+    EXPECT_EQ(run->nextSlot, 3);
+    EXPECT_EQ(run->options[static_cast<std::size_t>(rightPosition(2))], "");
+}
+
+} // namespace
