@@ -35,6 +35,8 @@
 #include "platform/wrapper.h"
 #include "play/game_scene.h"
 #include "scenes/game_app.h"
+#include "scenes/hello_world.h"
+#include "scenes/main_scene.h"
 
 namespace {
 
@@ -334,6 +336,14 @@ void Host::pressKey(const std::string& key) {
     if (key == "background") return enterBackground();
     if (key == "foreground") return enterForeground();
     if (key == "h") return tapNode(visibleNamed("hintButton"));
+    if (key == "relaunch") {
+        // As a launch after the system ended the game: what the store holds, and a new menu with
+        // its input guard down, as the library loads it.
+        AdMob::hideBannerAd();
+        MainScene::resetForTesting();
+        Director::getInstance().replaceScene(HelloWorld::createScene());
+        return;
+    }
     if (key == "escape") {
         // Back closes the topmost stand-in panel first, as it would close a dialog on a phone.
         if (Node* dismiss = topmostDismissButton()) return tapNode(dismiss);

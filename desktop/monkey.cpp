@@ -106,6 +106,8 @@ std::string Monkey::describe(const Figures& f) {
 void Monkey::followRuns() {
     Director& director = Director::getInstance();
     auto* hud = dynamic_cast<HUD*>(findNamed(director.getRunningScene(), "HUD"));
+    if (hud == nullptr) abandonedPanel = nullptr;
+    if (hud != nullptr && hud == abandonedPanel) return;
     if (runPanel != nullptr && !runEnded) {
         // Touches held while in the background all reach the game in the frame it comes back, so a
         // run can end and its scene go home, or to the next run, within one frame; the end of the
@@ -174,6 +176,7 @@ void Monkey::noteScreens() {
     if (auto* quizer = dynamic_cast<Quizer*>(findNamed(scene, "Quizer")); quizer != nullptr && quizer->answerMenu)
         screens.insert("question " + std::to_string(quizer_state::state()));
     if (inBackground) screens.insert("background");
+    if (findNamed(scene, "ResumePanel") != nullptr) screens.insert("resume offer");
 }
 
 void Monkey::fault(const std::string& what) {
@@ -213,9 +216,19 @@ void Monkey::event() {
         director.queueTouch(engine::TouchPhase::Began, randomPoint());
         director.queueTouch(engine::TouchPhase::Moved, randomPoint());
         director.queueTouch(engine::TouchPhase::Ended, randomPoint());
-    } else if (roll < 0.96) {
+    } else if (roll < 0.955) {
         static const char* const keys[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "h", "escape"};
         press(keys[below(11)]);
+    } else if (roll < 0.96) {
+        // The system ends the game and the player starts it again: the run in play, if any, is
+        // neither ended nor checked now; the menu offers it, and its end is checked when it comes.
+        // Counted again, as one run, if the menu continues it.
+        if (runPanel != nullptr && !runEnded) {
+            abandonedPanel = runPanel;
+            runPanel = nullptr;
+            --runsStarted;
+        }
+        press("relaunch");
     } else {
         press(inBackground ? "foreground" : "background");
         inBackground = !inBackground;

@@ -67,6 +67,9 @@ private:
     // when it began, and what they must be after it.
     const engine::Node* runPanel = nullptr;
     bool runEnded = true;
+    // The score panel of a run left mid-way by a relaunch: not a new run while it still shows, and
+    // not an end either; the run goes on when the relaunched menu continues it.
+    const engine::Node* abandonedPanel = nullptr;
     Figures atStart;
     Figures afterEnd;
     bool haveAfterEnd = false;

@@ -291,7 +291,8 @@ struct Ending {
     long long x2 = 0;
 };
 
-// VANTREL_KILLS sets the number of kills (1000 for the long run); CI runs 50.
+// VANTREL_KILLS sets the number of kills (300 for the long run); CI runs 50. Each relaunch continues
+// (or gives up) the run the last kill kept, and what it shows is checked against the store.
 TEST_F(BotTest, KilledAtRandomInstantsTheStoreKeepsAWholeNumberOfRuns) {
     long long kills = 50;
     if (const char* wanted = std::getenv("VANTREL_KILLS")) kills = std::max(1LL, std::atoll(wanted));
@@ -459,8 +460,9 @@ TEST_F(BotTest, KilledAtRandomInstantsTheStoreKeepsAWholeNumberOfRuns) {
         const bool withTheEnd = ended && stored == withEnding;
         if (withTheEnd) ++endsCommittedUnreported;
         // The end that stored a run's results made it one that cannot be continued, in the same
-        // transaction; an end not stored left it to continue.
-        if (withTheEnd && keptNow) {
+        // transaction; an end not stored left it to continue. (A run that changed no stored
+        // figure tells neither way.)
+        if (withTheEnd && !asBefore && keptNow) {
             ++lostOrTwice;
             ADD_FAILURE() << "kill " << round << ": a run whose results were stored is still kept";
         }

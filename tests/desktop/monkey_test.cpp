@@ -71,7 +71,7 @@ TEST_F(MonkeyTest, RandomEventsOverEveryScreenFindNoFault) {
     EXPECT_GE(summary.checked, summary.started - 1);
     for (const char* screen :
          {"FreeStuff", "MoreGames", "background", "banner", "game over", "interstitial", "introduction", "leaderboards",
-          "menu", "question 1", "question 2", "question 3", "rewardPopUp", "rewardedVideo", "toast"}) {
+          "menu", "question 1", "question 2", "question 3", "resume offer", "rewardPopUp", "rewardedVideo", "toast"}) {
         SCOPED_TRACE(screen);
         EXPECT_NE(summary.reached.find(screen), std::string::npos) << summary.reached;
     }

@@ -31,8 +31,8 @@ protected:
     }
     static void describe(Node* node, const std::string& path, std::vector<std::string>& lines) {
         if (node == nullptr) return;
-        const std::string here = path + "/" + node->typeName() + ":" + node->getName() + "#" +
-                                 std::to_string(node->getTag());
+        const std::string here =
+            path + "/" + node->typeName() + ":" + node->getName() + "#" + std::to_string(node->getTag());
         char figures[160];
         std::snprintf(figures, sizeof figures, " at %.3f,%.3f scale %.4f,%.4f size %.2fx%.2f z %d opacity %d",
                       node->getPositionX(), node->getPositionY(), node->getScaleX(), node->getScaleY(),
@@ -68,9 +68,9 @@ protected:
         return dynamic_cast<MainScene*>(named("MainScene"));
     }
     static int countPrefix(const engine::LogCapture& log, const std::string& prefix) {
-        return static_cast<int>(std::count_if(log.lines().begin(), log.lines().end(), [&prefix](const std::string& line) {
-            return line.rfind(prefix, 0) == 0;
-        }));
+        return static_cast<int>(
+            std::count_if(log.lines().begin(), log.lines().end(),
+                          [&prefix](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
     }
     std::optional<SavedRun> kept() {
         std::string problem;

@@ -120,6 +120,28 @@ TEST_F(SavedRunStoreTest, KeepsOneRunBesideTheStoredValuesAndForgetsItWhenCleare
     EXPECT_EQ(wrapper::loadData("highScore"), 500);
 }
 
+TEST_F(SavedRunStoreTest, TheLongestRunThatCanBeWrittenReadsBackThroughTheBoundedRead) {
+    // Every name and the caption at the longest a saved run takes: the store's bounded read of
+    // the value must still reach its end.
+    SavedRun run = championRun();
+    const std::string longest(124, 'n');
+    run.picture = longest + ".png";
+    run.caption = std::string(128, 'c');
+    for (int position = 1; position <= 9; ++position)
+        if (position != 4) run.options[static_cast<std::size_t>(position)] = longest + ".png";
+    ASSERT_LE(run.encode().size(), SavedRun::kMaxText);
+    ASSERT_GT(run.encode().size(), 1300u);
+    ASSERT_TRUE(SavedRunStore::save(run));
+    store().close();
+    ASSERT_TRUE(store().open(path));
+    EXPECT_EQ(SavedRunStore::load(), run);
+    // One byte past what any saved run can be is damage, set aside and never parsed.
+    engine::LogCapture capture;
+    ASSERT_TRUE(store().setString(SavedRun::kKey, run.encode() + std::string(SavedRun::kMaxText, '\n')));
+    EXPECT_FALSE(SavedRunStore::load());
+    EXPECT_TRUE(capture.contains("Saved run set aside: it is longer than a saved run can be"));
+}
+
 TEST_F(SavedRunStoreTest, ADamagedRunIsSetAsideWithALogLineAndReadsAsNone) {
     engine::LogCapture capture;
     ASSERT_TRUE(store().setString(SavedRun::kKey, "vantrel-run 99\nkind 1\n"));
