@@ -17,6 +17,9 @@ class GameApp;
 
 namespace engine {
 class Node;
+namespace audio {
+class MixerAudio;
+} // namespace audio
 enum class TouchPhase;
 namespace platform {
 class Platform;
@@ -44,6 +47,8 @@ private:
     // --- Section: start and end ---
     bool start();
     bool openTarget();
+    // The sound service, installed as the engine's sound sink; the game goes on silent without it.
+    void openSound();
     int finish(int status);
 
     // --- Section: frame loops ---
@@ -87,6 +92,7 @@ private:
     // Headless: the frame target. In a window: made on the first shot, for pictures only.
     std::unique_ptr<engine::render::OffscreenTarget> offscreen;
     std::unique_ptr<engine::render::NodeRenderer> offscreenRenderer;
+    std::unique_ptr<engine::audio::MixerAudio> audio;
 
     long long framesRun = 0;
     bool started = false;

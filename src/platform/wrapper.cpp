@@ -5,6 +5,7 @@
 #include "platform/host_calls.h"
 #include "platform/services_kit.h"
 #include "progress/hud.h"
+#include "progress/sound_effects.h"
 #include "scenes/free_stuff.h"
 #include "scenes/main_scene.h"
 
@@ -116,6 +117,7 @@ void wrapper::showDonePopUp() {
     pendingKind = 0;
     // An unknown kind has no award to announce, so the host is not asked.
     const char* message = awardMessage(kind);
+    if (message != nullptr) SoundEffects::play(SoundEffects::kReward);
     if (message != nullptr) host::showDonePopUp(message);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
 #include "progress/point_system.h"
+#include "progress/sound_effects.h"
 #include "scenes/game_over.h"
 
 namespace {
@@ -142,6 +143,7 @@ float HUD::getMainPos() const { return topBar->getPositionY() - topBar->getBound
 void HUD::didScore(int kind, float seconds, int hinted) {
     // After the last life the run's figures are final: a late report changes nothing.
     if (ended || kind < 1 || kind > 3) return;
+    SoundEffects::play(SoundEffects::kQuestion);
 
     row = saturatingAdd(row, 1);
     if (row > maxRow) maxRow = row;
@@ -192,6 +194,7 @@ void HUD::didScore(int kind, float seconds, int hinted) {
 
 void HUD::wrongAnswer() {
     if (ended) return;
+    SoundEffects::play(SoundEffects::kWrong);
     lives -= 1;
     livesLabel->setString(withNumber("Lives ", lives));
     pulse(livesLabel);
@@ -235,6 +238,7 @@ void HUD::gameOver() {
 
     PointSystem::loadData();
     PointSystem::setCurrentVariables(score, maxRow);
+    PointSystem::setNewBest(newHighScore || newBestRow);
 
     scoreLabel->runAction(engine::FadeOut::create(0.25f));
     rowLabel->runAction(engine::FadeOut::create(0.25f));

@@ -1,0 +1,114 @@
+// Playing effects with SDL2_mixer: the device is opened once, every effect is decoded into the
+// device's format at open time, so a play is only a channel start on the engine's thread.
+#include "engine/audio/mixer_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+
+namespace engine::audio {
+
+namespace {
+
+// Short buffers keep an effect close to the tap that asked for it.
+constexpr int kBufferFrames = 512;
+
+} // namespace
+
+void MixerAudio::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+
+MixerAudio::~MixerAudio() { close(); }
+
+bool MixerAudio::open(const std::vector<std::string>& names, const std::string& directory) {
+    if (opened) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log("audio: no sound, SDL's audio does not start: %s", SDL_GetError());
+        return false;
+    }
+    // The device may pick its own rate and channel count; the mixer converts each effect once.
+    if (Mix_OpenAudioDevice(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kBufferFrames, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+        log("audio: no sound, no audio device opens: %s", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    opened = true;
+    Mix_AllocateChannels(kChannels);
+    for (const std::string& name : names) {
+        ChunkPtr chunk = load(assetPath(directory + "/" + name + ".wav"));
+        if (chunk) effects[name] = std::move(chunk);
+    }
+    log("audio: %zu of %zu effects loaded, driver %s", effects.size(), names.size(), driverName().c_str());
+    return true;
+}
+
+void MixerAudio::close() {
+    if (getSoundSink() == this) setSoundSink(nullptr);
+    if (!opened) return;
+    Mix_HaltChannel(-1);
+    // Freed while the mixer is still open, as SDL_mixer asks.
+    effects.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    opened = false;
+}
+
+std::string MixerAudio::driverName() const {
+    const char* name = opened ? SDL_GetCurrentAudioDriver() : nullptr;
+    return name != nullptr ? name : "";
+}
+
+MixerAudio::ChunkPtr MixerAudio::load(const std::string& path) {
+    const AssetRead read = readAsset(path);
+    if (!read.bytes) {
+        log("audio: effect '%s' left out: %s", path.c_str(), read.problem.c_str());
+        return nullptr;
+    }
+    const std::string& bytes = *read.bytes;
+    if (bytes.size() > kMaxEffectBytes) {
+        log("audio: effect '%s' left out: %zu bytes, more than %zu", path.c_str(), bytes.size(), kMaxEffectBytes);
+        return nullptr;
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (stream == nullptr) return nullptr;
+    // The stream is closed by the loader, whatever it finds.
+    ChunkPtr chunk(Mix_LoadWAV_RW(stream, 1));
+    if (!chunk) {
+        log("audio: effect '%s' left out: %s", path.c_str(), Mix_GetError());
+        return nullptr;
+    }
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    const double bytesPerSecond =
+        static_cast<double>(frequency) * channels * static_cast<double>(SDL_AUDIO_BITSIZE(format) / 8);
+    if (bytesPerSecond <= 0.0 || static_cast<double>(chunk->alen) > kMaxEffectSeconds * bytesPerSecond) {
+        log("audio: effect '%s' left out: longer than %.1f s", path.c_str(), kMaxEffectSeconds);
+        return nullptr;
+    }
+    return chunk;
+}
+
+void MixerAudio::playEffect(const std::string& name) {
+    if (!opened) return;
+    const auto found = effects.find(name);
+    if (found == effects.end()) return;
+    int channel = Mix_PlayChannel(-1, found->second.get(), 0);
+    if (channel < 0) {
+        // Every channel busy: the effect that started first gives way to the one asked for now.
+        const int oldest = Mix_GroupOldest(-1);
+        if (oldest >= 0) {
+            Mix_HaltChannel(oldest);
+            channel = Mix_PlayChannel(oldest, found->second.get(), 0);
+        }
+    }
+    if (channel < 0) return;
+    ++playedTotal;
+    record.push_back(name);
+    if (record.size() > kRecordLimit) record.pop_front();
+}
+
+} // namespace engine::audio
