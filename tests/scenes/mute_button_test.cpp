@@ -43,9 +43,9 @@ protected:
 // the two banners it may sit on.
 void collectShown(Node* node, const Node* skip, std::vector<Node*>& shown) {
     if (node == nullptr || node == skip || !node->isVisible()) return;
-    const bool picture = dynamic_cast<engine::Sprite*>(node) != nullptr || dynamic_cast<engine::Label*>(node) != nullptr ||
-                         dynamic_cast<engine::ProgressBar*>(node) != nullptr ||
-                         dynamic_cast<engine::ImageButton*>(node) != nullptr;
+    const bool picture =
+        dynamic_cast<engine::Sprite*>(node) != nullptr || dynamic_cast<engine::Label*>(node) != nullptr ||
+        dynamic_cast<engine::ProgressBar*>(node) != nullptr || dynamic_cast<engine::ImageButton*>(node) != nullptr;
     const bool banner = node->getName() == "mainTop" || node->getName() == "mainBot";
     if (picture && !banner && node->getDisplayedOpacity() > 0) shown.push_back(node);
     for (Node* child : node->getChildren())
