@@ -36,10 +36,8 @@ bool MixerAudio::open(const std::vector<std::string>& names, const std::string& 
     }
     opened = true;
     Mix_AllocateChannels(kChannels);
-    for (const std::string& name : names) {
-        ChunkPtr chunk = load(assetPath(directory + "/" + name + ".wav"));
-        if (chunk) effects[name] = std::move(chunk);
-    }
+    for (const std::string& name : names)
+        loadEffect(name, directory);
     log("audio: %zu of %zu effects loaded, driver %s", effects.size(), names.size(), driverName().c_str());
     return true;
 }
@@ -53,6 +51,15 @@ void MixerAudio::close() {
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     opened = false;
+}
+
+bool MixerAudio::loadEffect(const std::string& name, const std::string& directory) {
+    effects.erase(name);
+    if (!opened) return false;
+    ChunkPtr chunk = load(assetPath(directory + "/" + name + ".wav"));
+    if (!chunk) return false;
+    effects[name] = std::move(chunk);
+    return true;
 }
 
 std::string MixerAudio::driverName() const {

@@ -43,6 +43,9 @@ public:
     bool isOpen() const { return opened; }
     // The driver in use ("dummy", "pulseaudio", ...), empty while closed.
     std::string driverName() const;
+    // Loads "<directory>/<name>.wav" under the name, replacing an effect of that name; false, with a
+    // log line, when the service is closed or the file cannot be played (the name then has none).
+    bool loadEffect(const std::string& name, const std::string& directory);
     // Whether an effect of that name was loaded.
     bool hasEffect(const std::string& name) const { return effects.count(name) != 0; }
 

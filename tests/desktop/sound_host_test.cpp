@@ -49,8 +49,9 @@ TEST(SoundHostTest, HeadlessOpensNoAudioDeviceUnlessAsked) {
     hosttest::writeFile(script, scriptOfTaps());
     const std::string device = scratch.path("device.raw");
     const hosttest::EnvironmentChanges disk = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", device}};
-    const std::vector<std::string> run = {hosttest::kHostPath, "--headless", "--test-scene", "game", "--seed", "9",
-                                          "--store", scratch.path("store.db"), "--script", script};
+    const std::vector<std::string> run = {
+        hosttest::kHostPath,      "--headless", "--test-scene", "game", "--seed", "9", "--store",
+        scratch.path("store.db"), "--script",   script};
 
     const hosttest::ProcessResult silent = hosttest::runProcess(scratch, "silent", run, disk);
     ASSERT_EQ(silent.status, 0) << silent.err;
@@ -79,11 +80,11 @@ TEST(SoundHostTest, AScriptedRunsEffectsAreListedInTheOrderPlayed) {
     ASSERT_TRUE(scratch.valid());
     const std::string script = scratch.path("taps.txt");
     hosttest::writeFile(script, scriptOfTaps());
-    const hosttest::ProcessResult result = hosttest::runProcess(
-        scratch, "run",
-        {hosttest::kHostPath, "--headless", "--sound", "--test-scene", "game", "--seed", "9", "--store",
-         scratch.path("store.db"), "--script", script},
-        {{"SDL_AUDIODRIVER", "dummy"}});
+    const hosttest::ProcessResult result =
+        hosttest::runProcess(scratch, "run",
+                             {hosttest::kHostPath, "--headless", "--sound", "--test-scene", "game", "--seed", "9",
+                              "--store", scratch.path("store.db"), "--script", script},
+                             {{"SDL_AUDIODRIVER", "dummy"}});
     ASSERT_EQ(result.status, 0) << result.err;
 
     std::size_t count = 0;
