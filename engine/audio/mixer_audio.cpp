@@ -5,6 +5,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdint>
+#include <string>
+
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 
@@ -14,6 +17,38 @@ namespace {
 
 // Short buffers keep an effect close to the tap that asked for it.
 constexpr int kBufferFrames = 512;
+// An honest effect file has a format chunk, its samples and perhaps a few notes.
+constexpr int kMaxChunks = 64;
+
+std::uint32_t littleEndian32(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 4; i-- > 0;)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// Why the bytes are not a RIFF WAVE file whose every chunk lies within them; empty when they are.
+// SDL's reader allocates what a chunk header claims before it reads, so a few hundred bytes that
+// claim gigabytes of samples must not reach it.
+std::string wavProblem(const std::string& bytes) {
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return "not a RIFF WAVE file";
+    bool format = false;
+    bool data = false;
+    std::size_t offset = 12;
+    for (int chunk = 0; offset + 8 <= bytes.size(); ++chunk) {
+        if (chunk == kMaxChunks) return "more than " + std::to_string(kMaxChunks) + " chunks";
+        const std::string id = bytes.substr(offset, 4);
+        const std::uint32_t length = littleEndian32(bytes, offset + 4);
+        if (length > bytes.size() - offset - 8) return "its chunk '" + id + "' runs past the end of the file";
+        format = format || id == "fmt ";
+        data = data || id == "data";
+        // Chunks start on even offsets.
+        offset += 8 + static_cast<std::size_t>(length) + (length & 1u);
+    }
+    if (!format || !data) return "no format or no data chunk";
+    return std::string();
+}
 
 } // namespace
 
@@ -78,10 +113,17 @@ MixerAudio::ChunkPtr MixerAudio::load(const std::string& path) {
         log("audio: effect '%s' left out: %zu bytes, more than %zu", path.c_str(), bytes.size(), kMaxEffectBytes);
         return nullptr;
     }
+    const std::string problem = wavProblem(bytes);
+    if (!problem.empty()) {
+        log("audio: effect '%s' left out: %s", path.c_str(), problem.c_str());
+        return nullptr;
+    }
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (stream == nullptr) return nullptr;
-    // The stream is closed by the loader, whatever it finds.
-    ChunkPtr chunk(Mix_LoadWAV_RW(stream, 1));
+    // Closed here rather than by the loader: SDL_mixer 2.6 leaves the stream open on some of its
+    // failures (bytes that no decoder claims). A chunk keeps no hold on its stream.
+    ChunkPtr chunk(Mix_LoadWAV_RW(stream, 0));
+    SDL_RWclose(stream);
     if (!chunk) {
         log("audio: effect '%s' left out: %s", path.c_str(), Mix_GetError());
         return nullptr;

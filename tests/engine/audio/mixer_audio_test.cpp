@@ -166,14 +166,18 @@ TEST_F(MixerAudioTest, EffectFilesThatCannotBePlayedAreLeftOutWithAReason) {
     };
     writeFile("fine.wav", wavBytes(2205, 22050));
     writeFile("huge.wav", std::string(MixerAudio::kMaxEffectBytes + 1, 'R'));
-    writeFile("garbage.wav", "RIFF\x10\0\0\0WAVEjunkjunkjunk");
+    writeFile("garbage.wav", "OggS and then nothing a decoder knows");
+    // A few hundred bytes whose data chunk claims four gigabytes.
+    std::string lying = wavBytes(100, 22050);
+    lying.replace(40, 4, "\xF0\xFF\xFF\xFF");
+    writeFile("lying.wav", lying);
+    writeFile("formatless.wav", std::string("RIFF\x0c\0\0\0WAVEdata\0\0\0\0", 20));
     // Four seconds: a valid file, but longer than any effect may play.
     writeFile("long.wav", wavBytes(4 * 8000, 8000));
     std::filesystem::create_directory(directory + "/folder.wav");
-    const Case refused[] = {{"huge", "more than"},
-                            {"garbage", "left out"},
-                            {"long", "longer than"},
-                            {"folder", "left out"},
+    const Case refused[] = {{"huge", "more than"},          {"garbage", "not a RIFF WAVE file"},
+                            {"lying", "runs past the end"}, {"formatless", "no format"},
+                            {"long", "longer than"},        {"folder", "left out"},
                             {"missing", "left out"}};
 
     MixerAudio audio;
