@@ -26,6 +26,7 @@ class Platform;
 } // namespace platform
 namespace render {
 class NodeRenderer;
+class RedrawCheck;
 class OffscreenTarget;
 } // namespace render
 } // namespace engine
@@ -92,7 +93,10 @@ private:
     // Headless: the frame target. In a window: made on the first shot, for pictures only.
     std::unique_ptr<engine::render::OffscreenTarget> offscreen;
     std::unique_ptr<engine::render::NodeRenderer> offscreenRenderer;
+    // The sound service, when a device was opened for it (a window, or --sound).
     std::unique_ptr<engine::audio::MixerAudio> audio;
+    // --check-redraw: each frame drawn in part and whole, compared.
+    std::unique_ptr<engine::render::RedrawCheck> redrawCheck;
 
     long long framesRun = 0;
     bool started = false;
