@@ -118,10 +118,11 @@ void DesktopServices::showToast(const std::string& text) {
     const engine::Size visible = director.getVisibleSize();
     const engine::Vec2 origin = director.getVisibleOrigin();
     engine::ColorLayer* strip = engine::ColorLayer::create(engine::Color4B{40, 40, 40, 220});
-    engine::Label* label = engine::Label::createWithTTF(text, kFont, visible.height * 0.024f);
+    engine::Label* label = engine::Label::createWithTTF(text, kFont, OverlayPanel::textSize(0.024f));
     if (strip == nullptr || label == nullptr) return;
     strip->setName(kToast);
     strip->setContentSize(engine::Size(visible.width * 0.92f, visible.height * 0.06f));
+    label->shrinkToFit(engine::Size(strip->getContentSize().width * 0.92f, strip->getContentSize().height));
     strip->setPosition(origin.x + visible.width * 0.04f, origin.y + visible.height * (kBannerHeightShare + 0.04f));
     strip->setCascadeOpacityEnabled(true);
     label->setName("toastText");

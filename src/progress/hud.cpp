@@ -17,6 +17,7 @@
 #include "progress/point_system.h"
 #include "progress/sound_effects.h"
 #include "scenes/game_over.h"
+#include "scenes/gui_utils.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ bool HUD::init() {
     topBar->setName("topBar");
     topBar->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
     topBar->setPosition(origin.x + w / 2.0f, origin.y + h + 255.0f / factor);
+    GuiUtils::spanWidth(topBar, w);
     addChild(topBar, 1);
 
     // Pending extra lives are taken by the first run that starts after the reward.

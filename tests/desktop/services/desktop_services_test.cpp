@@ -211,6 +211,43 @@ TEST_F(DesktopServicesTest, TheBannerSitsAtTheBottomAndTakesOnlyItsOwnTouches) {
     EXPECT_EQ(scenePresses, 2);
 }
 
+TEST(DesktopServicesText, SizedFromBothSidesOfTheScreenAndKeptInsideItsBox) {
+    struct Case {
+        engine::Size frame;
+        float bannerTextSize; // 0: only fitted, not a given size
+    };
+    // The 9:16 screen the panels were laid out on keeps its sizes; a tall narrow one takes them
+    // from its width; at 64 by 4096 even the smallest text is too wide and shrinks further.
+    for (const Case& c :
+         {Case{engine::Size(540, 960), 960.0f * 0.022f}, Case{engine::Size(1080, 2520), 1920.0f * 0.022f},
+          Case{engine::Size(960, 540), 540.0f * 0.022f}, Case{engine::Size(64, 4096), 0.0f}}) {
+        SCOPED_TRACE(::testing::Message() << c.frame.width << "x" << c.frame.height);
+        Harness harness(c.frame);
+        DesktopServices::getInstance().resetForTesting();
+        AdMob::showBannerAd(0);
+        DesktopServices::getInstance().showRewardPopUp(1, 1, 2);
+        auto* bannerText =
+            dynamic_cast<engine::Label*>(Harness::findByName(Director::getInstance().getOverlay(), "bannerText"));
+        ASSERT_NE(bannerText, nullptr);
+        if (c.bannerTextSize > 0.0f) {
+            EXPECT_FLOAT_EQ(bannerText->getFontSize(), c.bannerTextSize);
+        }
+        for (const char* panel : {"banner", "rewardPopUp"}) {
+            Node* root = Harness::findByName(Director::getInstance().getOverlay(), panel);
+            ASSERT_NE(root, nullptr);
+            const engine::Rect box = Harness::findByName(root, std::string(panel) + "Box")->getWorldBoundingBox();
+            Harness::findFirst(root, [&](Node* node) {
+                if (dynamic_cast<engine::Label*>(node) == nullptr) return false;
+                const engine::Rect text = node->getWorldBoundingBox();
+                EXPECT_GE(text.getMinX(), box.getMinX()) << node->getName();
+                EXPECT_LE(text.getMaxX(), box.getMaxX()) << node->getName();
+                return false;
+            });
+        }
+        DesktopServices::getInstance().resetForTesting();
+    }
+}
+
 // --- Section: leaderboards ---
 
 TEST_F(DesktopServicesTest, EachBoardKeepsItsBestValueAcrossReopening) {
