@@ -4,12 +4,9 @@
 
 #include "platform/host_calls.h"
 #include "platform/services_kit.h"
-#include "progress/hud.h"
-#include "progress/sound_effects.h"
-#include "scenes/free_stuff.h"
-#include "scenes/main_scene.h"
 
 #include "engine/core/log.h"
+#include "engine/core/ref.h"
 
 #include <climits>
 
@@ -23,9 +20,10 @@ namespace {
 constexpr const char* kBriskoUrl = VANTREL_BRISKO_URL;
 constexpr const char* kFennickUrl = VANTREL_FENNICK_URL;
 
-HUD* registeredHUD = nullptr;
-FreeStuff* registeredFS = nullptr;
-MainScene* registeredMS = nullptr;
+RegisteredScorePanel* registeredHUD = nullptr;
+RegisteredFreeStuff* registeredFS = nullptr;
+RegisteredMainMenu* registeredMS = nullptr;
+wrapper::EffectPlayer effectPlayer = nullptr;
 
 // Set by every nativeReturnPop; back to 0 once its reward is granted, so that one watched video
 // grants one reward however often the video network reports it.
@@ -61,23 +59,29 @@ void wrapper::hideBanner() { AdMob::hideBannerAd(); }
 
 // --- Section: registry of live screens ---
 
-void wrapper::setHUD(HUD* hud) { registeredHUD = hud; }
-void wrapper::setFS(FreeStuff* freeStuff) { registeredFS = freeStuff; }
-void wrapper::setMS(MainScene* mainScene) { registeredMS = mainScene; }
+void wrapper::setHUD(RegisteredScorePanel* hud) { registeredHUD = hud; }
+void wrapper::setFS(RegisteredFreeStuff* freeStuff) { registeredFS = freeStuff; }
+void wrapper::setMS(RegisteredMainMenu* mainScene) { registeredMS = mainScene; }
 
-void wrapper::releaseHUD(HUD* hud) {
+void wrapper::releaseHUD(RegisteredScorePanel* hud) {
     if (registeredHUD == hud) registeredHUD = nullptr;
 }
-void wrapper::releaseFS(FreeStuff* freeStuff) {
+void wrapper::releaseFS(RegisteredFreeStuff* freeStuff) {
     if (registeredFS == freeStuff) registeredFS = nullptr;
 }
-void wrapper::releaseMS(MainScene* mainScene) {
+void wrapper::releaseMS(RegisteredMainMenu* mainScene) {
     if (registeredMS == mainScene) registeredMS = nullptr;
 }
 
-HUD* wrapper::getHUD() { return registeredHUD; }
-FreeStuff* wrapper::getFS() { return registeredFS; }
-MainScene* wrapper::getMS() { return registeredMS; }
+RegisteredScorePanel* wrapper::getHUD() { return registeredHUD; }
+RegisteredFreeStuff* wrapper::getFS() { return registeredFS; }
+RegisteredMainMenu* wrapper::getMS() { return registeredMS; }
+
+void wrapper::setEffectPlayer(EffectPlayer player) { effectPlayer = player; }
+
+void wrapper::playEffect(const char* name) {
+    if (effectPlayer != nullptr) effectPlayer(name);
+}
 
 // --- Section: rewards ---
 
@@ -96,7 +100,8 @@ void wrapper::recieveReward() {
         // A tampered store can hold INT_MAX; one more would overflow.
         if (hints < INT_MAX) saveData(hints + 1, "hints");
         // The registration names a live panel only: each panel clears it when it dies.
-        if (HUD* hud = getHUD()) hud->getHint(hud);
+        // The panel itself is the sender.
+        if (RegisteredScorePanel* hud = getHUD()) hud->getHint(dynamic_cast<engine::Ref*>(hud));
         break;
     }
     default: break;
@@ -112,12 +117,12 @@ void wrapper::showDonePopUp() {
     }
     recieveReward();
     // The free-stuff panel greys what is now held; registrations name live panels only.
-    if (FreeStuff* freeStuff = getFS()) freeStuff->clickable();
+    if (RegisteredFreeStuff* freeStuff = getFS()) freeStuff->clickable();
     // Granted once: a repeated report of the same video finds nothing pending.
     pendingKind = 0;
     // An unknown kind has no award to announce, so the host is not asked.
     const char* message = awardMessage(kind);
-    if (message != nullptr) SoundEffects::play(SoundEffects::kReward);
+    if (message != nullptr) playEffect("reward");
     if (message != nullptr) host::showDonePopUp(message);
 }
 
@@ -133,5 +138,6 @@ void wrapper::resetForTesting() {
     registeredHUD = nullptr;
     registeredFS = nullptr;
     registeredMS = nullptr;
+    effectPlayer = nullptr;
     pendingKind = 0;
 }

@@ -3,6 +3,7 @@
 // wrapper's registration of it is cleared when it dies.
 #include "progress/hud.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -165,7 +166,8 @@ void HUD::didScore(int kind, float seconds, int hinted) {
     if (seconds < scoring.bonusTime)
         points = hinted == 1 ? scoring.base : scoring.base * (scoring.bonusTime / seconds);
     else
-        points = scoring.base - seconds;
+        // A slow answer still scores something or nothing, never less: no stored value goes negative.
+        points = std::max(0.0f, scoring.base - seconds);
     const int shown = saturatingInt(points);
 
     // The sum is formed in float and truncated, so a doubled score can gain one point more than
@@ -223,7 +225,7 @@ void HUD::gameOver() {
     // The bests are submitted once they are kept.
     bool newBestRow = false;
     bool newHighScore = false;
-    wrapper::saveAsOne([this, &newBestRow, &newHighScore] {
+    const bool kept = wrapper::saveAsOne([this, &newBestRow, &newHighScore] {
         // The level is asked before the experience is stored, so the run that reaches level 30
         // still counts as experience.
         if (PointSystem::getLevel() <= 29) {
@@ -239,8 +241,8 @@ void HUD::gameOver() {
         // A doubled score lasts exactly one run.
         if (wrapper::loadData("x2Score") == 1) wrapper::saveData(0, "x2Score");
     });
-    if (newBestRow) GooglePlayServices::submitScore(kLeaderboardMaxRow, maxRow);
-    if (newHighScore) GooglePlayServices::submitScore(kLeaderboardHighScore, score);
+    if (kept && newBestRow) GooglePlayServices::submitScore(kLeaderboardMaxRow, maxRow);
+    if (kept && newHighScore) GooglePlayServices::submitScore(kLeaderboardHighScore, score);
 
     PointSystem::loadData();
     PointSystem::setCurrentVariables(score, maxRow);

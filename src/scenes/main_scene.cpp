@@ -234,9 +234,14 @@ bool MainScene::init() {
         buttonMenu->addChild(button);
 
     // Reading "firstTime" marks the first launch as done, so an introduction killed before its
-    // start button never comes back.
-    if (wrapper::loadData("firstTime") == 0) {
-        wrapper::saveData(5, "hints");
+    // start button never comes back. The mark and the starting hints are kept together or not at
+    // all: a kill between them would leave a player with neither an introduction nor hints.
+    bool firstLaunch = false;
+    wrapper::saveAsOne([&firstLaunch] {
+        firstLaunch = wrapper::loadData("firstTime") == 0;
+        if (firstLaunch) wrapper::saveData(5, "hints");
+    });
+    if (firstLaunch) {
         firstTimeScene = FirstTimeScene::create();
         if (firstTimeScene != nullptr) {
             addChild(firstTimeScene, 20);

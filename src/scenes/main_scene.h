@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/scene.h"
+#include "platform/registered_screens.h"
 
 namespace engine {
 class DrawNode;
@@ -23,7 +24,7 @@ class FirstTimeScene;
 class FreeStuff;
 class MoreGames;
 
-class MainScene : public engine::Layer {
+class MainScene : public engine::Layer, public RegisteredMainMenu {
 public:
     // Null when the allocation or the initialisation fails.
     static MainScene* create();
@@ -47,7 +48,7 @@ public:
     // Turns the sound off or back on, remembered in the store.
     void muteCallback(engine::Ref* sender);
     // The introduction was dismissed: the menu answers touches again.
-    void startButton();
+    void startButton() override;
 
     // The input guard, set while the introduction is up; it outlives every menu.
     static bool isListenerDisabled();

@@ -1,13 +1,15 @@
 // Where the game asks for its sound effects, through the headless harness with a recording sink:
 // a scripted run (taps, right and wrong answers, finished questions, the game-over count-up and
-// the record), a run that beats no record, a hinted question, the reward of a video, and the two
-// switches that silence everything, the game feel and the stored mute setting.
+// the record), a run that beats no record, a hinted question, the reward of a video (asked for by
+// the platform layer once the launch registered the game's player), and the two switches that
+// silence everything, the game feel and the stored mute setting.
 #include "tests/support/recording_sound.h"
 #include "tests/support/run_fixture.h"
 
 #include "platform/host_callbacks.h"
 #include "progress/game_feel.h"
 #include "progress/sound_effects.h"
+#include "scenes/game_app.h"
 
 #include <algorithm>
 #include <memory>
@@ -24,6 +26,8 @@ protected:
         RunFixture::SetUp();
         GameFeel::setEnabled(true);
         sound = std::make_unique<RecordingSound>();
+        // As the launch registers it.
+        wrapper::setEffectPlayer(&SoundEffects::play);
     }
     void TearDown() override {
         sound.reset();
@@ -111,6 +115,20 @@ TEST_F(SoundEffectsTest, AHintedQuestionSoundsFinishedAndAVideoRewardSoundsOnce)
     EXPECT_EQ(sound->take(), (Names{"reward"}));
     nativeAdSuccess();
     EXPECT_TRUE(sound->take().empty());
+}
+
+TEST_F(SoundEffectsTest, TheLaunchLetsThePlatformLayerAskForTheRewardsEffect) {
+    // Before a launch the platform layer has no one to ask.
+    wrapper::resetForTesting();
+    nativeReturnPop(1);
+    nativeAdSuccess();
+    EXPECT_TRUE(sound->take().empty());
+
+    GameApp app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    nativeReturnPop(2);
+    nativeAdSuccess();
+    EXPECT_EQ(sound->take(), (Names{"reward"}));
 }
 
 TEST_F(SoundEffectsTest, NothingIsAskedForWithTheGameFeelOffOrTheSoundMuted) {
