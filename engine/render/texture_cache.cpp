@@ -74,7 +74,7 @@ void extrude(SDL_Surface* surface, int left, int top, int width, int height) {
 // other readers (markup, old bitmap formats), and a huge picture is refused before its pixels take
 // memory. The file's bytes are let go as soon as they are decoded.
 SDL_Surface* readPng(const std::string& path) {
-    AssetRead bytes = readAsset(path);
+    const AssetRead bytes = readAsset(path);
     if (!bytes.bytes) {
         SDL_SetError("%s", bytes.problem.c_str());
         return nullptr;
