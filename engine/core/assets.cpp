@@ -107,7 +107,7 @@ AssetRead readAssetFile(const std::string& path) {
     if (status.type() == std::filesystem::file_type::directory) return AssetRead::failed("a directory, not a file");
     if (status.type() != std::filesystem::file_type::regular) return AssetRead::failed("not a regular file");
     // Then opened without waiting and asked again, so that a file swapped for a pipe in between is
-    // refused rather than read from forever.
+    // refused rather than waited on for ever.
     const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     const int descriptor = file.get();
     if (descriptor < 0) return AssetRead::failed("cannot be opened");
