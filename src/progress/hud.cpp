@@ -32,6 +32,9 @@ struct KindScoring {
 // Base points and bonus time of question kinds 1 to 3.
 constexpr KindScoring kScoring[3] = {{300.0f, 2.0f}, {1000.0f, 8.0f}, {500.0f, 4.0f}};
 
+// The labels' fade-in at the start of a run, which the end of the run stops.
+constexpr int kLabelFadeInTag = 3301;
+
 // The panel's texts, each a number with its words around it ("Score: %d" and the like).
 std::string withNumber(const char* before, int value, const char* after = "") {
     return before + std::to_string(value) + after;
@@ -128,10 +131,11 @@ bool HUD::init() {
                                 hintPicture->getPositionY() - hintPicture->getBoundingBox().size.height / 2.0f);
     addChild(hintCountLabel, 10);
 
-    rowLabel->runAction(engine::FadeIn::create(0.5f));
-    livesLabel->runAction(engine::FadeIn::create(0.5f));
-    scoreLabel->runAction(engine::FadeIn::create(0.5f));
-    hintCountLabel->runAction(engine::FadeIn::create(0.5f));
+    for (engine::Label* label : {rowLabel, livesLabel, scoreLabel, hintCountLabel}) {
+        engine::Action* fadeIn = engine::FadeIn::create(0.5f);
+        fadeIn->setTag(kLabelFadeInTag);
+        label->runAction(fadeIn);
+    }
     return true;
 }
 
@@ -236,10 +240,12 @@ void HUD::gameOver() {
     PointSystem::loadData();
     PointSystem::setCurrentVariables(score, maxRow);
 
-    scoreLabel->runAction(engine::FadeOut::create(0.25f));
-    rowLabel->runAction(engine::FadeOut::create(0.25f));
-    livesLabel->runAction(engine::FadeOut::create(0.25f));
-    hintCountLabel->runAction(engine::FadeOut::create(0.25f));
+    // The fade-out stops the labels' fade-in: a run that ends in its first quarter second would
+    // otherwise see that fade-in outlast the fade-out and leave the labels over the results.
+    for (engine::Label* label : {scoreLabel, rowLabel, livesLabel, hintCountLabel}) {
+        label->stopActionByTag(kLabelFadeInTag);
+        label->runAction(engine::FadeOut::create(0.25f));
+    }
 
     if (score > 9999) wrapper::showInterstitial();
 

@@ -36,6 +36,10 @@ constexpr float kStep = 0.5f;
 // the small buttons, which only back enables again, so at most one of each is ever pending.
 constexpr int kPanelLayoutTag = 4201;
 constexpr int kBackFadeInTag = 4202;
+// The steps of a closing that bring the main state back, so that a panel opened meanwhile can stop
+// them: on the layer, the pending start of the fade-ins; on each button, the fade-in itself.
+constexpr int kMainStateShowTag = 4203;
+constexpr int kButtonFadeInTag = 4204;
 
 // "High Score: %d" and the like, written out.
 std::string withNumber(const char* before, int value, const char* after = "") {
@@ -65,6 +69,19 @@ int shownLp(int lp) {
     for (int i = 1; i <= 8; ++i)
         if (100 * i <= lp && lp < 100 * i + 100) return lp - 100 * i;
     return lp;
+}
+
+// What a panel hides fades out, and a fade-in that a closing left under way is stopped rather than
+// overtaken, so that the button stays hidden while the panel is open.
+void hideForPanel(engine::Node* node) {
+    node->stopActionByTag(kButtonFadeInTag);
+    node->runAction(engine::FadeOut::create(kStep));
+}
+
+void showAgain(engine::Node* node) {
+    engine::Action* fadeIn = engine::FadeIn::create(kStep);
+    fadeIn->setTag(kButtonFadeInTag);
+    node->runAction(fadeIn);
 }
 
 } // namespace
@@ -317,7 +334,8 @@ void MainScene::giftsCallback(engine::Ref*) {
     }
     backButton->setEnabled(true);
     wrapper::hideBanner();
-    tapButton->runAction(engine::FadeOut::create(kStep));
+    stopActionByTag(kMainStateShowTag);
+    hideForPanel(tapButton);
     engine::Action* layout = engine::Sequence::create({engine::Delay::create(kStep), engine::CallBack::create([this] {
                                                            if (freeStuff != nullptr) freeStuff->layout();
                                                        })});
@@ -325,7 +343,7 @@ void MainScene::giftsCallback(engine::Ref*) {
     runAction(layout);
     for (engine::ImageButton* button : smallButtons()) {
         button->setEnabled(false);
-        button->runAction(engine::FadeOut::create(kStep));
+        hideForPanel(button);
     }
     engine::Action* showBack = engine::Sequence::create(
         {engine::Delay::create(kStep), engine::TargetedAction::create(backButton, engine::FadeIn::create(kStep))});
@@ -340,10 +358,11 @@ void MainScene::moreGamesCallback(engine::Ref*) {
         return;
     }
     backButton->setEnabled(true);
-    tapButton->runAction(engine::FadeOut::create(kStep));
+    stopActionByTag(kMainStateShowTag);
+    hideForPanel(tapButton);
     for (engine::ImageButton* button : smallButtons()) {
         button->setEnabled(false);
-        button->runAction(engine::FadeOut::create(kStep));
+        hideForPanel(button);
     }
     engine::Action* layout = engine::Sequence::create({engine::Delay::create(kStep), engine::CallBack::create([this] {
                                                            if (moreGames != nullptr) moreGames->layout();
@@ -367,19 +386,22 @@ void MainScene::backCallback(engine::Ref*) {
     backButton->setEnabled(false);
     for (engine::ImageButton* button : smallButtons())
         button->setEnabled(true);
-    runAction(engine::Sequence::create(
-        {engine::TargetedAction::create(backButton, engine::FadeOut::create(kStep)), engine::CallBack::create([this] {
-             for (engine::ImageButton* button : smallButtons())
-                 button->runAction(engine::FadeIn::create(kStep));
-         })}));
+    // Back fades out while the panel goes; half a second on, the small buttons and the tap picture
+    // fade in, unless a panel opened meanwhile has stopped that step.
+    runAction(engine::TargetedAction::create(backButton, engine::FadeOut::create(kStep)));
     if (openPanel == "MG") {
         if (moreGames != nullptr) moreGames->moveOut();
     } else if (freeStuff != nullptr) {
         freeStuff->moveOut();
     }
-    runAction(engine::Sequence::create({engine::Delay::create(kStep), engine::CallBack::create([this] {
-                                            tapButton->runAction(engine::FadeIn::create(kStep));
-                                        })}));
+    engine::Action* showMainState =
+        engine::Sequence::create({engine::Delay::create(kStep), engine::CallBack::create([this] {
+                                      for (engine::ImageButton* button : smallButtons())
+                                          showAgain(button);
+                                      showAgain(tapButton);
+                                  })});
+    showMainState->setTag(kMainStateShowTag);
+    runAction(showMainState);
 }
 
 void MainScene::shareCallback(engine::Ref*) {

@@ -240,6 +240,34 @@ TEST_F(HUDTest, EndOfRunFeedsExperienceBelowLevelThirtyAndLpAtIt) {
     }
 }
 
+// A run that ends while the labels are still fading in: their fade-out stops the fade-in, so no
+// label is left over the results. A run that ends later fades them out on the same figure.
+TEST_F(HUDTest, ARunEndedWhileTheLabelsFadeInLeavesNoneOverTheResults) {
+    for (const int framesBeforeTheEnd : {0, 1, 6, 18, 29, 40}) {
+        SCOPED_TRACE(framesBeforeTheEnd);
+        startHarness(engine::Size(1536.0f, 2048.0f));
+        HUD* panel = makePanel();
+        frames(framesBeforeTheEnd);
+        loseAllLives(panel);
+        const std::vector<engine::Label*> labels = {panel->scoreLabel, panel->livesLabel, panel->rowLabel,
+                                                    panel->hintCountLabel};
+        std::vector<int> atTheEnd;
+        for (engine::Label* label : labels)
+            atTheEnd.push_back(label->getOpacity());
+        frames(7);
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            EXPECT_LE(labels[i]->getOpacity(), atTheEnd[i]) << labels[i]->getName();
+        // The fade-out takes its quarter of a second from wherever the fade-in had got to.
+        frames(8);
+        for (engine::Label* label : labels)
+            EXPECT_EQ(label->getOpacity(), 0) << label->getName();
+        frames(60);
+        for (engine::Label* label : labels)
+            EXPECT_EQ(label->getOpacity(), 0) << label->getName();
+        EXPECT_NE(panel->getChildByName("GameOver"), nullptr);
+    }
+}
+
 TEST_F(HUDTest, OnlyNewBestsAreStoredAndSubmitted) {
     struct Case {
         int score;

@@ -46,6 +46,27 @@ TEST_P(FirstTimeSceneTest, TheFirstLaunchShowsItWithTheGuardUpAndFiveHints) {
     }
 }
 
+// The menu fades the introduction in over 0.25 s: what the player sees of it, its box, its text
+// and its button, fades in with it rather than standing at full opacity from the first frame.
+TEST_P(FirstTimeSceneTest, ItsPicturesFadeInWithIt) {
+    MainScene* m = launch(true);
+    ASSERT_NE(m, nullptr);
+    FirstTimeScene* intro = m->firstTimeScene;
+    ASSERT_NE(intro, nullptr);
+    const std::vector<const engine::Node*> pictures = {intro->introBox, intro->docText,
+                                                       intro->letsStartButton->getNormalImage()};
+    for (const engine::Node* picture : pictures)
+        EXPECT_EQ(picture->getDisplayedOpacity(), 0) << picture->getName();
+    harness->advanceFrames(7);
+    const std::uint8_t midway = intro->getOpacity();
+    EXPECT_NEAR(midway, 255.0 * 7.0 / 15.0, 2.0);
+    for (const engine::Node* picture : pictures)
+        EXPECT_EQ(picture->getDisplayedOpacity(), midway) << picture->getName();
+    harness->advanceFrames(8);
+    for (const engine::Node* picture : pictures)
+        EXPECT_EQ(picture->getDisplayedOpacity(), 255) << picture->getName();
+}
+
 TEST_P(FirstTimeSceneTest, LayoutPutsTextAndButtonInsideTheBox) {
     MainScene* m = launch(true);
     ASSERT_NE(m, nullptr);
