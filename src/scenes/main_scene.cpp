@@ -3,6 +3,7 @@
 // Owns `disableListener`, which outlives every menu.
 #include "scenes/main_scene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/actions.h"
@@ -19,6 +20,7 @@
 #include "progress/point_system.h"
 #include "scenes/first_time_scene.h"
 #include "scenes/free_stuff.h"
+#include "scenes/gui_utils.h"
 #include "scenes/more_games.h"
 
 namespace {
@@ -124,12 +126,14 @@ bool MainScene::init() {
     mainBot->setName("mainBot");
     mainBot->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
     mainBot->setPosition(origin.x + W / 2.0f, origin.y);
+    GuiUtils::spanWidth(mainBot, W);
     addChild(mainBot, 1);
 
     mainTop = engine::Sprite::createWithSpriteFrameName("MainTop.png");
     mainTop->setName("mainTop");
     mainTop->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
     mainTop->setPosition(origin.x + W / 2.0f, origin.y + H);
+    GuiUtils::spanWidth(mainTop, W);
     addChild(mainTop, 1);
 
     const float m = 10.0f / s;
@@ -148,6 +152,7 @@ bool MainScene::init() {
     maxRowLabel->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
     maxRowLabel->setPosition(origin.x + 3.5f * u, topY - topHeight + m + origin.y);
     addChild(maxRowLabel, 2);
+    fitFigures(u, m);
 
     // The buttons add no visible origin.
     const float buttonY = 38.0f / s;
@@ -187,9 +192,14 @@ bool MainScene::init() {
         buttonMenu->addChild(button);
 
     // Reading "firstTime" marks the first launch as done, so an introduction killed before its
-    // start button never comes back.
-    if (wrapper::loadData("firstTime") == 0) {
-        wrapper::saveData(5, "hints");
+    // start button never comes back. The mark and the starting hints are kept together or not at
+    // all: a kill between them would leave a player with neither an introduction nor hints.
+    bool firstLaunch = false;
+    wrapper::saveAsOne([&firstLaunch] {
+        firstLaunch = wrapper::loadData("firstTime") == 0;
+        if (firstLaunch) wrapper::saveData(5, "hints");
+    });
+    if (firstLaunch) {
         firstTimeScene = FirstTimeScene::create();
         if (firstTimeScene != nullptr) {
             addChild(firstTimeScene, 20);
@@ -246,6 +256,18 @@ bool MainScene::init() {
 
     if (PointSystem::getFirstScene()) moveIn();
     return true;
+}
+
+void MainScene::fitFigures(float u, float m) {
+    // The two figures stand 2u apart, centre to centre: large ones would run into each other. Each
+    // keeps to its own side of the middle with a margin there, and both keep one size, so that
+    // they read as a pair.
+    const float room = 2.0f * u - 2.0f * m;
+    for (engine::Label* figure : {highScoreLabel, maxRowLabel})
+        figure->shrinkToFit(engine::Size(room, figure->getContentSize().height));
+    const float size = std::min(highScoreLabel->getFontSize(), maxRowLabel->getFontSize());
+    highScoreLabel->setFontSize(size);
+    maxRowLabel->setFontSize(size);
 }
 
 void MainScene::moveIn() {

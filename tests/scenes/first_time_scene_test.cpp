@@ -7,6 +7,7 @@
 #include "tests/scenes/menu_fixture.h"
 
 #include "engine/core/director.h"
+#include "tests/support/fault_vfs.h"
 
 #include <string>
 #include <vector>
@@ -155,6 +156,29 @@ TEST_P(FirstTimeSceneTest, ALaunchAfterOneKilledWithTheIntroductionUpShowsNone) 
     EXPECT_EQ(engine::testing::Harness::findByName(m, "FirstTimeScene"), nullptr);
     EXPECT_FALSE(MainScene::isListenerDisabled());
     EXPECT_EQ(wrapper::loadData("hints"), 3);
+}
+
+// The first launch's mark and its five hints are one write: when the disk fails every write
+// transaction after the first, both are kept or neither, never the mark alone (which would leave a
+// player with no introduction and no hints from then on).
+TEST_P(FirstTimeSceneTest, TheFirstLaunchKeepsItsMarkAndItsHintsTogether) {
+    for (const int transactionsKept : {0, 1}) {
+        SCOPED_TRACE("write transactions kept: " + std::to_string(transactionsKept));
+        engine::Store::getInstance().close();
+        const std::string store = directory + "/together" + std::to_string(transactionsKept) + ".db";
+        {
+            faultvfs::FaultVfs faults;
+            ASSERT_TRUE(engine::Store::getInstance().open(store));
+            MainScene::resetForTesting();
+            faultvfs::FaultVfs::failTransactionsAfter(transactionsKept, SQLITE_FULL);
+            ASSERT_NE(launch(true), nullptr);
+            engine::Store::getInstance().close();
+        }
+        ASSERT_TRUE(engine::Store::getInstance().open(store));
+        const bool marked = !engine::Store::getInstance().getString("firstTime").empty();
+        EXPECT_EQ(marked, transactionsKept == 1);
+        EXPECT_EQ(wrapper::loadData("hints"), marked ? 5 : 0);
+    }
 }
 
 TEST_P(FirstTimeSceneTest, MSstartReachesOnlyARegisteredMenu) {
