@@ -27,11 +27,15 @@ bool NodeRenderer::beginFrame(std::optional<SDL_Color> clear) {
         textures.clear(false);
         texts.clear(false);
         generation = target.rendererGeneration();
+        lastFrameHeld = false;
     }
     renderer = target.sdlRenderer();
     ++frame;
-    // The last frame's commands were sent: textures of sheets prepared again can go.
-    textures.releaseReplaced();
+    // The last frame's commands were sent: textures of sheets prepared again can go. A new texture
+    // may then come at the address of one the last frame used, which would make two different
+    // pictures look alike to the comparison: the next frame is drawn whole. (Text textures go only
+    // after many frames unused, never one the last frame drew.)
+    if (textures.releaseReplaced() != 0) lastFrameHeld = false;
     if (frame % kTextSweepInterval == 0) texts.evictIdle(frame, kTextIdleFrames);
     if (renderer == nullptr) return false;
     batch.begin(renderer, target.pixelWidth(), target.pixelHeight(), clear, textures, texts, frame);
@@ -46,8 +50,19 @@ void NodeRenderer::drawFrame() {
         if (root != nullptr)
             visit(root, root->getNodeToWorldTransform().then(drawn.toPixels), root->getDisplayedOpacity());
     }
-    batch.flush();
+    std::optional<Damage> changed;
+    if (partialRedraw && lastFrameHeld && !redrawWanted && target.keepsPicture())
+        changed = damage.find(lastFrame, batch.recording());
+    if (!changed) {
+        batch.flush();
+    } else if (!changed->region.empty()) {
+        batch.flushRegion(changed->region);
+        ++partFrames;
+        partPixels += changed->area;
+    }
     target.present();
+    batch.swapRecording(lastFrame);
+    lastFrameHeld = true;
     lastDrawn = drawn;
     redrawWanted = false;
 }
@@ -88,6 +103,7 @@ void NodeRenderer::drawTree(Node* root) {
     batch.flush();
     // The target now holds another picture than the last frame drawn.
     redrawWanted = true;
+    lastFrameHeld = false;
 }
 
 AffineTransform NodeRenderer::designToPixels() const {
