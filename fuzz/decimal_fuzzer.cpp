@@ -19,8 +19,7 @@ bool startsANumber(const std::string& text) {
     return at < text.size() && text[at] >= '0' && text[at] <= '9';
 }
 
-template <typename T>
-void check(const std::string& text, T (*libraryRead)(const char*, char**)) {
+template <typename T> void check(const std::string& text, T (*libraryRead)(const char*, char**)) {
     T value = T(7);
     const char* begin = text.data();
     const char* stop = engine::readDecimal(begin, begin + text.size(), value);

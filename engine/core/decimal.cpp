@@ -36,7 +36,8 @@ public:
     }
 
     void multiplyByPowerOfTen(int exponent) {
-        for (; exponent >= 9; exponent -= 9) multiplyAdd(1000000000u, 0);
+        for (; exponent >= 9; exponent -= 9)
+            multiplyAdd(1000000000u, 0);
         static constexpr std::uint32_t kSmallPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
         if (exponent > 0) multiplyAdd(kSmallPowers[exponent], 0);
     }
@@ -80,7 +81,8 @@ public:
     int bitLength() const {
         if (words.empty()) return 0;
         int bits = static_cast<int>(words.size() - 1) * 32;
-        for (std::uint32_t top = words.back(); top != 0; top >>= 1) ++bits;
+        for (std::uint32_t top = words.back(); top != 0; top >>= 1)
+            ++bits;
         return bits;
     }
 
@@ -88,7 +90,8 @@ public:
 
 private:
     void trim() {
-        while (!words.empty() && words.back() == 0) words.pop_back();
+        while (!words.empty() && words.back() == 0)
+            words.pop_back();
     }
 
     std::vector<std::uint32_t> words;
@@ -106,10 +109,8 @@ constexpr std::int64_t kExponentClamp = 1000000000000000;
 // Each type's binary form: a value is q * 2^e with q below 2^precision and e from minExponent (the
 // subnormals' exponent) to maxExponent; decimal magnitudes (10^(m-1) <= value < 10^m) outside
 // [minMagnitude, maxMagnitude] are past the range whatever the digits.
-template <typename T>
-struct Format;
-template <>
-struct Format<double> {
+template <typename T> struct Format;
+template <> struct Format<double> {
     static constexpr int precision = DBL_MANT_DIG;
     static constexpr int minExponent = DBL_MIN_EXP - DBL_MANT_DIG;
     static constexpr int maxExponent = DBL_MAX_EXP - DBL_MANT_DIG;
@@ -119,8 +120,7 @@ struct Format<double> {
     static constexpr std::size_t fastDigits = 15;
     static constexpr std::int64_t fastExponent = 22;
 };
-template <>
-struct Format<float> {
+template <> struct Format<float> {
     static constexpr int precision = FLT_MANT_DIG;
     static constexpr int minExponent = FLT_MIN_EXP - FLT_MANT_DIG;
     static constexpr int maxExponent = FLT_MAX_EXP - FLT_MANT_DIG;
@@ -132,8 +132,7 @@ struct Format<float> {
 
 // The value digits * 10^exponent (digits: no leading zero, not empty) rounded to T, or false past
 // T's range.
-template <typename T>
-bool convert(const std::string& digits, std::int64_t exponent, T& out) {
+template <typename T> bool convert(const std::string& digits, std::int64_t exponent, T& out) {
     using F = Format<T>;
     const std::int64_t magnitude = static_cast<std::int64_t>(digits.size()) + exponent;
     if (magnitude > F::maxMagnitude || magnitude < F::minMagnitude) return false;
@@ -143,9 +142,11 @@ bool convert(const std::string& digits, std::int64_t exponent, T& out) {
     if constexpr (FLT_EVAL_METHOD == 0) {
         if (digits.size() <= F::fastDigits && exponent >= -F::fastExponent && exponent <= F::fastExponent) {
             std::uint64_t whole = 0;
-            for (char digit : digits) whole = whole * 10 + static_cast<std::uint64_t>(digit - '0');
+            for (char digit : digits)
+                whole = whole * 10 + static_cast<std::uint64_t>(digit - '0');
             T scale = 1;
-            for (std::int64_t i = 0; i < (exponent < 0 ? -exponent : exponent); ++i) scale *= 10;
+            for (std::int64_t i = 0; i < (exponent < 0 ? -exponent : exponent); ++i)
+                scale *= 10;
             const T value = static_cast<T>(whole);
             out = exponent < 0 ? value / scale : value * scale;
             return true;
@@ -154,7 +155,8 @@ bool convert(const std::string& digits, std::int64_t exponent, T& out) {
 
     // value = numerator / denominator exactly.
     BigInteger numerator;
-    for (char digit : digits) numerator.multiplyAdd(10, static_cast<std::uint32_t>(digit - '0'));
+    for (char digit : digits)
+        numerator.multiplyAdd(10, static_cast<std::uint32_t>(digit - '0'));
     BigInteger denominator(1);
     if (exponent >= 0) {
         numerator.multiplyByPowerOfTen(static_cast<int>(exponent));
@@ -208,8 +210,7 @@ bool convert(const std::string& digits, std::int64_t exponent, T& out) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-template <typename T>
-const char* read(const char* begin, const char* end, T& out) {
+template <typename T> const char* read(const char* begin, const char* end, T& out) {
     const char* at = begin;
     const bool negative = at != end && *at == '-';
     if (negative) ++at;
@@ -233,10 +234,12 @@ const char* read(const char* begin, const char* end, T& out) {
             if (!fraction) ++exponent;
         }
     };
-    for (; at != end && isDigit(*at); ++at) take(*at, false);
+    for (; at != end && isDigit(*at); ++at)
+        take(*at, false);
     if (at != end && *at == '.') {
         const char* point = at;
-        for (++at; at != end && isDigit(*at); ++at) take(*at, true);
+        for (++at; at != end && isDigit(*at); ++at)
+            take(*at, true);
         // A lone point is no number; "5." is five.
         if (!anyDigit) at = point;
     }
@@ -252,7 +255,8 @@ const char* read(const char* begin, const char* end, T& out) {
         }
         if (mark != end && isDigit(*mark)) {
             std::int64_t written = 0;
-            for (; mark != end && isDigit(*mark); ++mark) written = std::min(written * 10 + (*mark - '0'), kExponentClamp);
+            for (; mark != end && isDigit(*mark); ++mark)
+                written = std::min(written * 10 + (*mark - '0'), kExponentClamp);
             exponent += negativeExponent ? -written : written;
             at = mark;
         }

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cfloat>
 #include <clocale>
 #include <cmath>
-#include <cerrno>
 #include <cstdlib>
 #include <limits>
 #include <random>
@@ -22,8 +22,7 @@ using engine::parseDecimal;
 using engine::readDecimal;
 
 // Where the number read from text stops (-1: none read), and its value.
-template <typename T>
-std::pair<long, T> readAll(const std::string& text) {
+template <typename T> std::pair<long, T> readAll(const std::string& text) {
     T value = T(-12345);
     const char* stop = readDecimal(text.data(), text.data() + text.size(), value);
     if (stop == nullptr) {
@@ -137,7 +136,8 @@ TEST(DecimalTest, ParseTakesOnlyAWholeText) {
     const struct {
         const char* text;
         bool read;
-    } cases[] = {{"0.75", true}, {"-3", true}, {"1e2", true}, {"", false}, {"1.5 ", false}, {"1.5s", false}, {"1e", false}};
+    } cases[] = {{"0.75", true},  {"-3", true},    {"1e2", true}, {"", false},
+                 {"1.5 ", false}, {"1.5s", false}, {"1e", false}};
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.text);
         double value = 0.0;

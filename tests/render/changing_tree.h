@@ -18,8 +18,8 @@ namespace render_test {
 
 // The sheet the tree draws from: 128 x 64 pixels.
 inline const std::vector<Block> kChangingBlocks = {
-    {0, 0, 16, 16, {255, 255, 255, 255}}, {20, 0, 5, 10, {0, 0, 255, 255}},  {25, 0, 5, 10, {255, 0, 0, 255}},
-    {20, 10, 5, 10, {255, 255, 0, 255}},  {25, 10, 5, 10, {0, 255, 0, 255}}, {40, 0, 8, 8, {255, 0, 0, 128}},
+    {0, 0, 16, 16, {255, 255, 255, 255}}, {20, 0, 5, 10, {0, 0, 255, 255}},    {25, 0, 5, 10, {255, 0, 0, 255}},
+    {20, 10, 5, 10, {255, 255, 0, 255}},  {25, 10, 5, 10, {0, 255, 0, 255}},   {40, 0, 8, 8, {255, 0, 0, 128}},
     {0, 30, 50, 4, {0, 255, 255, 200}},   {50, 30, 50, 4, {255, 0, 255, 255}},
 };
 inline const std::vector<FrameEntry> kChangingFrames = {
@@ -62,7 +62,9 @@ public:
         for (int change = 0; change < 2; ++change) {
             engine::Node* leaf = leaves[random() % leaves.size()];
             switch (random() % 8u) {
-            case 0: leaf->setPosition(leaf->getPosition() + engine::Vec2(uniform(-6.0f, 6.0f), uniform(-6.0f, 6.0f))); break;
+            case 0:
+                leaf->setPosition(leaf->getPosition() + engine::Vec2(uniform(-6.0f, 6.0f), uniform(-6.0f, 6.0f)));
+                break;
             case 1: leaf->setRotation(uniform(-180.0f, 180.0f)); break;
             case 2: leaf->setScale(uniform(0.5f, 1.5f)); break;
             case 3: leaf->setOpacity(static_cast<std::uint8_t>(random() % 256u)); break;
@@ -74,8 +76,7 @@ public:
                 engine::Node* group = groups[random() % groups.size()];
                 if (random() % 4u != 0) break;
                 if (random() % 2u == 0)
-                    group->setPosition(group->getPosition() +
-                                       engine::Vec2(uniform(-4.0f, 4.0f), uniform(-4.0f, 4.0f)));
+                    group->setPosition(group->getPosition() + engine::Vec2(uniform(-4.0f, 4.0f), uniform(-4.0f, 4.0f)));
                 else
                     group->setOpacity(static_cast<std::uint8_t>(random() % 256u));
             }
