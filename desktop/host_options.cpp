@@ -172,6 +172,11 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
         }
     }
     if (options.storePath.empty()) options.storePath = defaultStorePath();
+    if (options.storePath.empty() && !options.help && !options.version) {
+        error = "no place for the store: VANTREL_STORE, XDG_DATA_HOME and HOME are unset (or not absolute); "
+                "name the file with --store FILE or VANTREL_STORE";
+        return false;
+    }
     if ((options.botRuns != 0 || !options.botPictures.empty()) && !options.botAccuracy) {
         error = "--bot-runs and --bot-pictures need --bot";
         return false;

@@ -45,8 +45,8 @@ struct HostOptions {
 };
 
 // Where the store lives when --store is not given: $VANTREL_STORE, else
-// $XDG_DATA_HOME/vantrel/store.db, else $HOME/.local/share/vantrel/store.db (relative to the working
-// directory when even HOME is unset).
+// $XDG_DATA_HOME/vantrel/store.db, else $HOME/.local/share/vantrel/store.db; empty when none of
+// them gives a place (parseCommandLine then refuses to start).
 std::string defaultStorePath();
 
 // Reads the arguments after the program name. On a bad argument returns false with a one-line

@@ -114,15 +114,16 @@ AffineTransform NodeRenderer::designToPixels() const {
     transform.ty = height;
     const View* view = Director::getInstance().getView();
     if (view == nullptr || view->getFrameSize().width <= 0.0f || view->getFrameSize().height <= 0.0f) return transform;
-    // The view places the design space in its frame; a target of another size (a window the host
-    // has not told the view about yet, or a high-density one) stretches that frame over itself.
-    const float stretchX = width / view->getFrameSize().width;
-    const float stretchY = height / view->getFrameSize().height;
+    // The view places the design space in its frame; a target of another size (a window the
+    // player resized or maximised, or a high-density one) shows that frame as large as fits with
+    // its aspect kept, centred between black bars: never stretched more one way than the other.
+    const Rect shown = letterbox(view->getFrameSize(), Size(width, height));
+    const float stretch = shown.size.width / view->getFrameSize().width;
     const Rect viewport = view->getViewport();
-    transform.a = view->getScaleX() * stretchX;
-    transform.d = -view->getScaleY() * stretchY;
-    transform.tx = viewport.origin.x * stretchX;
-    transform.ty = height - viewport.origin.y * stretchY;
+    transform.a = view->getScaleX() * stretch;
+    transform.d = -view->getScaleY() * stretch;
+    transform.tx = shown.origin.x + viewport.origin.x * stretch;
+    transform.ty = height - shown.origin.y - viewport.origin.y * stretch;
     return transform;
 }
 
