@@ -190,10 +190,11 @@ void Monkey::event() {
     Director& director = Director::getInstance();
     const engine::Size visible = director.getVisibleSize();
     // Two statements, not two arguments of one call: the order of the draws, and so the replay of
-    // a seed, must not depend on the compiler.
+    // a seed, must not depend on the compiler. The height is drawn first, as GCC's builds always
+    // did, so that the seeds played on them replay as before.
     auto randomPoint = [&] {
-        const float x = static_cast<float>(uniform()) * visible.width;
         const float y = static_cast<float>(uniform()) * visible.height;
+        const float x = static_cast<float>(uniform()) * visible.width;
         return engine::Vec2(x, y);
     };
     const double roll = uniform();
