@@ -19,6 +19,7 @@
 #include "platform/wrapper.h"
 #include "progress/hud.h"
 #include "progress/saved_run.h"
+#include "progress/sound_effects.h"
 #include "scenes/gui_utils.h"
 
 namespace {
@@ -262,7 +263,7 @@ void Quizer::getQuiz(HUD* hud) {
     if (restoring != nullptr) {
         // The answers placed before, and the stopwatch where it stood.
         for (int slot = 1; slot <= slotCount(state); ++slot)
-            if (restoring->slotFilled[static_cast<std::size_t>(slot)]) placeAnswer(slot);
+            if (restoring->slotFilled[static_cast<std::size_t>(slot)]) placeAnswer(slot, false);
         PosReach = restoring->nextSlot;
         elapsed = static_cast<float>(restoring->elapsedMilliseconds) / 1000.0f;
     }
@@ -328,12 +329,14 @@ void Quizer::setOptionHitAreas(const engine::Rect& panel) {
 void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
     // Once the last life is gone this screen's buttons do nothing.
     if (runOver()) return;
+    SoundEffects::play(SoundEffects::kTap);
     engine::Node* menu = getChildByTag(kAnswerMenuTag);
     // Kept alive for the steps after a completion, which act on the discarded screen.
     engine::RefPtr<engine::Node> button(menu != nullptr ? menu->getChildByTag(tag) : nullptr);
 
     if (state == 1) {
         if (frame == QuizGraphic::getAnswer(state, 0)) {
+            SoundEffects::play(SoundEffects::kRight);
             completeQuestion(1, 0);
         } else {
             if (scorePanel != nullptr) scorePanel->wrongAnswer();
@@ -398,7 +401,7 @@ void Quizer::completeQuestion(int kind, int hinted) {
     getQuiz(nullptr);
 }
 
-void Quizer::placeAnswer(int slot) {
+void Quizer::placeAnswer(int slot, bool heard) {
     if (slot < 1 || static_cast<std::size_t>(slot) > boxes.size() || boxes.size() < 2) return;
     engine::Sprite* answer = engine::Sprite::createWithSpriteFrameName(QuizGraphic::getAnswer(state, slot));
     answer->setName("placed" + std::to_string(slot));
@@ -412,6 +415,7 @@ void Quizer::placeAnswer(int slot) {
     answer->runAction(engine::FadeIn::create(kFade));
     slotFilled[static_cast<std::size_t>(slot)] = true;
     placedCount += 1;
+    if (heard) SoundEffects::play(SoundEffects::kRight);
 }
 
 void Quizer::retireButton(engine::Node* button) {

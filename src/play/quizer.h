@@ -75,7 +75,8 @@ private:
     void completeQuestion(int kind, int hinted);
     // Spends one of `held` hints on the current question.
     void spendHint(int held);
-    void placeAnswer(int slot);
+    // `heard` false for answers placed again on a continued run's screen, which make no sound.
+    void placeAnswer(int slot, bool heard = true);
     void retireButton(engine::Node* button);
     void blinkButton(engine::Node* button);
     void endIfNoLivesLeft();
