@@ -5,6 +5,7 @@
 #include "tests/scenes/scene_fixture.h"
 
 #include "engine/core/menu.h"
+#include "engine/core/store.h"
 #include "play/game_scene.h"
 #include "progress/saved_run.h"
 #include "scenes/hello_world.h"
@@ -21,7 +22,8 @@ protected:
     // A new menu scene made the running one, as the home button leaves it: any run a test left
     // mid-way is over, not offered. `firstLaunch` false marks the store as launched before.
     MainScene* launch(bool firstLaunch = false) {
-        SavedRunStore::clear();
+        // Only when there is one: a test counting the launch's writes sees no other.
+        if (!engine::Store::getInstance().getString(SavedRun::kKey).empty()) SavedRunStore::clear();
         return relaunch(firstLaunch);
     }
     // The same as a launch after the game was ended: a run kept in the store is offered.
