@@ -96,6 +96,15 @@ bool ResumePanel::init() {
         const float wide = button->getContentSize().width;
         if (wide > 0.0f) button->setScale(std::min(1.0f, box.size.width / 3.0f / wide));
         button->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+        // The word keeps the title's size where the shrunk plate holds it, else fills the plate.
+        if (engine::Node* word = button->getChildByName(button->getName() + "Label")) {
+            const engine::Size plate = button->getContentSize();
+            const engine::Size text = word->getContentSize();
+            float scale = 1.0f / std::max(button->getScale(), 0.01f);
+            if (text.width > 0.0f) scale = std::min(scale, 0.9f * plate.width / text.width);
+            if (text.height > 0.0f) scale = std::min(scale, 0.8f * plate.height / text.height);
+            word->setScale(scale);
+        }
     }
     const float buttonY = box.origin.y + inset;
     continueButton->setPosition(box.origin.x + box.size.width / 4.0f, buttonY);
