@@ -18,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/core/menu.h"
 #include "engine/core/random.h"
+#include "engine/core/replacement_file.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite_frame_cache.h"
 #include "engine/core/store.h"
@@ -43,6 +44,9 @@ using engine::TouchPhase;
 
 // The tag of the menu that holds the nine option buttons, whose tags are their grid positions.
 constexpr int kGridMenuTag = 20;
+
+// Longer than any opener takes to hand an address on; past it the run goes on without its answer.
+constexpr double kHeadlessOpenerWaitSeconds = 5.0;
 
 // The first node, depth first in drawing order, that passes the test.
 Node* findNode(Node* root, const std::function<bool(Node*)>& test) {
@@ -93,13 +97,6 @@ Node* gridButton(int position) {
     return nullptr;
 }
 
-bool writeText(const std::string& path, const std::string& text) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
-}
-
 } // namespace
 
 Host::Host(const HostOptions& hostOptions, const Script* hostScript)
@@ -134,6 +131,8 @@ bool Host::start() {
     if (!openTarget()) return false;
     started = true;
 
+    // Headless, a store page's opener answers before the next frame, so a script replays the same.
+    DesktopServices::getInstance().setOpenerWait(options.headless ? kHeadlessOpenerWaitSeconds : 0.0);
     // A video or an advert covering the game sends it to the background, as its own activity
     // would on a phone; only the overlay lives on until it closes.
     DesktopServices::getInstance().setCoverListener([this](bool covered) {
@@ -249,6 +248,7 @@ void Host::tick(float dt) {
     // The bot plays this frame's touches; it ends the run once its own runs are played.
     if (bot && !bot->frame(dt)) requestQuit();
     if (monkey && !monkey->frame(dt)) requestQuit();
+    DesktopServices::getInstance().collectOpeners();
     // While in the background time passes for the script, but the game sees no frame; a covering
     // stand-in panel alone lives on meanwhile.
     if (director.isAnimating())
@@ -402,7 +402,9 @@ bool Host::writeShot(const std::string& path) {
 }
 
 bool Host::writeDump(const std::string& path) {
-    if (writeText(path, engine::testing::dumpDirector() + "\n")) return true;
-    engine::log("vantrel: cannot write '%s'", path.c_str());
+    // Renamed into place once whole: an interrupted or failed write leaves no half a dump.
+    std::string reason;
+    if (engine::replaceFile(path, engine::testing::dumpDirector() + "\n", 0644, reason)) return true;
+    engine::log("vantrel: cannot write '%s': %s", path.c_str(), reason.c_str());
     return false;
 }

@@ -13,6 +13,7 @@
 #include "desktop/host_options.h"
 #include "desktop/script.h"
 #include "engine/core/log.h"
+#include "engine/core/replacement_file.h"
 #include "engine/core/store.h"
 
 namespace {
@@ -83,8 +84,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vantrel: store: %s\n", storeProblem.c_str());
         return kBadArgument;
     }
-    if (!options.logPath.empty() && !engine::setLogFile(options.logPath))
-        return badArgument("--log: cannot open '" + options.logPath + "'");
+    std::string logProblem;
+    if (!options.logPath.empty() && !engine::setLogFile(options.logPath, logProblem))
+        return badArgument("--log: cannot open '" + options.logPath + "': " + logProblem);
+    // The dump is written at the end: a path that cannot take it (a named pipe would block the
+    // exit) stops the run before it starts.
+    std::string dumpProblem;
+    if (!options.dumpPath.empty() && !engine::isReplaceablePath(options.dumpPath, dumpProblem))
+        return badArgument("--dump: cannot write '" + options.dumpPath + "': " + dumpProblem);
     // A pack without its sheets, pictures or a working font would play an empty game.
     std::string assetProblem;
     if (!checkAssets(options.assetDirectory, assetProblem)) {
