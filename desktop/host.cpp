@@ -13,6 +13,8 @@
 #include "desktop/button_test_scene.h"
 #include "desktop/monkey.h"
 #include "desktop/services/desktop_services.h"
+#include "desktop/signal_watch.h"
+#include "desktop/window_close_watch.h"
 #include "engine/core/assets.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -106,7 +108,16 @@ Host::~Host() = default;
 
 int Host::run() {
     if (!start()) return finish(1);
-    return finish(options.headless ? runHeadless() : runWindow());
+    const int status = options.headless ? runHeadless() : runWindow();
+    // The shells' convention: 128 and the signal's number.
+    return finish(endingSignal != 0 ? 128 + endingSignal : status);
+}
+
+void Host::endBySignal(int signal) {
+    if (endingSignal != 0) return;
+    engine::log("vantrel: ended by %s", SignalWatch::name(signal));
+    endingSignal = signal;
+    requestQuit();
 }
 
 // --- Section: start and end ---
@@ -202,6 +213,8 @@ bool Host::openTarget() {
     }
     engine::log("vantrel: %dx%d window, %s renderer", options.width, options.height,
                 platform->window().rendererName().c_str());
+    // A window destroyed from outside is closed as the player closes it.
+    closeWatch = std::make_unique<WindowCloseWatch>(platform->window().window(), [this] { requestQuit(); });
     return true;
 }
 
@@ -209,7 +222,8 @@ int Host::finish(int status) {
     Director& director = Director::getInstance();
     // The stand-ins outlive the host; they must not call back into it.
     DesktopServices::getInstance().setCoverListener(nullptr);
-    if (started && status == 0) {
+    // An ending signal ends the run as a close does, exit files included; its status says why.
+    if (started && (status == 0 || (endingSignal != 0 && status == 128 + endingSignal))) {
         if (!options.screenshotPath.empty() && !writeShot(options.screenshotPath)) status = 1;
         if (!options.dumpPath.empty() && !writeDump(options.dumpPath)) status = 1;
     }
@@ -227,6 +241,7 @@ int Host::finish(int status) {
     offscreenRenderer.reset();
     offscreen.reset();
     platform.reset();
+    closeWatch.reset();
     app.reset();
     engine::Store::getInstance().close();
     engine::setLogFile("");

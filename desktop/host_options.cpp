@@ -215,5 +215,6 @@ std::string usageText() {
            "  shot FILE          write a PNG of the screen now\n"
            "  dump FILE          write the node tree as JSON now\n"
            "\n"
-           "Exit status: 0 done, 1 a failure while running, 2 a bad argument or script line.\n";
+           "Exit status: 0 done, 1 a failure while running, 2 a bad argument or script line, 128+N ended\n"
+           "by the signal N (SIGHUP, SIGINT or SIGTERM: after its frame, exit files written).\n";
 }

@@ -12,6 +12,7 @@
 #include "desktop/host.h"
 #include "desktop/host_options.h"
 #include "desktop/script.h"
+#include "desktop/signal_watch.h"
 #include "engine/core/log.h"
 #include "engine/core/replacement_file.h"
 #include "engine/core/store.h"
@@ -55,6 +56,8 @@ bool readFile(const std::string& path, std::string& text, std::string& problem) 
 } // namespace
 
 int main(int argc, char** argv) {
+    // First, before any thread starts: every thread after it leaves the ending signals to the watch.
+    SignalWatch signals;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     HostOptions options;
     std::string error;
@@ -100,5 +103,6 @@ int main(int argc, char** argv) {
     }
 
     Host host(options, options.scriptPath.empty() ? nullptr : &script);
+    signals.setHandler([&host](int signal) { host.endBySignal(signal); });
     return host.run();
 }

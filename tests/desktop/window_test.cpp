@@ -4,6 +4,8 @@
 // button fires, so the test waits for the process, never for a clock.
 #include "tests/desktop/host_process.h"
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +18,16 @@ namespace {
 
 using hosttest::ProcessResult;
 
+// In the sanitizer build the leak check stays off for a window's run only: the GL driver and D-Bus
+// keep allocations past exit in libraries unloaded by then, which no suppression can name. The
+// headless tests check the host's own code for leaks.
+hosttest::EnvironmentChanges windowEnvironment() {
+    hosttest::EnvironmentChanges environment;
+    if (const char* options = std::getenv("ASAN_OPTIONS"))
+        environment["ASAN_OPTIONS"] = std::string(options) + ":detect_leaks=0";
+    return environment;
+}
+
 TEST(HostWindow, RealClickReachesTheButtonAndHidingPausesTheGame) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X server: run through CTest's 'window' label";
     hosttest::TempDirectory scratch;
@@ -23,12 +35,7 @@ TEST(HostWindow, RealClickReachesTheButtonAndHidingPausesTheGame) {
     const std::string log = scratch.path("log.txt");
     const std::string dump = scratch.path("exit.json");
 
-    // In the sanitizer build the leak check stays off for this run only: the GL driver and D-Bus keep
-    // allocations past exit in libraries unloaded by then, which no suppression can name. The
-    // headless tests check the host's own code for leaks.
-    hosttest::EnvironmentChanges environment;
-    if (const char* options = std::getenv("ASAN_OPTIONS"))
-        environment["ASAN_OPTIONS"] = std::string(options) + ":detect_leaks=0";
+    const hosttest::EnvironmentChanges environment = windowEnvironment();
     // The frame limit only ends a run whose clicks went astray (about a minute at 60 frames a second).
     const pid_t host =
         hosttest::startProcess({hosttest::kHostPath, "--test-scene", "button", "--size", "540x960", "--log", log,
@@ -71,6 +78,61 @@ TEST(HostWindow, RealClickReachesTheButtonAndHidingPausesTheGame) {
     EXPECT_LT(at("vantrel: foreground"), at("button pressed"));
     // The run ended through the host's own exit, which writes the dump.
     EXPECT_NE(hosttest::readFile(dump).find("\"name\": \"ButtonTestScene\""), std::string::npos);
+}
+
+// A window destroyed from outside ends the run as its close button does: status 0, no X error, the
+// exit's dump written. A terminal hanging up, Ctrl-C or a stop end it through the host's own end
+// too, dump included, with the signal's status and a log line, rather than by the signal's default
+// action.
+TEST(HostWindow, DestroyingTheWindowOrAnEndingSignalEndsTheRunCleanly) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X server: run through CTest's 'window' label";
+    struct Case {
+        const char* what;
+        int signal; // 0: the window is destroyed
+        int status;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"xdotool windowclose", 0, 0, "vantrel: the window was destroyed; ending as a close"},
+        {"SIGHUP", SIGHUP, 128 + SIGHUP, "vantrel: ended by SIGHUP"},
+        {"SIGTERM", SIGTERM, 128 + SIGTERM, "vantrel: ended by SIGTERM"},
+        {"SIGINT", SIGINT, 128 + SIGINT, "vantrel: ended by SIGINT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hosttest::TempDirectory scratch;
+        ASSERT_TRUE(scratch.valid());
+        const std::string log = scratch.path("log.txt");
+        const std::string dump = scratch.path("exit.json");
+        const pid_t host =
+            hosttest::startProcess({hosttest::kHostPath, "--test-scene", "button", "--size", "540x960", "--log", log,
+                                    "--store", scratch.path("store.db"), "--dump", dump, "--frames", "3600"},
+                                   scratch.path("host.out"), scratch.path("host.err"), windowEnvironment());
+        ASSERT_GT(host, 0);
+        const ProcessResult search = hosttest::runProcess(
+            scratch, "search", {VANTREL_XDOTOOL, "search", "--sync", "--onlyvisible", "--name", "^Vantrel$"});
+        ASSERT_EQ(search.status, 0) << search.err;
+        const std::vector<std::string> windows = hosttest::lines(search.out);
+        ASSERT_FALSE(windows.empty());
+        if (c.signal == 0)
+            EXPECT_EQ(hosttest::runProcess(scratch, "close", {VANTREL_XDOTOOL, "windowclose", windows.front()}).status,
+                      0);
+        else
+            EXPECT_EQ(kill(host, c.signal), 0);
+
+        int status = 0;
+        ASSERT_EQ(waitpid(host, &status, 0), host);
+        const std::string err = hosttest::readFile(scratch.path("host.err"));
+        ASSERT_TRUE(WIFEXITED(status)) << err;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << err;
+        EXPECT_EQ(err.find("X Error"), std::string::npos) << err;
+        const std::vector<std::string> logged = hosttest::lines(hosttest::readFile(log));
+        EXPECT_EQ(std::count(logged.begin(), logged.end(), c.logged), 1) << err;
+        // Each is a whole end, with its dump, and no part of a file is left beside it.
+        EXPECT_NE(hosttest::readFile(dump).find("\"name\": \"ButtonTestScene\""), std::string::npos);
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.path("")))
+            EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+    }
 }
 
 } // namespace
