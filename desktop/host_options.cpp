@@ -214,6 +214,7 @@ std::string usageText() {
            "  press KEY          1-9, h, escape, background or foreground; then one frame\n"
            "  shot FILE          write a PNG of the screen now\n"
            "  dump FILE          write the node tree as JSON now\n"
+           "  (FILE is the rest of the line, blanks within it included)\n"
            "\n"
            "Exit status: 0 done, 1 a failure while running, 2 a bad argument or script line, 128+N ended\n"
            "by the signal N (SIGHUP, SIGINT or SIGTERM: after its frame, exit files written).\n";

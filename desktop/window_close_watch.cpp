@@ -47,8 +47,7 @@ void* findInXLibrary(const char* name) {
 } // namespace
 #endif
 
-WindowCloseWatch::WindowCloseWatch(SDL_Window* window, std::function<void()> handler)
-    : onClosed(std::move(handler)) {
+WindowCloseWatch::WindowCloseWatch(SDL_Window* window, std::function<void()> handler) : onClosed(std::move(handler)) {
 #if VANTREL_WATCH_X11
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -85,8 +84,7 @@ int WindowCloseWatch::onEvent(void* self, SDL_Event* event) {
 #if VANTREL_WATCH_X11
     auto* watch = static_cast<WindowCloseWatch*>(self);
     // Events are pumped on the engine's thread; an error seen meanwhile counts as the window gone.
-    if (event->type == SDL_SYSWMEVENT && event->syswm.msg != nullptr &&
-        event->syswm.msg->subsystem == SDL_SYSWM_X11) {
+    if (event->type == SDL_SYSWMEVENT && event->syswm.msg != nullptr && event->syswm.msg->subsystem == SDL_SYSWM_X11) {
         const XEvent& raw = event->syswm.msg->msg.x11.event;
         if (raw.type == DestroyNotify && raw.xdestroywindow.window == watchedWindow) windowGone = true;
     }

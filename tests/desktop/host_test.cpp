@@ -268,6 +268,31 @@ TEST_F(HostTest, ShotThatCannotBeWrittenFailsWithItsLine) {
         << run.err;
 }
 
+// A file name is the rest of its line: blanks within it are its own, blanks around it and a
+// comment after it are not.
+TEST_F(HostTest, ScriptFileNamesMayHoldBlanks) {
+    std::filesystem::create_directories(path("a folder"));
+    struct Case {
+        std::string line;
+        std::string file;
+    };
+    const std::vector<Case> cases = {
+        {"shot " + path("a folder/a b.png") + "\n", "a folder/a b.png"},
+        {"dump   " + path("a folder/two  blanks.json") + "   # and a comment\n", "a folder/two  blanks.json"},
+        {"shot\t" + path("a folder/tab\tname.png") + " \r\n", "a folder/tab\tname.png"},
+        {"dump " + path("a folder/hash#within.json") + "\n", "a folder/hash#within.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const ProcessResult run = host({"--script", script("wait 0.1\n" + c.line)});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(std::filesystem::is_regular_file(path(c.file)));
+    }
+    // Every file asked for, and nothing else.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("a folder")), {}),
+              static_cast<std::ptrdiff_t>(cases.size()));
+}
+
 // What a script line held is shown escaped and cut short, so an error line stays one readable line
 // whatever bytes the file had.
 TEST_F(HostTest, BadScriptTextIsQuotedEscapedAndCutShort) {
