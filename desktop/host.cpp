@@ -240,11 +240,18 @@ int Host::finish(int status) {
     director.setView(nullptr);
     offscreenRenderer.reset();
     offscreen.reset();
-    platform.reset();
+    // With its X connection closed from outside, taking the window down would wait forever for the
+    // server's answer: the window is left for the process's end to free.
+    const bool connectionLost = closeWatch && closeWatch->connectionWasLost();
+    if (connectionLost)
+        static_cast<void>(platform.release());
+    else
+        platform.reset();
     closeWatch.reset();
     app.reset();
     engine::Store::getInstance().close();
     engine::setLogFile("");
+    if (connectionLost) return status;
     IMG_Quit();
     SDL_Quit();
     return status;

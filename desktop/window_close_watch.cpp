@@ -17,12 +17,16 @@ namespace {
 using ErrorHandler = int (*)(Display*, XErrorEvent*);
 using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
 using Sync = int (*)(Display*, Bool);
+using IoErrorHandler = int (*)(Display*);
+using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+using SetIoErrorExitHandler = void (*)(Display*, XIOErrorExitHandler, void*);
 
 // The X library calls its error handler with no context: the state is the file's. One window.
 Window watchedWindow = 0;
 Display* watchedDisplay = nullptr;
 bool windowGone = false;
 ErrorHandler previousHandler = nullptr;
+WindowCloseWatch* currentWatch = nullptr;
 
 bool namesAGoneWindow(const XErrorEvent& error) {
     if (error.resourceid == watchedWindow) return true;
@@ -36,6 +40,16 @@ int onXError(Display* display, XErrorEvent* error) {
         return 0;
     }
     return previousHandler != nullptr ? previousHandler(display, error) : 0;
+}
+
+// The connection itself was closed from outside (xkill, `xdotool windowkill`): nothing of the
+// window is left, and the X library would end the process with status 1. It is left unusable
+// instead, and the run ends as a close does.
+int onConnectionLost(Display*) { return 0; }
+
+void onConnectionLostExit(Display*, void*) {
+    windowGone = true;
+    if (currentWatch != nullptr) currentWatch->connectionLost();
 }
 
 // SDL links the X library already; its own entry points are found there rather than linked twice.
@@ -59,6 +73,14 @@ WindowCloseWatch::WindowCloseWatch(SDL_Window* window, std::function<void()> han
     windowGone = false;
     const ErrorHandler previous = setErrorHandler(onXError);
     if (previous != onXError) previousHandler = previous;
+    const auto setIoErrorHandler = reinterpret_cast<SetIoErrorHandler>(findInXLibrary("XSetIOErrorHandler"));
+    const auto setIoErrorExitHandler =
+        reinterpret_cast<SetIoErrorExitHandler>(findInXLibrary("XSetIOErrorExitHandler"));
+    if (setIoErrorHandler != nullptr && setIoErrorExitHandler != nullptr) {
+        setIoErrorHandler(onConnectionLost);
+        setIoErrorExitHandler(watchedDisplay, onConnectionLostExit, nullptr);
+    }
+    currentWatch = this;
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_AddEventWatch(&WindowCloseWatch::onEvent, this);
     watching = true;
@@ -72,10 +94,11 @@ WindowCloseWatch::~WindowCloseWatch() {
     SDL_DelEventWatch(&WindowCloseWatch::onEvent, this);
     SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
 #if VANTREL_WATCH_X11
+    currentWatch = nullptr;
     // The errors of destroying a gone window come back later; SDL puts the default handler back
     // as its video ends, so they are taken here, while this handler still answers them.
     const auto sync = reinterpret_cast<Sync>(findInXLibrary("XSync"));
-    if (windowGone && sync != nullptr && watchedDisplay != nullptr) sync(watchedDisplay, False);
+    if (windowGone && !lost && sync != nullptr && watchedDisplay != nullptr) sync(watchedDisplay, False);
     watchedDisplay = nullptr;
 #endif
 }
@@ -96,9 +119,15 @@ int WindowCloseWatch::onEvent(void* self, SDL_Event* event) {
     return 1;
 }
 
+void WindowCloseWatch::connectionLost() {
+    lost = true;
+    closed();
+}
+
 void WindowCloseWatch::closed() {
     if (reported) return;
     reported = true;
-    engine::log("vantrel: the window was destroyed; ending as a close");
+    engine::log(lost ? "vantrel: the connection to the X server was closed; ending as a close"
+                     : "vantrel: the window was destroyed; ending as a close");
     if (onClosed) onClosed();
 }

@@ -19,6 +19,11 @@ public:
     WindowCloseWatch(const WindowCloseWatch&) = delete;
     WindowCloseWatch& operator=(const WindowCloseWatch&) = delete;
 
+    // The X connection was closed from outside (xkill): nothing more can be asked of the server,
+    // not even to take the window down. Called by the X library's handler.
+    void connectionLost();
+    bool connectionWasLost() const { return lost; }
+
 private:
     static int onEvent(void* self, SDL_Event* event);
     void closed();
@@ -26,4 +31,5 @@ private:
     std::function<void()> onClosed;
     bool watching = false;
     bool reported = false;
+    bool lost = false;
 };

@@ -80,20 +80,21 @@ TEST(HostWindow, RealClickReachesTheButtonAndHidingPausesTheGame) {
     EXPECT_NE(hosttest::readFile(dump).find("\"name\": \"ButtonTestScene\""), std::string::npos);
 }
 
-// A window destroyed from outside ends the run as its close button does: status 0, no X error, the
-// exit's dump written. A terminal hanging up, Ctrl-C or a stop end it through the host's own end
-// too, dump included, with the signal's status and a log line, rather than by the signal's default
-// action.
+// A window destroyed from outside, or its connection to the X server closed (xkill), ends the run
+// as its close button does: status 0, no X error, the exit's dump written. A terminal hanging up, Ctrl-C or a stop end
+// it through the host's own end too, dump included, with the signal's status and a log line, rather than by the
+// signal's default action.
 TEST(HostWindow, DestroyingTheWindowOrAnEndingSignalEndsTheRunCleanly) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X server: run through CTest's 'window' label";
     struct Case {
         const char* what;
-        int signal; // 0: the window is destroyed
+        int signal; // 0: the window is destroyed, -1: its client's connection is closed
         int status;
         std::string logged;
     };
     const std::vector<Case> cases = {
         {"xdotool windowclose", 0, 0, "vantrel: the window was destroyed; ending as a close"},
+        {"xdotool windowkill", -1, 0, "vantrel: the connection to the X server was closed; ending as a close"},
         {"SIGHUP", SIGHUP, 128 + SIGHUP, "vantrel: ended by SIGHUP"},
         {"SIGTERM", SIGTERM, 128 + SIGTERM, "vantrel: ended by SIGTERM"},
         {"SIGINT", SIGINT, 128 + SIGINT, "vantrel: ended by SIGINT"},
@@ -114,11 +115,12 @@ TEST(HostWindow, DestroyingTheWindowOrAnEndingSignalEndsTheRunCleanly) {
         ASSERT_EQ(search.status, 0) << search.err;
         const std::vector<std::string> windows = hosttest::lines(search.out);
         ASSERT_FALSE(windows.empty());
-        if (c.signal == 0)
-            EXPECT_EQ(hosttest::runProcess(scratch, "close", {VANTREL_XDOTOOL, "windowclose", windows.front()}).status,
-                      0);
-        else
+        if (c.signal <= 0) {
+            const char* how = c.signal == 0 ? "windowclose" : "windowkill";
+            EXPECT_EQ(hosttest::runProcess(scratch, "close", {VANTREL_XDOTOOL, how, windows.front()}).status, 0);
+        } else {
             EXPECT_EQ(kill(host, c.signal), 0);
+        }
 
         int status = 0;
         ASSERT_EQ(waitpid(host, &status, 0), host);
