@@ -56,7 +56,7 @@ bool readFile(const std::string& path, std::string& text, std::string& problem) 
 } // namespace
 
 int main(int argc, char** argv) {
-    // First, before any thread starts: every thread after it leaves the ending signals to the watch.
+    // From the start: an ending signal ends the run after its frame, as a close does.
     SignalWatch signals;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     HostOptions options;
@@ -87,14 +87,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vantrel: store: %s\n", storeProblem.c_str());
         return kBadArgument;
     }
-    std::string logProblem;
-    if (!options.logPath.empty() && !engine::setLogFile(options.logPath, logProblem))
-        return badArgument("--log: cannot open '" + options.logPath + "': " + logProblem);
     // The dump is written at the end: a path that cannot take it (a named pipe would block the
     // exit) stops the run before it starts.
     std::string dumpProblem;
     if (!options.dumpPath.empty() && !engine::isReplaceablePath(options.dumpPath, dumpProblem))
         return badArgument("--dump: cannot write '" + options.dumpPath + "': " + dumpProblem);
+    std::string logProblem;
+    if (!options.logPath.empty() && !engine::setLogFile(options.logPath, logProblem))
+        return badArgument("--log: cannot open '" + options.logPath + "': " + logProblem);
     // A pack without its sheets, pictures or a working font would play an empty game.
     std::string assetProblem;
     if (!checkAssets(options.assetDirectory, assetProblem)) {

@@ -1,10 +1,13 @@
-// The thread that waits for the ending signals and posts them onto the engine's queue.
+// The ending signals' handler, the thread that reads what it wrote, and the post onto the engine's
+// queue.
 #include "desktop/signal_watch.h"
 
 #include <SDL.h>
-#include <pthread.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "engine/core/log.h"
@@ -12,13 +15,32 @@
 
 namespace {
 
-sigset_t endingSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGHUP);
-    return set;
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Written by the handler, so a plain descriptor: nothing else is safe inside a signal handler.
+int handlerWriteEnd = -1;
+
+// Asks the thread to stop: no signal has the number 0.
+constexpr unsigned char kStop = 0;
+
+void onEndingSignal(int signal) {
+    const int saved = errno;
+    const auto byte = static_cast<unsigned char>(signal);
+    if (handlerWriteEnd >= 0 && ::write(handlerWriteEnd, &byte, 1) < 0) {
+        // A full pipe already holds a signal to hand over.
+    }
+    errno = saved;
+}
+
+void setAction(void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : kEndingSignals)
+        sigaddset(&action.sa_mask, signal);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : kEndingSignals)
+        sigaction(signal, &action, nullptr);
 }
 
 } // namespace
@@ -26,36 +48,48 @@ sigset_t endingSignals() {
 SignalWatch::SignalWatch() {
     // SDL would make SIGINT and SIGTERM a quit event of its own, which ends the run as a close does.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    const sigset_t set = endingSignals();
-    if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return;
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        engine::log("vantrel: cannot watch for signals: %s", std::strerror(errno));
+        return;
+    }
+    readEnd = ends[0];
+    handlerWriteEnd = ends[1];
     const int error = pthread_create(&thread, nullptr, &SignalWatch::watch, this);
     if (error != 0) {
         // Without the thread the signals keep their default action.
-        pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
         engine::log("vantrel: cannot watch for signals: %s", std::strerror(error));
+        ::close(readEnd);
+        ::close(handlerWriteEnd);
+        readEnd = handlerWriteEnd = -1;
         return;
     }
     started = true;
+    setAction(onEndingSignal);
 }
 
 SignalWatch::~SignalWatch() {
     if (!started) return;
-    // The wake-up it sends itself is not taken for a signal.
-    stopping.store(true);
-    pthread_kill(thread, SIGHUP);
+    setAction(SIG_DFL);
+    const unsigned char stop = kStop;
+    while (::write(handlerWriteEnd, &stop, 1) < 0 && errno == EINTR) {
+    }
     pthread_join(thread, nullptr);
+    ::close(handlerWriteEnd);
+    ::close(readEnd);
+    handlerWriteEnd = -1;
 }
 
 void* SignalWatch::watch(void* self) {
     auto* watch = static_cast<SignalWatch*>(self);
-    const sigset_t set = endingSignals();
     while (true) {
-        int signal = 0;
-        if (sigwait(&set, &signal) != 0) continue;
-        if (watch->stopping.load()) return nullptr;
+        unsigned char byte = kStop;
+        const ssize_t got = ::read(watch->readEnd, &byte, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got != 1 || byte == kStop) return nullptr;
         // Only the first is the reason; another while the run ends changes nothing.
         int none = 0;
-        if (!watch->first.compare_exchange_strong(none, signal)) continue;
+        if (!watch->first.compare_exchange_strong(none, byte)) continue;
         engine::platform::EngineQueue::getInstance().post([watch] { watch->deliver(); });
     }
 }

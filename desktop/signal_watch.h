@@ -1,8 +1,8 @@
-// Ends the run cleanly on SIGTERM, SIGINT and SIGHUP instead of by their default action: the
-// signals are blocked in every thread of the game and taken by one thread of their own, which hands
-// them to the engine's thread through its queue. The frame in progress finishes, so no picture or
-// dump is left half written and the store closes; the exit status then says which signal it was.
-// Owns that thread.
+// Ends the run cleanly on SIGTERM, SIGINT and SIGHUP instead of by their default action: their
+// handler only writes the signal's number into a pipe, and a thread of the watch's own reads it
+// and hands it to the engine's thread through its queue. The frame in progress finishes, so no
+// picture or dump is left half written and the store closes; the exit status then says which
+// signal it was. Owns that thread and its pipe.
 #pragma once
 
 #include <pthread.h>
@@ -12,10 +12,9 @@
 
 class SignalWatch {
 public:
-    // Blocks the ending signals in the calling thread, and so in every thread started after it:
-    // make it first in main, before any other thread exists.
+    // Takes the ending signals from here on. One at a time.
     SignalWatch();
-    // Stops the waiting thread; a signal that comes later waits unseen until the process ends.
+    // Gives the signals back their default action and stops the thread.
     ~SignalWatch();
     SignalWatch(const SignalWatch&) = delete;
     SignalWatch& operator=(const SignalWatch&) = delete;
@@ -36,9 +35,9 @@ private:
 
     std::function<void(int)> onSignal;
     std::atomic<int> first{0};
-    std::atomic<bool> stopping{false};
     // On the engine's thread: the handler has run.
     bool delivered = false;
     bool started = false;
+    int readEnd = -1;
     pthread_t thread{};
 };

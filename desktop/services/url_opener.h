@@ -29,7 +29,7 @@ public:
     // Starts the opener with the address as its only argument and returns its process id; nothing
     // (and a log line) for an address that is not openable or an opener that cannot be started.
     // The opener reads nothing and writes into nothing of the game's: its standard streams are
-    // the null device, it inherits no descriptor of the game's and no blocked signal.
+    // the null device, and it inherits no descriptor of the game's.
     std::optional<pid_t> open(const std::string& url);
 
     // The openers that ended, collected so that none stays a zombie. Waits up to `waitSeconds`
