@@ -29,6 +29,7 @@
 #include "engine/platform/platform.h"
 #include "engine/render/node_renderer.h"
 #include "engine/render/offscreen_target.h"
+#include "engine/render/redraw_check.h"
 #include "engine/render/render_target.h"
 #include "engine/render/window_target.h"
 #include "engine/testing/harness.h"
@@ -199,6 +200,14 @@ bool Host::openTarget() {
         offscreenRenderer = std::make_unique<engine::render::NodeRenderer>(*offscreen);
         // Measuring the drawing: every frame is drawn offscreen as a window would draw it.
         if (options.drawEveryFrame) Director::getInstance().setDrawFunction([this] { offscreenRenderer->drawFrame(); });
+        if (options.checkRedraw) {
+            redrawCheck = std::make_unique<engine::render::RedrawCheck>(options.width, options.height);
+            if (!redrawCheck->valid()) return false;
+            Director::getInstance().setDrawFunction([this] {
+                std::string where;
+                redrawCheck->drawAndCompare(where);
+            });
+        }
         return true;
     }
     engine::platform::WindowSettings settings;
@@ -236,10 +245,16 @@ int Host::finish(int status) {
         if (monkey->faultCount() != 0) status = 1;
     }
     monkey.reset();
+    if (redrawCheck) {
+        std::printf("redraw check: %s\n", redrawCheck->summary().c_str());
+        std::fflush(stdout);
+        if (redrawCheck->framesDiffering() != 0) status = 1;
+    }
     director.reset();
     director.setView(nullptr);
     offscreenRenderer.reset();
     offscreen.reset();
+    redrawCheck.reset();
     // With its X connection closed from outside, taking the window down would wait forever for the
     // server's answer: the window is left for the process's end to free.
     const bool connectionLost = closeWatch && closeWatch->connectionWasLost();

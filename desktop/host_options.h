@@ -21,6 +21,9 @@ struct HostOptions {
     // Draw every frame, even one that shows nothing new (measurements); by default a window draws
     // only frames that changed and headless draws only the pictures asked for.
     bool drawEveryFrame = false;
+    // Headless: every frame is drawn twice offscreen, in part and whole, and the two compared; a
+    // difference fails the run (a check of drawing in part, mostly under the monkey).
+    bool checkRedraw = false;
     // None: headless runs the script to its end (one frame without a script); a window runs until closed.
     std::optional<long long> frames;
     std::string scriptPath;
@@ -42,8 +45,8 @@ struct HostOptions {
 };
 
 // Where the store lives when --store is not given: $VANTREL_STORE, else
-// $XDG_DATA_HOME/vantrel/store.db, else $HOME/.local/share/vantrel/store.db (relative to the working
-// directory when even HOME is unset).
+// $XDG_DATA_HOME/vantrel/store.db, else $HOME/.local/share/vantrel/store.db; empty when none of
+// them gives a place (parseCommandLine then refuses to start).
 std::string defaultStorePath();
 
 // Reads the arguments after the program name. On a bad argument returns false with a one-line

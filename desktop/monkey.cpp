@@ -85,8 +85,9 @@ void Monkey::checkRegistry() {
     const struct {
         const char* name;
         const void* pointer;
-    } registered[] = {
-        {"score panel", wrapper::getHUD()}, {"free-stuff panel", wrapper::getFS()}, {"main menu", wrapper::getMS()}};
+    } registered[] = {{"score panel", dynamic_cast<const Node*>(wrapper::getHUD())},
+                      {"free-stuff panel", dynamic_cast<const Node*>(wrapper::getFS())},
+                      {"main menu", dynamic_cast<const Node*>(wrapper::getMS())}};
     for (const auto& entry : registered)
         if (entry.pointer != nullptr && !reaches(scene, entry.pointer) && !reaches(pending, entry.pointer))
             fault(std::string("the registered ") + entry.name + " is no node of the running scene");

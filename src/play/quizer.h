@@ -52,6 +52,11 @@ protected:
     Quizer() = default;
 
 private:
+    // Shrinks a caption that would not fit between the screen's margins, beside the hint button
+    // and under the top bar, whose lower edge is `barBottom`.
+    void fitCaption(float barBottom, float margin);
+    // Gives each option button its grid cell of the panel `panel` as its hit area.
+    void setOptionHitAreas(const engine::Rect& panel);
     void completeQuestion(int kind, int hinted);
     void placeAnswer(int slot);
     void retireButton(engine::Node* button);
