@@ -17,6 +17,7 @@
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
 #include "progress/hud.h"
+#include "progress/sound_effects.h"
 #include "scenes/gui_utils.h"
 
 namespace {
@@ -294,12 +295,14 @@ void Quizer::setOptionHitAreas(const engine::Rect& panel) {
 void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
     // Once the last life is gone this screen's buttons do nothing.
     if (runOver()) return;
+    SoundEffects::play(SoundEffects::kTap);
     engine::Node* menu = getChildByTag(kAnswerMenuTag);
     // Kept alive for the steps after a completion, which act on the discarded screen.
     engine::RefPtr<engine::Node> button(menu != nullptr ? menu->getChildByTag(tag) : nullptr);
 
     if (state == 1) {
         if (frame == QuizGraphic::getAnswer(state, 0)) {
+            SoundEffects::play(SoundEffects::kRight);
             completeQuestion(1, 0);
         } else {
             if (scorePanel != nullptr) scorePanel->wrongAnswer();
@@ -376,6 +379,7 @@ void Quizer::placeAnswer(int slot) {
     answer->runAction(engine::FadeIn::create(kFade));
     slotFilled[static_cast<std::size_t>(slot)] = true;
     placedCount += 1;
+    SoundEffects::play(SoundEffects::kRight);
 }
 
 void Quizer::retireButton(engine::Node* button) {
