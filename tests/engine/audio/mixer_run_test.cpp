@@ -47,8 +47,8 @@ TEST_F(MixerRunTest, TheMixerHearsAScriptedRunInOrder) {
     nativeReturnPop(1);
     nativeAdSuccess();
 
-    const std::deque<std::string> expected = {"tap",  "right", "question", "tap",     "wrong",  "tap",
-                                              "wrong", "tap",  "wrong",    "countup", "record", "reward"};
+    const std::deque<std::string> expected = {"tap",   "right", "question", "tap",     "wrong",  "tap",
+                                              "wrong", "tap",   "wrong",    "countup", "record", "reward"};
     EXPECT_EQ(audio.played(), expected);
     EXPECT_EQ(audio.playedCount(), expected.size());
 }
