@@ -2,6 +2,8 @@
 // line), '#' starting a comment.
 #include "desktop/script.h"
 
+#include "engine/core/decimal.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -74,11 +76,7 @@ std::string restOfLine(const std::string& line, const std::string& verb) {
     return line.substr(start, end - start);
 }
 
-bool parseNumber(const std::string& text, float& value) {
-    const char* end = text.data() + text.size();
-    const auto [last, status] = std::from_chars(text.data(), end, value);
-    return status == std::errc() && last == end && std::isfinite(value);
-}
+bool parseNumber(const std::string& text, float& value) { return engine::parseDecimal(text, value); }
 
 bool isKey(const std::string& key) {
     if (key.size() == 1 && key[0] >= '1' && key[0] <= '9') return true;
