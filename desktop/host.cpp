@@ -33,7 +33,9 @@
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
 #include "play/game_scene.h"
+#include "progress/game_feel.h"
 #include "scenes/game_app.h"
+#include "scenes/pause_panel.h"
 
 namespace {
 
@@ -116,6 +118,7 @@ int Host::run() {
 
 bool Host::start() {
     Director& director = Director::getInstance();
+    GameFeel::setEnabled(!options.bare);
     if (options.seed) {
         engine::seedRandom(*options.seed);
         GameApp::setLaunchSeed(*options.seed);
@@ -152,6 +155,7 @@ bool Host::start() {
         botOptions.seed = options.seed ? *options.seed : std::random_device{}();
         botOptions.pictureDirectory = options.botPictures;
         bot = std::make_unique<Bot>(botOptions, [this](const std::string& path) { return writeShot(path); });
+        bot->setKeyPresser([this](const std::string& key) { pressKey(key); });
     }
     if (options.monkeyEvents != 0) {
         // Its summary names the seed, so that a fault can be replayed.
@@ -322,10 +326,14 @@ void Host::pressKey(const std::string& key) {
     if (key == "escape") {
         // Back closes the topmost stand-in panel first, as it would close a dialog on a phone.
         if (Node* dismiss = topmostDismissButton()) return tapNode(dismiss);
-        // Then the menu's back button while a panel is open, or the game-over panel's home button;
-        // on the menu itself back does nothing.
-        Node* back = activeButtonNamed("backButton");
-        return tapNode(back != nullptr ? back : activeButtonNamed("homeButton"));
+        // Then the menu's back button while a panel is open, the pause panel's resume, the review's
+        // close, or the game-over panel's home button; during a run back pauses it, and on the menu
+        // itself it does nothing.
+        Node* back = nullptr;
+        for (const char* name : {"backButton", "resumeButton", "closeReviewButton", "homeButton"})
+            if (back == nullptr) back = activeButtonNamed(name);
+        if (back == nullptr && PausePanel::pauseRun()) return;
+        return tapNode(back);
     }
     if (key.size() == 1 && key[0] >= '1' && key[0] <= '9') return tapNode(gridButton(key[0] - '0'));
 }

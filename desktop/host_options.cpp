@@ -74,6 +74,10 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
             options.drawEveryFrame = true;
             continue;
         }
+        if (flag == "--bare") {
+            options.bare = true;
+            continue;
+        }
         const bool takesValue = flag == "--size" || flag == "--assets" || flag == "--store" || flag == "--seed" ||
                                 flag == "--frames" || flag == "--script" || flag == "--screenshot" ||
                                 flag == "--dump" || flag == "--log" || flag == "--test-scene" || flag == "--bot" ||
@@ -190,6 +194,7 @@ std::string usageText() {
            "  --seed N           seed every random draw, so that a run repeats exactly\n"
            "  --headless         no window: draw offscreen, each frame exactly one frame interval long\n"
            "  --draw-every-frame draw every frame, also those that show nothing new (for measuring)\n"
+           "  --bare             the bare screens: no tap feedback, bonus bar, pause panel, new-best line or review\n"
            "  --frames N         stop after N frames, even mid-script (default: headless, the script's length,\n"
            "                     or 1 frame without a script; in a window, until it is closed)\n"
            "  --script FILE      run the commands in FILE (below); a window stays open after them\n"

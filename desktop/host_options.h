@@ -21,6 +21,9 @@ struct HostOptions {
     // Draw every frame, even one that shows nothing new (measurements); by default a window draws
     // only frames that changed and headless draws only the pictures asked for.
     bool drawEveryFrame = false;
+    // The bare screens, without what the game adds to them (tap feedback, the bonus bar, the pause
+    // panel, the new-best line, the review).
+    bool bare = false;
     // None: headless runs the script to its end (one frame without a script); a window runs until closed.
     std::optional<long long> frames;
     std::string scriptPath;

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -47,6 +48,8 @@ void GeometryBatch::begin(SDL_Renderer* target, int targetWidth, int targetHeigh
     opaqueRun = false;
     vertices.clear();
     indices.clear();
+    clips.clear();
+    applyClip();
 }
 
 // --- Section: what nodes ask for ---
@@ -90,7 +93,8 @@ bool GeometryBatch::coversTarget(const Vertex (&corners)[4]) const {
 }
 
 void GeometryBatch::addQuad(BackendTexture* quadTexture, const Vertex (&engineCorners)[4], bool opaque) {
-    if (quadTexture == nullptr && opaque && coversTarget(engineCorners)) {
+    // Under a clip a quad over the whole target still covers only the clip.
+    if (quadTexture == nullptr && opaque && clips.empty() && coversTarget(engineCorners)) {
         // Nothing drawn before it can show: what is gathered is dropped and the frame starts from
         // its colour. Anything already sent this frame is cleared away by that same clear.
         vertices.clear();
@@ -145,6 +149,49 @@ void GeometryBatch::addClosedFan(const std::vector<Vertex>& fan) {
         indices.push_back(first + 1 + i);
         indices.push_back(first + 1 + (i + 1) % rim);
     }
+}
+
+// --- Section: clipping ---
+
+void GeometryBatch::pushClip(const Rect& pixels) {
+    // What was gathered before goes out under the clip it was gathered under.
+    flush();
+    // Within the target, so that no far-off box overflows an int (a NaN edge ends up at 0).
+    auto within = [](float value, int limit) {
+        return static_cast<int>(std::fmax(0.0f, std::fmin(value, static_cast<float>(limit))));
+    };
+    const int left = within(std::floor(pixels.getMinX()), width);
+    const int top = within(std::floor(pixels.getMinY()), height);
+    const int right = within(std::ceil(pixels.getMaxX()), width);
+    const int bottom = within(std::ceil(pixels.getMaxY()), height);
+    SDL_Rect clip{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+    if (!clips.empty()) {
+        SDL_Rect inner{};
+        if (SDL_IntersectRect(&clips.back(), &clip, &inner) == SDL_FALSE) inner = SDL_Rect{0, 0, 0, 0};
+        clip = inner;
+    }
+    clips.push_back(clip);
+    applyClip();
+}
+
+void GeometryBatch::popClip() {
+    if (clips.empty()) return;
+    flush();
+    clips.pop_back();
+    applyClip();
+}
+
+void GeometryBatch::applyClip() {
+    if (renderer == nullptr) return;
+    if (clips.empty()) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        return;
+    }
+    // SDL takes an empty rectangle for no clip at all: where nothing may show, a one-pixel clip
+    // outside the target stands in for it.
+    const SDL_Rect& clip = clips.back();
+    const SDL_Rect shown = clip.w > 0 && clip.h > 0 ? clip : SDL_Rect{-2, -2, 1, 1};
+    SDL_RenderSetClipRect(renderer, &shown);
 }
 
 // --- Section: sending ---

@@ -33,12 +33,16 @@ public:
     bool takesInkInTexture() const override { return inkInTexture; }
     void addQuad(BackendTexture* texture, const Vertex (&corners)[4], bool opaque) override;
     void addClosedFan(const std::vector<Vertex>& vertices) override;
+    void pushClip(const Rect& pixels) override;
+    void popClip() override;
 
     // Quads that became the clear colour since the start, for tests.
     unsigned long long coversTaken() const { return covers; }
 
 private:
     void use(SDL_Texture* next, bool opaque);
+    // Sets the renderer's clip to the innermost one in force, or none.
+    void applyClip();
     // Whether the quad is upright and covers every pixel of the target.
     bool coversTarget(const Vertex (&corners)[4]) const;
 
@@ -55,6 +59,8 @@ private:
 
     SDL_Texture* texture = nullptr;
     bool opaqueRun = false;
+    // The clips in force, innermost last, each already within the one before.
+    std::vector<SDL_Rect> clips;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
     unsigned long long covers = 0;

@@ -15,6 +15,7 @@
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
 #include "progress/point_system.h"
+#include "progress/run_record.h"
 #include "scenes/game_over.h"
 
 namespace {
@@ -192,6 +193,7 @@ void HUD::didScore(int kind, float seconds, int hinted) {
 
 void HUD::wrongAnswer() {
     if (ended) return;
+    RunRecord::noteWrongTap();
     lives -= 1;
     livesLabel->setString(withNumber("Lives ", lives));
     pulse(livesLabel);
@@ -230,6 +232,7 @@ void HUD::gameOver() {
         // A doubled score lasts exactly one run.
         if (wrapper::loadData("x2Score") == 1) wrapper::saveData(0, "x2Score");
     });
+    RunRecord::noteRecords(newHighScore, newBestRow);
     if (newBestRow) GooglePlayServices::submitScore(kLeaderboardMaxRow, maxRow);
     if (newHighScore) GooglePlayServices::submitScore(kLeaderboardHighScore, score);
 

@@ -9,6 +9,7 @@
 #include "engine/core/sprite_frame_cache.h"
 #include "engine/core/view.h"
 #include "scenes/hello_world.h"
+#include "scenes/pause_panel.h"
 
 namespace {
 
@@ -67,7 +68,11 @@ bool GameApp::applicationDidFinishLaunching() {
 
 void GameApp::applicationDidEnterBackground() { engine::Director::getInstance().stopAnimation(); }
 
-void GameApp::applicationWillEnterForeground() { engine::Director::getInstance().startAnimation(); }
+void GameApp::applicationWillEnterForeground() {
+    engine::Director::getInstance().startAnimation();
+    // A run left for the background comes back paused, so that no question runs on unseen.
+    PausePanel::pauseRun();
+}
 
 void GameApp::initContextAttributes() {
     engine::View::setContextAttributes(
