@@ -173,6 +173,13 @@ void Monkey::noteScreens() {
     if (auto* quizer = dynamic_cast<Quizer*>(findNamed(scene, "Quizer")); quizer != nullptr && quizer->answerMenu)
         screens.insert("question " + std::to_string(quizer_state::state()));
     if (inBackground) screens.insert("background");
+    noteAddedScreens(scene);
+}
+
+void Monkey::noteAddedScreens(Node* scene) {
+    // The panels the game adds over a run and its end.
+    if (findNamed(scene, "PausePanel") != nullptr) screens.insert("pause");
+    if (findNamed(scene, "RunReview") != nullptr) screens.insert("review");
 }
 
 void Monkey::fault(const std::string& what) {

@@ -46,6 +46,7 @@ private:
     // The run followed has ended with these figures: were they stored, once?
     void checkEnd(int score, int bestRow);
     void noteScreens();
+    void noteAddedScreens(engine::Node* scene);
     void event();
     void fault(const std::string& what);
     double uniform();

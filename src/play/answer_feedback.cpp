@@ -22,8 +22,8 @@ void tintBack(engine::Node* node, const engine::Color3B& tint, float seconds) {
     if (node == nullptr) return;
     node->setColor(tint);
     node->runAction(engine::FloatTween::create(seconds, 0.0f, 1.0f, [node, tint](float t) {
-        node->setColor(engine::Color3B{mix(tint.r, kOwnColour.r, t), mix(tint.g, kOwnColour.g, t),
-                                       mix(tint.b, kOwnColour.b, t)});
+        node->setColor(
+            engine::Color3B{mix(tint.r, kOwnColour.r, t), mix(tint.g, kOwnColour.g, t), mix(tint.b, kOwnColour.b, t)});
     }));
 }
 

@@ -19,8 +19,7 @@ constexpr engine::Color4B kFill{60, 190, 80, 255};
 float BonusBar::bonusTime(int kind) { return kind >= 1 && kind <= 3 ? kBonusTimes[kind - 1] : 0.0f; }
 
 BonusBar* BonusBar::create(int kind, std::function<float()> elapsed) {
-    return engine::createWith<BonusBar>(
-        [&](BonusBar& bar) { return bar.initForKind(kind, std::move(elapsed)); });
+    return engine::createWith<BonusBar>([&](BonusBar& bar) { return bar.initForKind(kind, std::move(elapsed)); });
 }
 
 bool BonusBar::initForKind(int kind, std::function<float()> elapsed) {

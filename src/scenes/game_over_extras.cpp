@@ -43,8 +43,8 @@ void addNewBestLine(engine::Node* panel, float factor) {
     line->setPosition(titleBounds.getMidX(), titleBounds.getMaxY() + 20.0f / factor);
     panel->addChild(line, 2);
     // Once the figures have counted up, the line pulses.
-    line->runAction(engine::Sequence::create({engine::Delay::create(1.0f), engine::ScaleTo::create(0.15f, 1.25f),
-                                              engine::ScaleTo::create(0.15f, 1.0f)}));
+    line->runAction(engine::Sequence::create(
+        {engine::Delay::create(1.0f), engine::ScaleTo::create(0.15f, 1.25f), engine::ScaleTo::create(0.15f, 1.0f)}));
 }
 
 void addReviewButton(engine::Node* panel, float factor) {

@@ -107,8 +107,8 @@ void RunReview::layout(const std::vector<ReviewedQuestion>& questions) {
 
     const engine::Size buttonSize(0.5f * box.size.width, 130.0f / factor);
     engine::Menu* menu = engine::Menu::create();
-    engine::ImageButton* close = TextButton::create("Close", buttonSize, 60.0f / factor,
-                                                    [this](engine::Ref* sender) { closeCallback(sender); });
+    engine::ImageButton* close =
+        TextButton::create("Close", buttonSize, 60.0f / factor, [this](engine::Ref* sender) { closeCallback(sender); });
     if (menu == nullptr || close == nullptr) return;
     menu->setName("reviewMenu");
     menu->setPosition(0.0f, 0.0f);

@@ -93,12 +93,10 @@ TEST_F(ScrollViewTest, ScrollingStopsAtBothEnds) {
         float to;
         float offset;
     } cases[] = {
-        {120.0f, 390.0f, 270.0f}, // within
-        {120.0f, 390.0f, 540.0f}, // within again, from where it stood
-        {120.0f, 390.0f, 700.0f}, // the bottom reached: no further
-        {390.0f, 110.0f, 420.0f},
-        {390.0f, 110.0f, 140.0f},
-        {390.0f, 110.0f, 0.0f}, // the top reached
+        {120.0f, 390.0f, 270.0f},                                                   // within
+        {120.0f, 390.0f, 540.0f},                                                   // within again, from where it stood
+        {120.0f, 390.0f, 700.0f},                                                   // the bottom reached: no further
+        {390.0f, 110.0f, 420.0f}, {390.0f, 110.0f, 140.0f}, {390.0f, 110.0f, 0.0f}, // the top reached
     };
     for (const Case& each : cases) {
         drag(each.from, each.to);
