@@ -34,8 +34,8 @@
 #include "platform/wrapper.h"
 #include "play/game_scene.h"
 #include "progress/game_feel.h"
+#include "scenes/back_key.h"
 #include "scenes/game_app.h"
-#include "scenes/pause_panel.h"
 
 namespace {
 
@@ -60,15 +60,6 @@ Node* findOnScreen(const std::function<bool(Node*)>& test) {
 
 Node* visibleNamed(const std::string& name) {
     return findOnScreen([&name](Node* node) { return node->getName() == name && node->isVisibleInTree(); });
-}
-
-// A button of that name that would take a touch now: shown, and enabled. A disabled button lets a
-// touch through to what lies under it (on the menu, a touch on empty screen starts a run).
-Node* activeButtonNamed(const std::string& name) {
-    return findOnScreen([&name](Node* node) {
-        const auto* button = dynamic_cast<const engine::ImageButton*>(node);
-        return node->getName() == name && button != nullptr && button->isEnabled() && node->isVisibleInTree();
-    });
 }
 
 // The close or decline button of the overlay's topmost panel, null when no panel shows one.
@@ -326,14 +317,9 @@ void Host::pressKey(const std::string& key) {
     if (key == "escape") {
         // Back closes the topmost stand-in panel first, as it would close a dialog on a phone.
         if (Node* dismiss = topmostDismissButton()) return tapNode(dismiss);
-        // Then the menu's back button while a panel is open, the pause panel's resume, the review's
-        // close, or the game-over panel's home button; during a run back pauses it, and on the menu
-        // itself it does nothing.
-        Node* back = nullptr;
-        for (const char* name : {"backButton", "resumeButton", "closeReviewButton", "homeButton"})
-            if (back == nullptr) back = activeButtonNamed(name);
-        if (back == nullptr && PausePanel::pauseRun()) return;
-        return tapNode(back);
+        // Then what back does on the game's own screens, as on the phone.
+        BackKey::press();
+        return;
     }
     if (key.size() == 1 && key[0] >= '1' && key[0] <= '9') return tapNode(gridButton(key[0] - '0'));
 }

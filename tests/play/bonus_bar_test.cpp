@@ -21,9 +21,8 @@ TEST_F(BonusBarTest, ItDrainsOverTheKindsBonusTime) {
         float seconds;
         float left;
     } cases[] = {
-        {1, 0.0f, 1.0f},  {1, 0.5f, 0.75f}, {1, 1.0f, 0.5f}, {1, 2.0f, 0.0f}, {1, 3.0f, 0.0f},
-        {2, 2.0f, 0.75f}, {2, 4.0f, 0.5f},  {2, 6.0f, 0.25f}, {2, 9.0f, 0.0f},
-        {3, 1.0f, 0.75f}, {3, 3.0f, 0.25f}, {3, 4.0f, 0.0f},
+        {1, 0.0f, 1.0f}, {1, 0.5f, 0.75f}, {1, 1.0f, 0.5f}, {1, 2.0f, 0.0f},  {1, 3.0f, 0.0f},  {2, 2.0f, 0.75f},
+        {2, 4.0f, 0.5f}, {2, 6.0f, 0.25f}, {2, 9.0f, 0.0f}, {3, 1.0f, 0.75f}, {3, 3.0f, 0.25f}, {3, 4.0f, 0.0f},
     };
     startRun();
     for (const Case& each : cases) {

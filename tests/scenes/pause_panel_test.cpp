@@ -4,6 +4,7 @@
 // its last life would, and opens the game-over panel. No pause outside a run or with the switch off.
 #include <gtest/gtest.h>
 
+#include "scenes/back_key.h"
 #include "scenes/game_app.h"
 #include "scenes/hello_world.h"
 #include "tests/support/bare_screens.h"
@@ -108,6 +109,32 @@ TEST_F(PausePanelTest, ThereIsNoPauseOutsideARunOrWithTheSwitchOff) {
     startRun();
     EXPECT_FALSE(PausePanel::pauseRun());
     EXPECT_EQ(PausePanel::current(), nullptr);
+}
+
+TEST_F(PausePanelTest, BackPausesTheRunResumesItClosesTheReviewAndGoesHome) {
+    startRun();
+    // During a run back pauses it; back again resumes it.
+    EXPECT_TRUE(BackKey::press());
+    ASSERT_NE(PausePanel::current(), nullptr);
+    EXPECT_TRUE(BackKey::press());
+    harness->advanceFrames(1);
+    EXPECT_EQ(PausePanel::current(), nullptr);
+    EXPECT_FALSE(quiz()->isPausedInTree());
+    // After the run: back closes the review first, then goes home.
+    endRunFromPause();
+    harness->advance(0.3f);
+    tapNode(named("reviewButton"));
+    ASSERT_NE(named("RunReview"), nullptr);
+    EXPECT_TRUE(BackKey::press());
+    harness->advanceFrames(1);
+    EXPECT_EQ(named("RunReview"), nullptr);
+    ASSERT_NE(named("GameOver"), nullptr);
+    EXPECT_TRUE(BackKey::press());
+    harness->advanceFrames(1);
+    EXPECT_NE(named("MainScene"), nullptr);
+    // On the menu itself back has nothing to do.
+    harness->advance(1.5f);
+    EXPECT_FALSE(BackKey::press());
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 
 #include "engine/core/log.h"
 #include "progress/game_feel.h"
-#include "scenes/pause_panel.h"
 #include "progress/run_record.h"
+#include "scenes/pause_panel.h"
 #include "tests/support/run_fixture.h"
 
 class FeelFixture : public RunFixture {
