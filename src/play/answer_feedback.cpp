@@ -106,6 +106,8 @@ void markHinted(engine::Node* answer) {
     if (markWidth > 0.0f) mark->setScale(answerSize.width / 3.0f / markWidth);
     mark->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
     mark->setPosition(answerSize.width, answerSize.height);
+    // The mark fades in and out with its answer.
+    answer->setCascadeOpacityEnabled(true);
     answer->addChild(mark, 1);
 }
 

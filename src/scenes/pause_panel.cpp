@@ -121,9 +121,10 @@ void PausePanel::holdRun(bool held) {
 }
 
 GameScene* PausePanel::close() {
+    // Only the button is kept alive while its call runs: the panel holds itself until it is done.
+    const engine::RefPtr<PausePanel> keep(this);
     GameScene* game = run;
     holdRun(false);
-    // The engine keeps this panel alive until the button's call returns.
     removeFromParent();
     run = nullptr;
     return game;

@@ -167,7 +167,9 @@ void RunReview::addRow(const ReviewedQuestion& question, std::size_t index, floa
     }
 
     // How it went, at the right: the time, and missed, hinted or right.
-    const char* verdict = question.missed() ? "missed" : question.hinted ? "hinted" : "right";
+    const char* verdict = question.missed() ? (question.hinted ? "missed, hinted" : "missed")
+                          : question.hinted ? "hinted"
+                                            : "right";
     const engine::Color4B colour = question.missed() ? kMissed : question.hinted ? kHinted : kRight;
     const std::string time = question.completed ? secondsText(question.seconds) : "open";
     if (engine::Label* status = makeLabel(verdict, 45.0f / factor, colour, "reviewVerdict")) {
@@ -183,6 +185,6 @@ void RunReview::addRow(const ReviewedQuestion& question, std::size_t index, floa
 }
 
 void RunReview::closeCallback(engine::Ref*) {
-    // The engine keeps the review alive until the button's call returns.
+    // The last thing done here: removing the review may free it.
     removeFromParent();
 }
