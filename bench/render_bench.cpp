@@ -1,11 +1,11 @@
-// Frame time of the game's real screens drawn by the engine, each beside a plain SDL2 program drawing
-// the same quads naively in the same run: a question of each kind mid fade-in, the game-over panel
-// during its count-ups (with its three labels rewritten every frame, and held still), and the menu
-// during its entry animation; at 1080x1920 and 540x960, in software offscreen and through GL in a
-// window (which needs a display: run under xvfb-run). The plain program gets the quads from the
-// same tree, takes its own textures straight from the sheets and white text pictures, and sends
-// every quad blended in a call of its own, the background and the tinted texts too. Prints every
-// median and the ratios. Random interleaving is on unless the command line says otherwise.
+// Frame time of the game's real screens drawn by the engine, beside two plain SDL2 programs drawing
+// the same quads in the same run: a naive one and a careful one (see PlainProgram). The screens
+// are played through their animations frame by frame (a question of each kind fading in, the
+// game-over panel counting up, the menu coming in), at 1080x1920 and 540x960, in software
+// offscreen and through GL in a window (which needs a display: run under xvfb-run). Each program
+// has a target of its own, so the engine finds its last frame there as it would on a screen.
+// Prints, for every screen, the time a frame of each and the two ratios as medians and ranges of
+// interleaved passes.
 #include "engine/core/director.h"
 #include "engine/core/font.h"
 #include "engine/core/frame_batch.h"
@@ -27,14 +27,19 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -43,11 +48,13 @@ using engine::Node;
 
 // --- Section: the screens ---
 
-enum class Screen { Question1, Question2, Question3, GameOverCounting, GameOverStill, MenuEntering };
+// Each screen is timed over the frames of its animation, one frame of the clock between two
+// drawings, as a player sees it: most of the picture stays while a part of it moves.
+enum class Screen { Question1, Question2, Question3, GameOverCounting, MenuEntering };
 const std::vector<std::pair<Screen, const char*>> kScreens = {
     {Screen::Question1, "ability_question_fading_in"}, {Screen::Question2, "champion_question_fading_in"},
     {Screen::Question3, "item_question_fading_in"},    {Screen::GameOverCounting, "game_over_counting_up"},
-    {Screen::GameOverStill, "game_over_labels_still"}, {Screen::MenuEntering, "menu_entering"},
+    {Screen::MenuEntering, "menu_entering"},
 };
 struct FrameSize {
     int width;
@@ -56,18 +63,19 @@ struct FrameSize {
 };
 const std::vector<FrameSize> kSizes = {{1080, 1920, "1080x1920"}, {540, 960, "540x960"}};
 
-// The question screen 0.85 s after it was built: the two lower rows of options are in, the top row
-// is part-way through its fade (it runs from 0.75 s to 1 s).
-constexpr float kQuestionMoment = 0.85f;
-// The game-over panel half a second in: faded in, its figures half-way through counting.
-constexpr float kGameOverMoment = 0.5f;
-// The menu ten frames in: the banners are sliding in and the tap picture fading in.
-constexpr int kMenuFrames = 10;
+// The question's options fade in row by row from 0.5 s to 1 s after it was built; the frames from
+// 0.45 s to 1 s are timed.
+constexpr float kQuestionStart = 0.45f;
+constexpr int kQuestionFrames = 33;
+// The game-over panel's first second: it fades in and its figures count up.
+constexpr int kGameOverFrames = 60;
+// The menu's first half second: the banners slide in and the tap picture fades in.
+constexpr int kMenuFrames = 30;
 
-// A screen of the game built in its harness and held at its moment.
+// A screen of the game built in its harness at the start of its animation.
 struct GameScreen {
     benchscreen::RunScreen run;
-    std::vector<engine::Label*> countingLabels; // the game-over panel's figures
+    int frames = 0;
 
     GameScreen(Screen screen, const FrameSize& size) : run(engine::Size(size.width, size.height), 20261223u) {
         engine::testing::Harness& clock = run.clock();
@@ -76,23 +84,20 @@ struct GameScreen {
         case Screen::Question2:
         case Screen::Question3:
             run.buildKind(screen == Screen::Question1 ? 1 : screen == Screen::Question2 ? 2 : 3);
-            clock.advance(kQuestionMoment);
+            clock.advance(kQuestionStart);
+            frames = kQuestionFrames;
             break;
-        case Screen::GameOverCounting:
-        case Screen::GameOverStill: {
+        case Screen::GameOverCounting: {
             auto* hud = dynamic_cast<HUD*>(engine::testing::Harness::findByName(clock.scene(), "HUD"));
             if (hud == nullptr) break;
             clock.advance(1.0f);
-            hud->didScore(1, 2.0f, 0);
+            hud->didScore(1, 1.0f, 0);
+            clock.advance(1.0f);
+            hud->didScore(2, 2.0f, 0);
             clock.advance(1.0f);
             for (int wrong = 0; wrong < 3; ++wrong)
                 hud->wrongAnswer();
-            clock.advance(kGameOverMoment);
-            for (const char* name : {"scoreLabel", "rowLabel", "lpLabel"}) {
-                Node* panel = engine::testing::Harness::findByName(clock.scene(), "GameOver");
-                if (auto* label = dynamic_cast<engine::Label*>(panel ? panel->getChildByName(name) : nullptr))
-                    countingLabels.push_back(label);
-            }
+            frames = kGameOverFrames;
             break;
         }
         case Screen::MenuEntering:
@@ -100,7 +105,7 @@ struct GameScreen {
             wrapper::loadData("firstTime");
             PointSystem::setFirstScene(true);
             clock.runScene(HelloWorld::createScene());
-            clock.advanceFrames(kMenuFrames);
+            frames = kMenuFrames;
             break;
         }
         engine::ReleasePool::getInstance().drain();
@@ -109,7 +114,8 @@ struct GameScreen {
 
 // --- Section: where frames go ---
 
-// A software surface, or a GL window; one per frame size and backend for the whole run.
+// A software surface, or a GL window; one per frame size, backend and program for the whole run, so
+// that each program finds its own last frame in its target.
 struct Stage {
     std::unique_ptr<engine::render::OffscreenTarget> offscreen;
     std::unique_ptr<engine::render::WindowTarget> window;
@@ -126,16 +132,21 @@ struct Stage {
     }
 };
 
-// --- Section: the plain program ---
+// --- Section: the plain programs ---
 
-// The plain program's frame: the tree's quads as the engine would append them, each with the plain
-// program's own texture, sent one call a quad, blended.
+// A plain SDL2 program's frame: the tree's quads as the engine would append them, each with the
+// program's own texture, sent one call a quad. The naive program clears to black and blends every
+// quad, the background and the tinted texts too. The careful one does what any careful program
+// does: it clears to the background's colour, draws opaque quads unblended and renders each text
+// in its colour.
 class PlainProgram : public engine::FrameBatch {
 public:
-    explicit PlainProgram(SDL_Renderer* target) : renderer(target) {}
+    PlainProgram(SDL_Renderer* target, bool carefulProgram) : renderer(target), careful(carefulProgram) {}
     ~PlainProgram() override {
-        for (auto& [path, texture] : sheets)
-            if (texture.texture != nullptr) SDL_DestroyTexture(texture.texture);
+        for (auto& [path, sheet] : sheets) {
+            if (sheet.texture != nullptr) SDL_DestroyTexture(sheet.texture);
+            if (sheet.pixels != nullptr) SDL_FreeSurface(sheet.pixels);
+        }
         for (auto& [key, texture] : texts)
             if (texture != nullptr) SDL_DestroyTexture(texture);
     }
@@ -143,7 +154,11 @@ public:
     PlainProgram& operator=(const PlainProgram&) = delete;
 
     // Takes the quads of the running scene and the overlay, as the tree stands now.
-    void capture(const engine::AffineTransform& designToPixels) {
+    void capture(const engine::AffineTransform& designToPixels, int width, int height) {
+        shapes.clear();
+        clear = SDL_Color{0, 0, 0, 255};
+        targetWidth = width;
+        targetHeight = height;
         engine::Director& director = engine::Director::getInstance();
         for (Node* root : {static_cast<Node*>(director.getRunningScene()), director.getOverlay()}) {
             if (root != nullptr)
@@ -152,10 +167,14 @@ public:
     }
 
     void drawFrame() {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, clear.a);
         SDL_RenderClear(renderer);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         for (const Shape& shape : shapes) {
+            const SDL_BlendMode mode = careful && shape.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+            if (shape.texture != nullptr)
+                SDL_SetTextureBlendMode(shape.texture, mode);
+            else
+                SDL_SetRenderDrawBlendMode(renderer, mode);
             SDL_RenderGeometry(renderer, shape.texture, shape.vertices.data(), static_cast<int>(shape.vertices.size()),
                                shape.indices.data(), static_cast<int>(shape.indices.size()));
         }
@@ -174,8 +193,9 @@ public:
                 sheet.texture = SDL_CreateTextureFromSurface(renderer, read);
                 sheet.width = read->w;
                 sheet.height = read->h;
+                // The careful program looks once at which of its pictures are opaque.
+                if (careful) sheet.pixels = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0);
                 SDL_FreeSurface(read);
-                SDL_SetTextureBlendMode(sheet.texture, SDL_BLENDMODE_BLEND);
                 SDL_SetTextureScaleMode(sheet.texture, SDL_ScaleModeLinear);
             }
         }
@@ -186,36 +206,46 @@ public:
                          sheet.height,
                          texels.x,
                          texels.y,
-                         false};
+                         careful && opaque(sheet, texels)};
         return &placed;
     }
     engine::BackendTexture* text(const std::string& fontPath, int pixelSize, const std::string& shown,
-                                 const engine::Color3B&) override {
-        SDL_Texture*& texture = texts[fontPath + '\0' + std::to_string(pixelSize) + '\0' + shown];
+                                 const engine::Color3B& ink) override {
+        const engine::Color3B colour = careful ? ink : engine::Color3B{255, 255, 255};
+        SDL_Texture*& texture =
+            texts[fontPath + '\0' + std::to_string(pixelSize) + '\0' + shown + '\0' + std::to_string(colour.r) + ',' +
+                  std::to_string(colour.g) + ',' + std::to_string(colour.b)];
         if (texture == nullptr) {
             const engine::TextBitmap bitmap = engine::FontCache::getInstance().render(fontPath, shown, pixelSize);
             if (bitmap.coverage.empty()) return nullptr;
-            SDL_Surface* white =
+            SDL_Surface* inked =
                 SDL_CreateRGBSurfaceWithFormat(0, bitmap.width, bitmap.height, 32, SDL_PIXELFORMAT_ARGB8888);
+            const std::uint32_t rgb = (std::uint32_t{colour.r} << 16) | (std::uint32_t{colour.g} << 8) | colour.b;
             for (int y = 0; y < bitmap.height; ++y) {
-                auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(white->pixels) +
-                                                             static_cast<std::ptrdiff_t>(y) * white->pitch);
+                auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(inked->pixels) +
+                                                             static_cast<std::ptrdiff_t>(y) * inked->pitch);
                 for (int x = 0; x < bitmap.width; ++x)
-                    row[x] = (std::uint32_t{bitmap.coverage[static_cast<std::size_t>(y * bitmap.width + x)]} << 24) |
-                             0x00FFFFFFu;
+                    row[x] =
+                        (std::uint32_t{bitmap.coverage[static_cast<std::size_t>(y * bitmap.width + x)]} << 24) | rgb;
             }
-            texture = SDL_CreateTextureFromSurface(renderer, white);
-            SDL_FreeSurface(white);
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            texture = SDL_CreateTextureFromSurface(renderer, inked);
+            SDL_FreeSurface(inked);
             SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         }
         return reinterpret_cast<engine::BackendTexture*>(texture);
     }
-    // Texts go white, tinted by the vertices.
-    bool takesInkInTexture() const override { return false; }
-    void addQuad(engine::BackendTexture* texture, const Vertex (&corners)[4], bool) override {
+    // The naive program keeps texts white and tints them by the vertices.
+    bool takesInkInTexture() const override { return careful; }
+    void addQuad(engine::BackendTexture* texture, const Vertex (&corners)[4], bool isOpaque) override {
+        if (careful && texture == nullptr && isOpaque && coversTarget(corners)) {
+            // The background: what lies under it cannot show, and its colour is the clear.
+            shapes.clear();
+            clear = SDL_Color{corners[0].color.r, corners[0].color.g, corners[0].color.b, corners[0].color.a};
+            return;
+        }
         Shape shape;
         shape.texture = reinterpret_cast<SDL_Texture*>(texture);
+        shape.opaque = isOpaque;
         for (const Vertex& corner : corners)
             shape.vertices.push_back(sdlVertex(corner));
         shape.indices = {0, 1, 2, 0, 2, 3};
@@ -234,19 +264,54 @@ public:
 private:
     struct Shape {
         SDL_Texture* texture = nullptr;
+        bool opaque = false;
         std::vector<SDL_Vertex> vertices;
         std::vector<int> indices;
     };
     struct SheetTexture {
         SDL_Texture* texture = nullptr;
+        SDL_Surface* pixels = nullptr;
         int width = 0;
         int height = 0;
+        std::map<std::tuple<int, int, int, int>, bool> opaqueFrames;
     };
 
     static SDL_Vertex sdlVertex(const Vertex& vertex) {
         return SDL_Vertex{SDL_FPoint{vertex.position.x, vertex.position.y},
                           SDL_Color{vertex.color.r, vertex.color.g, vertex.color.b, vertex.color.a},
                           SDL_FPoint{vertex.texCoord.x, vertex.texCoord.y}};
+    }
+
+    static bool opaque(SheetTexture& sheet, const engine::FrameTexels& texels) {
+        if (sheet.pixels == nullptr) return false;
+        const auto key = std::make_tuple(texels.x, texels.y, texels.storedWidth(), texels.storedHeight());
+        if (auto found = sheet.opaqueFrames.find(key); found != sheet.opaqueFrames.end()) return found->second;
+        bool all = true;
+        for (int y = texels.y; all && y < texels.y + texels.storedHeight() && y < sheet.pixels->h; ++y) {
+            const auto* row = static_cast<const std::uint8_t*>(sheet.pixels->pixels) +
+                              static_cast<std::ptrdiff_t>(y) * sheet.pixels->pitch;
+            for (int x = texels.x; all && x < texels.x + texels.storedWidth() && x < sheet.pixels->w; ++x)
+                all = row[4 * x + 3] == 255;
+        }
+        sheet.opaqueFrames[key] = all;
+        return all;
+    }
+
+    bool coversTarget(const Vertex (&corners)[4]) const {
+        float left = corners[0].position.x;
+        float right = left;
+        float top = corners[0].position.y;
+        float bottom = top;
+        for (const Vertex& corner : corners) {
+            left = std::min(left, corner.position.x);
+            right = std::max(right, corner.position.x);
+            top = std::min(top, corner.position.y);
+            bottom = std::max(bottom, corner.position.y);
+        }
+        const bool upright =
+            corners[0].position.y == corners[1].position.y && corners[0].position.x == corners[3].position.x;
+        return upright && left <= 0.0f && top <= 0.0f && right >= static_cast<float>(targetWidth) &&
+               bottom >= static_cast<float>(targetHeight);
     }
 
     // The walk every renderer of the tree makes: drawing order, visibility, cascading opacity.
@@ -268,6 +333,10 @@ private:
     }
 
     SDL_Renderer* renderer;
+    bool careful;
+    SDL_Color clear{0, 0, 0, 255};
+    int targetWidth = 0;
+    int targetHeight = 0;
     std::map<std::string, SheetTexture> sheets;
     std::map<std::string, SDL_Texture*> texts;
     std::vector<Shape> shapes;
@@ -292,190 +361,177 @@ engine::AffineTransform designToPixels(const engine::render::RenderTarget& targe
 
 // --- Section: the run ---
 
-struct Key {
-    Screen screen;
-    int size;
-    bool gl;
-    bool operator==(const Key& other) const = default;
-};
+enum Side { kEngine = 0, kNaive = 1, kCareful = 2, kSides = 3 };
 
-// Only one harness runs at a time: asking for another screen takes the current one down first.
-class Bench {
-public:
-    ~Bench() { drop(); }
+// The three programs of one frame size and backend, each with a target of its own.
+struct Programs {
+    std::array<Stage, kSides> stages;
+    std::unique_ptr<engine::render::NodeRenderer> renderer;
+    std::unique_ptr<PlainProgram> naive;
+    std::unique_ptr<PlainProgram> careful;
 
-    Stage* stage(int size, bool gl) {
-        Stage& stage = stages[{size, gl}];
-        if (stage.target() != nullptr) return &stage;
-        const FrameSize& frame = kSizes[static_cast<std::size_t>(size)];
-        if (gl) {
-            if (!engine::render::initialise(true)) return nullptr;
-            stage.window = engine::render::WindowTarget::create("render_bench", frame.width, frame.height);
-            if (stage.window && !stage.window->isAccelerated()) stage.window.reset();
-        } else {
-            stage.offscreen = engine::render::OffscreenTarget::create(frame.width, frame.height);
+    bool open(const FrameSize& frame, bool gl) {
+        for (Stage& stage : stages) {
+            if (gl) {
+                stage.window = engine::render::WindowTarget::create("render_bench", frame.width, frame.height);
+                if (stage.window && !stage.window->isAccelerated()) stage.window.reset();
+            } else {
+                stage.offscreen = engine::render::OffscreenTarget::create(frame.width, frame.height);
+            }
+            if (stage.target() == nullptr) return false;
         }
-        return stage.target() != nullptr ? &stage : nullptr;
-    }
-
-    // Null when the screen cannot be shown (no display for GL).
-    bool show(const Key& key) {
-        if (current && *current == key) return true;
-        drop();
-        Stage* where = stage(key.size, key.gl);
-        if (where == nullptr) return false;
-        screen = std::make_unique<GameScreen>(key.screen, kSizes[static_cast<std::size_t>(key.size)]);
-        renderer = std::make_unique<engine::render::NodeRenderer>(*where->target());
-        plain = std::make_unique<PlainProgram>(where->target()->sdlRenderer());
-        plain->capture(designToPixels(*where->target()));
-        // Sheets and texts are made on the first frame; a screen shown again is timed without that.
-        renderer->drawFrame();
-        plain->drawFrame();
-        where->finish();
-        current = key;
-        at = where;
+        renderer = std::make_unique<engine::render::NodeRenderer>(*stages[kEngine].target());
+        naive = std::make_unique<PlainProgram>(stages[kNaive].target()->sdlRenderer(), false);
+        careful = std::make_unique<PlainProgram>(stages[kCareful].target()->sdlRenderer(), true);
         return true;
     }
-
-    void drop() {
-        plain.reset();
-        renderer.reset();
-        screen.reset();
-        current.reset();
-        at = nullptr;
-    }
-    // Closes the targets too, before SDL stops.
     void close() {
-        drop();
-        stages.clear();
+        careful.reset();
+        naive.reset();
+        renderer.reset();
+        for (Stage& stage : stages) {
+            stage.offscreen.reset();
+            stage.window.reset();
+        }
     }
 
-    std::unique_ptr<GameScreen> screen;
-    std::unique_ptr<engine::render::NodeRenderer> renderer;
-    std::unique_ptr<PlainProgram> plain;
-    Stage* at = nullptr;
-
-private:
-    std::optional<Key> current;
-    std::map<std::pair<int, bool>, Stage> stages;
+    // Draws the tree as it stands now with one program; the seconds it took.
+    double draw(Side side) {
+        Stage& stage = stages[side];
+        using Clock = std::chrono::steady_clock;
+        if (side == kEngine) {
+            const auto start = Clock::now();
+            renderer->drawFrame();
+            stage.finish();
+            return std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        PlainProgram& program = side == kNaive ? *naive : *careful;
+        // The plain program walks the same tree and makes the textures of new texts, as the engine
+        // does in its frame.
+        const auto start = Clock::now();
+        program.capture(designToPixels(*stage.target()), stage.target()->pixelWidth(), stage.target()->pixelHeight());
+        program.drawFrame();
+        stage.finish();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
 };
 
-Bench& bench() {
-    static Bench instance;
-    return instance;
-}
-
-// Counts up from here, so that every frame shows figures no frame showed before.
-long long nextFigure = 1000;
-
-void engineFrame(benchmark::State& state, Key key) {
-    if (!bench().show(key)) {
-        state.SkipWithError("no such target here (GL needs a display)");
-        return;
-    }
-    Bench& b = bench();
-    const bool counting = key.screen == Screen::GameOverCounting;
-    for (auto _ : state) {
-        if (counting) {
-            ++nextFigure;
-            const std::string figure = std::to_string(nextFigure);
-            for (std::size_t i = 0; i < b.screen->countingLabels.size(); ++i)
-                b.screen->countingLabels[i]->setString((i == 0   ? "Score: "
-                                                        : i == 1 ? "Current Max Row: "
-                                                                 : "LP: ") +
-                                                       figure);
-        }
-        b.renderer->drawFrame();
-        b.at->finish();
-    }
-}
-
-void plainFrame(benchmark::State& state, Key key) {
-    if (!bench().show(key)) {
-        state.SkipWithError("no such target here (GL needs a display)");
-        return;
-    }
-    Bench& b = bench();
-    state.counters["quads"] = static_cast<double>(b.plain->quadCount());
-    for (auto _ : state) {
-        b.plain->drawFrame();
-        b.at->finish();
-    }
-}
-
-std::string nameOf(const char* screen, int size, bool gl, const char* side) {
-    return std::string(screen) + "/" + kSizes[static_cast<std::size_t>(size)].name + "/" + (gl ? "gl" : "software") +
-           "/" + side;
-}
-
-// Keeps the median of each benchmark as it is reported.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
+struct Spread {
+    double median = 0.0;
+    double low = 0.0;
+    double high = 0.0;
 };
+
+Spread spreadOf(std::vector<double> values) {
+    Spread spread;
+    if (values.empty()) return spread;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    spread.median = values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+    spread.low = values.front();
+    spread.high = values.back();
+    return spread;
+}
+
+int wholeNumber(const char* text, int fallback) {
+    if (text == nullptr) return fallback;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && value > 0 && value <= 1000 ? static_cast<int>(value) : fallback;
+}
 
 } // namespace
 
+// Usage: render_bench [passes] [filter]. Every screen is played through its animation `passes`
+// times (default 7) with each program; within a pass the three programs draw each frame in an
+// order drawn at random, so a slow moment of the machine falls on all of them alike. One pass is
+// one pair of sums for each ratio. A filter keeps the screens whose name holds it (a size or
+// "gl"/"software" too).
 int main(int argc, char** argv) {
-    // Interleaved repetitions spread a slow moment of the machine over every benchmark.
-    std::vector<char*> arguments(argv, argv + argc);
-    bool interleavingNamed = false;
-    for (int i = 1; i < argc; ++i)
-        interleavingNamed = interleavingNamed || std::strstr(argv[i], "random_interleaving") != nullptr;
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    if (!interleavingNamed) arguments.push_back(interleave.data());
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
-
+    const int passes = wholeNumber(argc > 1 ? argv[1] : nullptr, 7);
+    const std::string filter = argc > 2 ? argv[2] : "";
+    if (argc > 1 && wholeNumber(argv[1], -1) < 0) {
+        std::fprintf(stderr, "render_bench: passes must be a whole number from 1 to 1000, not '%s'\n", argv[1]);
+        return 2;
+    }
+    std::mt19937 order(20261225u);
+    std::printf("engine against a naive and a careful plain SDL2 program drawing the same quads; each ratio is the\n"
+                "engine's time over the program's for one pass through the animation: median [lowest, highest]\n"
+                "of %d passes\n",
+                passes);
     for (int size = 0; size < static_cast<int>(kSizes.size()); ++size) {
         for (const bool gl : {false, true}) {
-            for (const auto& [screen, name] : kScreens) {
-                const Key key{screen, size, gl};
-                benchmark::RegisterBenchmark(nameOf(name, size, gl, "engine").c_str(), engineFrame, key)
-                    ->Unit(benchmark::kMillisecond)
-                    ->Repetitions(10)
-                    ->ReportAggregatesOnly(true);
-                if (screen == Screen::GameOverStill) continue; // the same quads as while counting
-                benchmark::RegisterBenchmark(nameOf(name, size, gl, "plain_sdl").c_str(), plainFrame, key)
-                    ->Unit(benchmark::kMillisecond)
-                    ->Repetitions(10)
-                    ->ReportAggregatesOnly(true);
+            const std::string where =
+                std::string(kSizes[static_cast<std::size_t>(size)].name) + " " + (gl ? "gl" : "software");
+            bool wanted = false;
+            for (const auto& [screen, name] : kScreens)
+                wanted = wanted || (where + " " + name).find(filter) != std::string::npos;
+            if (!wanted) continue;
+            if (gl && !engine::render::initialise(true)) {
+                std::printf("  %-9s %-8s no display for GL: left out\n", kSizes[static_cast<std::size_t>(size)].name,
+                            "gl");
+                continue;
             }
+            Programs programs;
+            if (!programs.open(kSizes[static_cast<std::size_t>(size)], gl)) {
+                std::printf("  %-9s %-8s no such target here: left out\n", kSizes[static_cast<std::size_t>(size)].name,
+                            gl ? "gl" : "software");
+                programs.close();
+                continue;
+            }
+            for (const auto& [screen, name] : kScreens) {
+                if ((where + " " + name).find(filter) == std::string::npos) continue;
+                const unsigned long long partBefore = programs.renderer->partFramesDrawn();
+                const unsigned long long drawnBefore = programs.renderer->framesDrawn();
+                const long long pixelsBefore = programs.renderer->partPixelsDrawn();
+                std::vector<double> toNaive;
+                std::vector<double> toCareful;
+                std::array<double, kSides> frameTotal{};
+                long long framesTimed = 0;
+                for (int pass = 0; pass <= passes; ++pass) {
+                    GameScreen shown(screen, kSizes[static_cast<std::size_t>(size)]);
+                    std::array<double, kSides> spent{};
+                    // The screen's first frame makes its textures; it is drawn before the pass.
+                    for (int side = 0; side < kSides; ++side)
+                        programs.draw(static_cast<Side>(side));
+                    for (int frame = 0; frame < shown.frames; ++frame) {
+                        shown.run.clock().advanceFrames(1);
+                        std::array<int, kSides> sides{kEngine, kNaive, kCareful};
+                        std::shuffle(sides.begin(), sides.end(), order);
+                        for (const int side : sides)
+                            spent[static_cast<std::size_t>(side)] += programs.draw(static_cast<Side>(side));
+                    }
+                    engine::ReleasePool::getInstance().drain();
+                    if (pass == 0) continue; // a warm-up pass
+                    toNaive.push_back(spent[kEngine] / spent[kNaive]);
+                    toCareful.push_back(spent[kEngine] / spent[kCareful]);
+                    for (int side = 0; side < kSides; ++side)
+                        frameTotal[static_cast<std::size_t>(side)] += spent[static_cast<std::size_t>(side)];
+                    framesTimed += shown.frames;
+                }
+                const Spread naive = spreadOf(toNaive);
+                const Spread careful = spreadOf(toCareful);
+                const auto perFrame = [&](Side side) {
+                    return framesTimed > 0 ? 1000.0 * frameTotal[side] / static_cast<double>(framesTimed) : 0.0;
+                };
+                const unsigned long long partFrames = programs.renderer->partFramesDrawn() - partBefore;
+                const unsigned long long drawn = programs.renderer->framesDrawn() - drawnBefore;
+                const double area = static_cast<double>(kSizes[static_cast<std::size_t>(size)].width) *
+                                    kSizes[static_cast<std::size_t>(size)].height;
+                const double share = partFrames > 0
+                                         ? static_cast<double>(programs.renderer->partPixelsDrawn() - pixelsBefore) /
+                                               static_cast<double>(partFrames) / area
+                                         : 0.0;
+                std::printf("  %-28s %-9s %-8s ms a frame: engine %7.3f naive %7.3f careful %7.3f | engine/naive "
+                            "%.3f [%.3f, %.3f] engine/careful %.3f [%.3f, %.3f] | in part %llu of %llu, %.0f %% "
+                            "of the screen\n",
+                            name, kSizes[static_cast<std::size_t>(size)].name, gl ? "gl" : "software",
+                            perFrame(kEngine), perFrame(kNaive), perFrame(kCareful), naive.median, naive.low,
+                            naive.high, careful.median, careful.low, careful.high, partFrames, drawn, 100.0 * share);
+                std::fflush(stdout);
+            }
+            programs.close();
         }
     }
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf("\nmedian frame, engine against the plain SDL2 program drawing the same quads:\n");
-    for (int size = 0; size < static_cast<int>(kSizes.size()); ++size) {
-        for (const bool gl : {false, true}) {
-            for (const auto& [screen, name] : kScreens) {
-                const char* plainName = screen == Screen::GameOverStill ? "game_over_counting_up" : name;
-                const auto engineMedian = reporter.medians.find(nameOf(name, size, gl, "engine"));
-                const auto plainMedian = reporter.medians.find(nameOf(plainName, size, gl, "plain_sdl"));
-                if (engineMedian == reporter.medians.end() || plainMedian == reporter.medians.end()) continue;
-                std::printf("  %-30s %-9s %-8s engine %8.3f ms  plain %8.3f ms  engine / plain %.3f\n", name,
-                            kSizes[static_cast<std::size_t>(size)].name, gl ? "gl" : "software", engineMedian->second,
-                            plainMedian->second, engineMedian->second / plainMedian->second);
-            }
-            const auto counting = reporter.medians.find(nameOf("game_over_counting_up", size, gl, "engine"));
-            const auto still = reporter.medians.find(nameOf("game_over_labels_still", size, gl, "engine"));
-            if (counting != reporter.medians.end() && still != reporter.medians.end()) {
-                std::printf("  game-over count-ups against still labels, %s %s: %.3f\n",
-                            kSizes[static_cast<std::size_t>(size)].name, gl ? "gl" : "software",
-                            counting->second / still->second);
-            }
-        }
-    }
-    bench().close();
-    benchmark::Shutdown();
     return 0;
 }

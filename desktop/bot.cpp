@@ -118,7 +118,9 @@ bool Bot::playOverlay() {
         if (!picture("reward_pop_up", 0.3)) return true;
         // Pictures want the video too.
         const bool accept = uniform() < 0.8 || !options.pictureDirectory.empty();
-        tap(activeButton(overlay, accept ? "acceptButton" : "declineButton"));
+        // A reward already held is offered with no video, only a button that closes the pop-up.
+        engine::ImageButton* accepting = accept ? activeButton(overlay, "acceptButton") : nullptr;
+        tap(accepting != nullptr ? accepting : activeButton(overlay, "declineButton"));
         think(0.3, 0.8);
         return true;
     }

@@ -26,6 +26,7 @@
 #include "engine/platform/platform.h"
 #include "engine/render/node_renderer.h"
 #include "engine/render/offscreen_target.h"
+#include "engine/render/redraw_check.h"
 #include "engine/render/render_target.h"
 #include "engine/render/window_target.h"
 #include "engine/testing/harness.h"
@@ -184,6 +185,14 @@ bool Host::openTarget() {
         offscreenRenderer = std::make_unique<engine::render::NodeRenderer>(*offscreen);
         // Measuring the drawing: every frame is drawn offscreen as a window would draw it.
         if (options.drawEveryFrame) Director::getInstance().setDrawFunction([this] { offscreenRenderer->drawFrame(); });
+        if (options.checkRedraw) {
+            redrawCheck = std::make_unique<engine::render::RedrawCheck>(options.width, options.height);
+            if (!redrawCheck->valid()) return false;
+            Director::getInstance().setDrawFunction([this] {
+                std::string where;
+                redrawCheck->drawAndCompare(where);
+            });
+        }
         return true;
     }
     engine::platform::WindowSettings settings;
@@ -218,10 +227,16 @@ int Host::finish(int status) {
         if (monkey->faultCount() != 0) status = 1;
     }
     monkey.reset();
+    if (redrawCheck) {
+        std::printf("redraw check: %s\n", redrawCheck->summary().c_str());
+        std::fflush(stdout);
+        if (redrawCheck->framesDiffering() != 0) status = 1;
+    }
     director.reset();
     director.setView(nullptr);
     offscreenRenderer.reset();
     offscreen.reset();
+    redrawCheck.reset();
     platform.reset();
     app.reset();
     engine::Store::getInstance().close();

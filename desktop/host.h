@@ -23,6 +23,7 @@ class Platform;
 } // namespace platform
 namespace render {
 class NodeRenderer;
+class RedrawCheck;
 class OffscreenTarget;
 } // namespace render
 } // namespace engine
@@ -87,6 +88,8 @@ private:
     // Headless: the frame target. In a window: made on the first shot, for pictures only.
     std::unique_ptr<engine::render::OffscreenTarget> offscreen;
     std::unique_ptr<engine::render::NodeRenderer> offscreenRenderer;
+    // --check-redraw: each frame drawn in part and whole, compared.
+    std::unique_ptr<engine::render::RedrawCheck> redrawCheck;
 
     long long framesRun = 0;
     bool started = false;

@@ -78,6 +78,10 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
             options.bare = true;
             continue;
         }
+        if (flag == "--check-redraw") {
+            options.checkRedraw = true;
+            continue;
+        }
         const bool takesValue = flag == "--size" || flag == "--assets" || flag == "--store" || flag == "--seed" ||
                                 flag == "--frames" || flag == "--script" || flag == "--screenshot" ||
                                 flag == "--dump" || flag == "--log" || flag == "--test-scene" || flag == "--bot" ||
@@ -172,12 +176,21 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
         }
     }
     if (options.storePath.empty()) options.storePath = defaultStorePath();
+    if (options.storePath.empty() && !options.help && !options.version) {
+        error = "no place for the store: VANTREL_STORE, XDG_DATA_HOME and HOME are unset (or not absolute); "
+                "name the file with --store FILE or VANTREL_STORE";
+        return false;
+    }
     if ((options.botRuns != 0 || !options.botPictures.empty()) && !options.botAccuracy) {
         error = "--bot-runs and --bot-pictures need --bot";
         return false;
     }
     if (options.botAccuracy && options.monkeyEvents != 0) {
         error = "--bot and --monkey cannot play at once";
+        return false;
+    }
+    if (options.checkRedraw && !options.headless) {
+        error = "--check-redraw needs --headless";
         return false;
     }
     return true;
@@ -195,6 +208,8 @@ std::string usageText() {
            "  --headless         no window: draw offscreen, each frame exactly one frame interval long\n"
            "  --draw-every-frame draw every frame, also those that show nothing new (for measuring)\n"
            "  --bare             the bare screens: no tap feedback, bonus bar, pause panel, new-best line or review\n"
+           "  --check-redraw     headless: draw every frame both in part and whole and compare them; a\n"
+           "                     difference fails the run\n"
            "  --frames N         stop after N frames, even mid-script (default: headless, the script's length,\n"
            "                     or 1 frame without a script; in a window, until it is closed)\n"
            "  --script FILE      run the commands in FILE (below); a window stays open after them\n"

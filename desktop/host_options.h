@@ -24,6 +24,9 @@ struct HostOptions {
     // The bare screens, without what the game adds to them (tap feedback, the bonus bar, the pause
     // panel, the new-best line, the review).
     bool bare = false;
+    // Headless: every frame is drawn twice offscreen, in part and whole, and the two compared; a
+    // difference fails the run (a check of drawing in part, mostly under the monkey).
+    bool checkRedraw = false;
     // None: headless runs the script to its end (one frame without a script); a window runs until closed.
     std::optional<long long> frames;
     std::string scriptPath;
@@ -45,8 +48,8 @@ struct HostOptions {
 };
 
 // Where the store lives when --store is not given: $VANTREL_STORE, else
-// $XDG_DATA_HOME/vantrel/store.db, else $HOME/.local/share/vantrel/store.db (relative to the working
-// directory when even HOME is unset).
+// $XDG_DATA_HOME/vantrel/store.db, else $HOME/.local/share/vantrel/store.db; empty when none of
+// them gives a place (parseCommandLine then refuses to start).
 std::string defaultStorePath();
 
 // Reads the arguments after the program name. On a bad argument returns false with a one-line

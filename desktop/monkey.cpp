@@ -85,8 +85,9 @@ void Monkey::checkRegistry() {
     const struct {
         const char* name;
         const void* pointer;
-    } registered[] = {
-        {"score panel", wrapper::getHUD()}, {"free-stuff panel", wrapper::getFS()}, {"main menu", wrapper::getMS()}};
+    } registered[] = {{"score panel", dynamic_cast<const Node*>(wrapper::getHUD())},
+                      {"free-stuff panel", dynamic_cast<const Node*>(wrapper::getFS())},
+                      {"main menu", dynamic_cast<const Node*>(wrapper::getMS())}};
     for (const auto& entry : registered)
         if (entry.pointer != nullptr && !reaches(scene, entry.pointer) && !reaches(pending, entry.pointer))
             fault(std::string("the registered ") + entry.name + " is no node of the running scene");
@@ -176,6 +177,14 @@ void Monkey::noteScreens() {
     noteAddedScreens(scene);
 }
 
+Node* Monkey::pressableRoot(Node* scene) {
+    // The review and the pause panel take every touch while they are up: only their own buttons
+    // can be pressed then.
+    for (const char* panel : {"RunReview", "PausePanel"})
+        if (Node* found = findNamed(scene, panel)) return found;
+    return scene;
+}
+
 void Monkey::noteAddedScreens(Node* scene) {
     // The panels the game adds over a run and its end.
     if (findNamed(scene, "PausePanel") != nullptr) screens.insert("pause");
@@ -207,7 +216,7 @@ void Monkey::event() {
         // A button on screen, the stand-ins' included: random points alone seldom find the small ones.
         std::vector<engine::ImageButton*> buttons;
         collectButtons(director.getOverlay(), buttons);
-        collectButtons(director.getRunningScene(), buttons);
+        collectButtons(pressableRoot(director.getRunningScene()), buttons);
         if (buttons.empty()) return;
         const engine::Rect box =
             buttons[static_cast<std::size_t>(below(static_cast<int>(buttons.size())))]->getWorldBoundingBox();

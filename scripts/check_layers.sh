@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails on an include that points up a layer: the engine core includes only itself, the engine
-# nothing of the game or the hosts, the game nothing of the hosts, tools or tests. The build's
+# nothing of the game or the hosts, the game nothing of the hosts, tools or tests, and the game's
+# platform layer no screen. The build's
 # include roots stop most of these; this also catches what a path relative to the including file
 # could still reach, such as "../". Prints one line per offence, naming the file and the include.
 # Usage: scripts/check_layers.sh [--root DIR] [file...]   (files relative to the root; default:
@@ -119,6 +120,17 @@ for file in "${files[@]}"; do
     fi
     to=$(layer_of_include "$name")
     [[ -z "$to" ]] && continue
+    # Inside the game the platform layer sits below the screens, which register with it through
+    # the interfaces it declares. Only the native entry point creates the application, as main()
+    # does on the desktop.
+    if [[ "$file" == src/platform/* && "$file" != src/platform/native_main_jni.cpp && "$to" == game ]]; then
+      case "${name%%/*}" in
+        scenes | play | progress)
+          report "$file" "$line" "$name" "the platform layer (src/platform/) may not include a screen (src/${name%%/*}/); screens register with it through interfaces it declares"
+          continue
+          ;;
+      esac
+    fi
     if [[ "$to" == root ]]; then
       report "$file" "$line" "$name" "names the repository root; game headers are named relative to src/"
     elif [[ "$allowed" != *" $to "* ]]; then

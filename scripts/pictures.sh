@@ -16,7 +16,30 @@ VANTREL_URL_OPENER=true "$dir/desktop/vantrel" --headless --size 270x480 --seed 
   tail -5 "$scratch/log.txt" >&2
   exit 1
 }
+# The menu and a question on other shapes of screen, each 270 pixels wide: a 20:9 phone (as
+# 1080x2400), the nearly square inner screen of a foldable (as 1768x2208) and a tablet (as 1200x1920).
+shapes="phone_20x9:270x600 foldable:270x337 tablet:270x432"
+for entry in $shapes; do
+  shape=${entry%%:*}
+  mkdir -p "$scratch/$shape"
+  VANTREL_URL_OPENER=true "$dir/desktop/vantrel" --headless --size "${entry#*:}" --seed 4 \
+    --store "$scratch/$shape/store.db" --bot 0.9 --bot-runs 1 --bot-pictures "$scratch/$shape" \
+    --frames 2000000 >/dev/null 2>"$scratch/$shape/log.txt" || {
+    tail -5 "$scratch/$shape/log.txt" >&2
+    exit 1
+  }
+done
 mkdir -p docs
+for entry in $shapes; do
+  shape=${entry%%:*}
+  for picture in menu question_kind1; do
+    if [[ ! -f "$scratch/$shape/$picture.png" ]]; then
+      echo "pictures: the bot never reached '$picture' on the $shape shape" >&2
+      exit 1
+    fi
+    cp "$scratch/$shape/$picture.png" "docs/${shape}_$picture.png"
+  done
+done
 for picture in introduction menu free_stuff more_games leaderboards reward_pop_up rewarded_video \
   question_kind1 question_kind2 question_kind3 score_pop_up game_over feedback_right feedback_wrong bonus_bar \
   pause_panel review review_scrolled; do

@@ -47,15 +47,32 @@ const char* rewardWords(int kind) {
     }
 }
 
-// What already waits for the next run, from the two stored values the game passed.
-std::string waitingLine(int x2Score, int extraLives) {
-    std::vector<std::string> parts;
-    if (x2Score == 1) parts.emplace_back("x2 score");
-    if (extraLives > 0) parts.push_back(std::to_string(extraLives) + " extra lives");
-    if (parts.empty()) return "";
-    std::string line = "Waiting for your next run: " + parts[0];
-    if (parts.size() > 1) line += " and " + parts[1];
+// A hint is asked for only during a run (its button has no hint left), the other rewards from
+// the menu between runs.
+bool askedDuringARun(int kind) { return kind == 3; }
+
+// What the player already holds, from the two stored values the game passed. During a run a
+// doubled score counts in that very run; between runs it waits for the next one.
+std::string waitingLine(int kind, int x2Score, int extraLives) {
+    std::string line;
+    std::vector<std::string> waiting;
+    if (x2Score == 1) {
+        if (askedDuringARun(kind))
+            line = "x2 score counts in this run";
+        else
+            waiting.emplace_back("x2 score");
+    }
+    if (extraLives > 0) waiting.push_back(std::to_string(extraLives) + " extra lives");
+    if (waiting.empty()) return line;
+    if (!line.empty()) line += "; ";
+    line += "Waiting for your next run: " + waiting[0];
+    if (waiting.size() > 1) line += " and " + waiting[1];
     return line;
+}
+
+// The reward of the kind already waits for the next run: a video would grant nothing more.
+bool alreadyHeld(int kind, int x2Score, int extraLives) {
+    return (kind == 1 && extraLives > 0) || (kind == 2 && x2Score == 1);
 }
 
 bool writeSystemClipboard(const std::string& text) {
@@ -118,10 +135,11 @@ void DesktopServices::showToast(const std::string& text) {
     const engine::Size visible = director.getVisibleSize();
     const engine::Vec2 origin = director.getVisibleOrigin();
     engine::ColorLayer* strip = engine::ColorLayer::create(engine::Color4B{40, 40, 40, 220});
-    engine::Label* label = engine::Label::createWithTTF(text, kFont, visible.height * 0.024f);
+    engine::Label* label = engine::Label::createWithTTF(text, kFont, OverlayPanel::textSize(0.024f));
     if (strip == nullptr || label == nullptr) return;
     strip->setName(kToast);
     strip->setContentSize(engine::Size(visible.width * 0.92f, visible.height * 0.06f));
+    label->shrinkToFit(engine::Size(strip->getContentSize().width * 0.92f, strip->getContentSize().height));
     strip->setPosition(origin.x + visible.width * 0.04f, origin.y + visible.height * (kBannerHeightShare + 0.04f));
     strip->setCascadeOpacityEnabled(true);
     label->setName("toastText");
@@ -143,11 +161,23 @@ void DesktopServices::showRewardPopUp(int kind, int x2Score, int extraLives) {
     }
     OverlayPanel* panel = OverlayPanel::createModal(kRewardPopUp, 0.36f);
     if (panel == nullptr) return;
+    const bool held = alreadyHeld(kind, x2Score, extraLives);
     panel->addText("rewardTitle", "Free reward", 0.5f, 0.86f, 0.036f);
-    panel->addText("rewardText", "Watch a short video", 0.5f, 0.68f, 0.026f);
-    panel->addText("rewardWhat", words, 0.5f, 0.56f, 0.026f);
-    const std::string waiting = waitingLine(x2Score, extraLives);
+    panel->addText("rewardText", held ? "Already yours, no video needed:" : "Watch a short video", 0.5f, 0.68f, 0.026f);
+    // "for 2 extra lives" names the reward after "for ".
+    panel->addText("rewardWhat", held ? words + 4 : words, 0.5f, 0.56f, 0.026f);
+    const std::string waiting = waitingLine(kind, x2Score, extraLives);
     if (!waiting.empty()) panel->addText("rewardWaiting", waiting, 0.5f, 0.42f, 0.018f);
+    if (held) {
+        // Nothing to watch for: the one button closes the pop-up, as a decline does.
+        engine::log("vantrel: no video offered for the kind %d: its reward already waits for the next run", kind);
+        panel->addButton("declineButton", "OK", 0.5f, 0.18f, [] {
+            close(kRewardPopUp);
+            engine::log("vantrel: reward pop-up declined");
+        });
+        present(panel, kPopUpZ);
+        return;
+    }
     // Closing first: the game's answer may open the next panel at once.
     panel->addButton("acceptButton", "Watch", 0.27f, 0.18f, [kind] {
         close(kRewardPopUp);

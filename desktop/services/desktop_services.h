@@ -10,6 +10,7 @@
 #include <string>
 
 #include "desktop/services/url_opener.h"
+#include "platform/services_kit.h"
 
 namespace engine {
 class Node;
@@ -21,8 +22,9 @@ public:
     static constexpr float kVideoSeconds = 3.0f;
     // Seconds the award and share toasts stay before they fade.
     static constexpr float kToastSeconds = 2.0f;
-    // Share of the visible height the banner strip covers at the bottom.
-    static constexpr float kBannerHeightShare = 0.08f;
+    // Share of the visible height the banner strip covers at the bottom: all that the game leaves
+    // free for a banner.
+    static constexpr float kBannerHeightShare = AdMob::kBannerHeightShare;
 
     static DesktopServices& getInstance();
     DesktopServices(const DesktopServices&) = delete;

@@ -13,15 +13,18 @@ class LeaderboardTable {
 public:
     explicit LeaderboardTable(engine::Store& store) : store(store) {}
 
-    // Keeps the value when it beats the board's best (or the board has none). Durable when it
-    // returns true; a failure is logged.
+    // Keeps the value when it beats the board's best (or the board has none, or a damaged one:
+    // not an integer, logged). Durable when it returns true; a failure is logged.
     bool submit(const std::string& board, long value);
 
-    // The board's best value; nothing when none was ever posted or the table cannot be read.
+    // The board's best value; nothing when none was ever posted, the best is damaged (logged) or
+    // the table cannot be read.
     std::optional<long> best(const std::string& board);
 
 private:
     bool ensureTable();
+    // The type of the board's best when it is not an integer ("text", "real", ...); else empty.
+    std::string damage(const std::string& board);
 
     engine::Store& store;
 };

@@ -23,10 +23,21 @@ engine::ColorLayer* filledRect(const engine::Color4B& fill, const engine::Size& 
     return layer;
 }
 
-// Text sizes follow the screen, so a panel reads the same in a small window and on a tablet.
-float textSize(float heightShare) {
+} // namespace
+
+float OverlayPanel::textSize(float heightShare) {
+    // The panels were laid out on a 9:16 screen: a taller or narrower one sizes its text from its
+    // width as that screen would, so a word never outgrows a narrow screen.
     const engine::Size visible = engine::Director::getInstance().getVisibleSize();
-    return std::max(8.0f, visible.height * heightShare);
+    return std::max(kSmallestText, std::min(visible.height, visible.width * 16.0f / 9.0f) * heightShare);
+}
+
+namespace {
+
+// Within its box (or button), less a margin on each side: at the smallest text size a long line
+// on a very narrow screen would still run out, so the text shrinks further there.
+void fitInside(engine::Label* label, const engine::Size& box) {
+    label->shrinkToFit(engine::Size(box.width * 0.92f, box.height));
 }
 
 } // namespace
@@ -87,6 +98,7 @@ engine::Label* OverlayPanel::addText(const std::string& name, const std::string&
     if (label == nullptr) return nullptr;
     label->setName(name);
     label->setTextColor(kInk);
+    fitInside(label, box->getContentSize());
     label->setPosition(pointInBox(centreX, centreY));
     addChild(label, 3);
     return label;
@@ -109,6 +121,7 @@ engine::ImageButton* OverlayPanel::addButton(const std::string& name, const std:
     button->setName(name);
     button->setPosition(pointInBox(centreX, centreY));
     label->setTextColor(kButtonInk);
+    fitInside(label, size);
     label->setPosition(size.width / 2.0f, size.height / 2.0f);
     button->addChild(label, 5);
     buttons->addChild(button);

@@ -34,6 +34,11 @@ public:
 
     engine::ColorLayer* getBox() const { return box; }
 
+    // The size of a text given as a share of the visible height, from both of the screen's sides.
+    static float textSize(float heightShare);
+    // Text smaller than this is not read; only a line too long for its box goes under it.
+    static constexpr float kSmallestText = 8.0f;
+
 protected:
     // Made through the create functions, which hand the panel to reference counting.
     friend engine::RefAccess;

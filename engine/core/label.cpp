@@ -1,6 +1,7 @@
 // Labels measure their text with the font file.
 #include "engine/core/label.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/assets.h"
@@ -28,6 +29,29 @@ void Label::setString(const std::string& value) {
     text = value;
     markDrawnChanged();
     measure();
+}
+
+void Label::setFontSize(float value) {
+    if (value == fontSize || !(value > 0.0f)) return;
+    fontSize = value;
+    markDrawnChanged();
+    measure();
+}
+
+void Label::shrinkToFit(const Size& box) {
+    const auto fits = [this, &box] {
+        const Size& size = getContentSize();
+        return size.width <= box.width && size.height <= box.height;
+    };
+    if (fits() || fontSize <= 1.0f) return;
+    const Size& size = getContentSize();
+    // Text grows about in proportion to its size: one guess, then whole pixels down until it fits
+    // (glyphs are drawn at whole pixel sizes, so the guess can be one or two over).
+    const float ratio = std::min(size.width > 0.0f ? box.width / size.width : 1.0f,
+                                 size.height > 0.0f ? box.height / size.height : 1.0f);
+    setFontSize(std::max(1.0f, std::floor(fontSize * std::max(0.0f, ratio))));
+    for (int step = 0; step < 64 && !fits() && fontSize > 1.0f; ++step)
+        setFontSize(std::max(1.0f, std::round(fontSize) - 1.0f));
 }
 
 void Label::draw(FrameBatch& batch, const AffineTransform& toPixels, std::uint8_t displayedOpacity) {

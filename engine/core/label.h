@@ -25,6 +25,12 @@ public:
     // The font file actually used (the fallback when the named one is missing).
     const std::string& getResolvedFontPath() const { return resolvedFontPath; }
     float getFontSize() const { return fontSize; }
+    // Measures the text again at the new size.
+    void setFontSize(float value);
+    // Lowers the font size, never raises it, until the text fits inside `box` (its content size,
+    // scale left out), down to one pixel at the least. Text drawn for a wide screen then stays
+    // readable, and within the screen, on a narrow one.
+    void shrinkToFit(const Size& box);
     // Its text over its content box. A label in a steady colour draws a texture made in that
     // colour, where the backend takes one; while its colour changes from one drawing to the next it
     // draws a white texture tinted by vertex colour, so an animated colour makes no texture a frame.

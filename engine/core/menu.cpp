@@ -41,7 +41,8 @@ void ImageButton::setEnabled(bool value) {
 bool ImageButton::hitTest(const Vec2& worldPoint) const {
     const Vec2 local = convertToNodeSpace(worldPoint);
     const Size& size = getContentSize();
-    return Rect(0.0f, 0.0f, size.width, size.height).containsPoint(local);
+    if (Rect(0.0f, 0.0f, size.width, size.height).containsPoint(local)) return true;
+    return hitArea.size.width > 0.0f && hitArea.size.height > 0.0f && hitArea.containsPoint(local);
 }
 
 void ImageButton::press() {

@@ -24,8 +24,13 @@ public:
     void setCallback(Callback value) { callback = std::move(value); }
     Node* getNormalImage() const { return normalImage; }
     Node* getPressedImage() const { return pressedImage; }
-    // The button's own rectangle in world coordinates contains the point.
+    // The button's own rectangle, or its extra hit area, contains the point (world coordinates).
     bool hitTest(const Vec2& worldPoint) const;
+    // A rectangle in the button's own coordinates that takes touches besides its picture, so a
+    // small picture can have a target a finger hits; what is drawn does not change. The picture
+    // always takes touches too. An empty rectangle removes the extra area.
+    void setHitArea(const Rect& local) { hitArea = local; }
+    const Rect& getHitArea() const { return hitArea; }
 
     void press();
     void unpress();
@@ -44,6 +49,7 @@ private:
     Node* normalImage = nullptr;
     Node* pressedImage = nullptr;
     Callback callback;
+    Rect hitArea;
     bool enabled = true;
     bool pressed = false;
 };

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -26,7 +27,13 @@ constexpr const char* kCreateLayout =
     "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;"
     "PRAGMA user_version = 1;"
     "COMMIT;";
-constexpr const char* kSelectValue = "SELECT value FROM kv WHERE key = ?1";
+// The value is loaded only when it is a blob of at most ?2 bytes; its type and a blob's length
+// come from the record's header, so a huge value costs nothing to turn down. The key is matched
+// by a walk over the few rows (the unary + keeps SQLite from seeking through the key's index): a
+// seek compares whole records, and would load a huge value that lies on its way.
+constexpr const char* kSelectValue = "SELECT typeof(value), CASE WHEN typeof(value) = 'blob' THEN length(value) END, "
+                                     "CASE WHEN typeof(value) = 'blob' AND length(value) <= ?2 THEN value END "
+                                     "FROM kv WHERE +key = ?1";
 constexpr const char* kUpsertValue = "INSERT INTO kv (key, value) VALUES (?1, ?2) "
                                      "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 
@@ -397,18 +404,37 @@ void Store::close() {
 
 // --- Section: reads and writes ---
 
-std::string Store::getString(const std::string& key) {
+std::string Store::getString(const std::string& key) { return getBoundedString(key, kMaxValueBytes).value_or(""); }
+
+std::optional<std::string> Store::getBoundedString(const std::string& key, std::size_t maxBytes) {
     if (!ensureOpen()) return std::string();
-    std::string value;
+    const char* where = filePath.empty() ? "memory" : filePath.c_str();
+    std::optional<std::string> value = std::string();
     sqlite3_bind_text64(selectValue, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_bind_int64(selectValue, 2, static_cast<sqlite3_int64>(std::min(maxBytes, kMaxValueBytes)));
     const int result = sqlite3_step(selectValue);
     if (result == SQLITE_ROW) {
-        const void* bytes = sqlite3_column_blob(selectValue, 0);
-        const int length = sqlite3_column_bytes(selectValue, 0);
-        if (bytes != nullptr) value.assign(static_cast<const char*>(bytes), static_cast<size_t>(length));
+        const unsigned char* type = sqlite3_column_text(selectValue, 0);
+        const std::string typeName = type != nullptr ? reinterpret_cast<const char*>(type) : "";
+        const sqlite3_int64 length = sqlite3_column_int64(selectValue, 1);
+        if (typeName != "blob") {
+            log("store: the value of '%s' in %s is a %s value, which this store never writes; it reads as damaged",
+                key.c_str(), where, typeName.c_str());
+            value.reset();
+        } else if (sqlite3_column_type(selectValue, 2) == SQLITE_NULL) {
+            log("store: the value of '%s' in %s is %lld bytes, longer than any it holds honestly; it reads as "
+                "damaged",
+                key.c_str(), where, static_cast<long long>(length));
+            value.reset();
+        } else {
+            const void* bytes = sqlite3_column_blob(selectValue, 2);
+            const int size = sqlite3_column_bytes(selectValue, 2);
+            if (bytes != nullptr) value->assign(static_cast<const char*>(bytes), static_cast<size_t>(size));
+        }
     } else if (result != SQLITE_DONE) {
-        log("store: cannot read '%s' from %s: %s", key.c_str(), filePath.empty() ? "memory" : filePath.c_str(),
-            sqlite3_errmsg(database));
+        log("store: cannot read '%s' from %s: %s", key.c_str(), where, sqlite3_errmsg(database));
+        // A group must not go on from a value it could not read.
+        failGroup();
     }
     // Resetting ends the read transaction, so the file is not left locked between calls.
     sqlite3_reset(selectValue);
@@ -417,7 +443,13 @@ std::string Store::getString(const std::string& key) {
 }
 
 bool Store::setString(const std::string& key, const std::string& value) {
-    if (!ensureOpen()) return false;
+    if (!ensureOpen() || refusedInFailedGroup()) return false;
+    if (value.size() > kMaxValueBytes) {
+        // It could never be read back.
+        log("store: cannot write '%s': %zu bytes is more than a value may hold", key.c_str(), value.size());
+        failGroup();
+        return false;
+    }
     sqlite3_bind_text64(upsertValue, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     sqlite3_bind_blob64(upsertValue, 2, value.data(), value.size(), SQLITE_STATIC);
     // Outside an explicit transaction, the statement commits (and syncs) before step returns.
@@ -428,7 +460,7 @@ bool Store::setString(const std::string& key, const std::string& value) {
     }
     sqlite3_reset(upsertValue);
     sqlite3_clear_bindings(upsertValue);
-    if (result != SQLITE_DONE && groupDepth > 0) groupFailed = true;
+    if (result != SQLITE_DONE) failGroup();
     return result == SQLITE_DONE;
 }
 
@@ -437,25 +469,37 @@ bool Store::writeAsOne(const std::function<void()>& writes) {
         writes();
         return !groupFailed;
     }
-    if (!execute("BEGIN IMMEDIATE")) {
-        // Without a transaction the writes still happen, each on its own.
-        writes();
-        return false;
-    }
+    const char* where = filePath.empty() ? "memory" : filePath.c_str();
+    const bool begun = execute("BEGIN IMMEDIATE");
     groupDepth = 1;
-    groupFailed = false;
+    // Without a transaction the writes could only be kept one by one: none of them is let through.
+    groupFailed = !begun;
     writes();
     groupDepth = 0;
     if (!groupFailed && execute("COMMIT")) return true;
-    log("store: a group of writes to %s failed; none of them is kept", filePath.empty() ? "memory" : filePath.c_str());
-    execute("ROLLBACK");
+    log("store: a group of writes to %s failed; none of them is kept", where);
+    // SQLite may have rolled the transaction back on its own already (a full disk, an I/O error).
+    if (database != nullptr && sqlite3_get_autocommit(database) == 0) execute("ROLLBACK");
     return false;
 }
 
+bool Store::refusedInFailedGroup() {
+    if (groupDepth == 0) return false;
+    // SQLite ends a transaction by itself after some failures (SQLITE_FULL, SQLITE_IOERR,
+    // SQLITE_NOMEM, SQLITE_BUSY): a write let through then would commit on its own.
+    if (!groupFailed && sqlite3_get_autocommit(database) != 0) groupFailed = true;
+    return groupFailed;
+}
+
+void Store::failGroup() {
+    if (groupDepth > 0) groupFailed = true;
+}
+
 bool Store::execute(const char* sql) {
-    if (!ensureOpen()) return false;
+    if (!ensureOpen() || refusedInFailedGroup()) return false;
     char* message = nullptr;
     if (sqlite3_exec(database, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    failGroup();
     log("store: cannot run \"%s\" on %s: %s", sql, filePath.empty() ? "memory" : filePath.c_str(),
         message != nullptr ? message : sqlite3_errmsg(database));
     sqlite3_free(message);
@@ -523,11 +567,13 @@ bool Store::Statement::bindInteger(int position, std::int64_t value) {
 
 Store::Statement::Step Store::Statement::step() {
     if (!usable("run")) return Step::Failed;
+    if (sqlite3_stmt_readonly(statement) == 0 && store->refusedInFailedGroup()) return Step::Failed;
     const int result = sqlite3_step(statement);
     if (result == SQLITE_ROW) return Step::Row;
     // Resetting ends the statement's transaction, so the file is not left locked between calls.
     sqlite3_reset(statement);
     if (result == SQLITE_DONE) return Step::Done;
+    store->failGroup();
     log("store: cannot run \"%s\" on %s: %s", sql.c_str(), store->filePath.empty() ? "memory" : store->filePath.c_str(),
         sqlite3_errmsg(store->database));
     return Step::Failed;

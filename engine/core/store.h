@@ -2,8 +2,10 @@
 // each write its own durable transaction. Owns the database connection and sets aside a damaged file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,14 +46,25 @@ public:
     // The file in use; empty while closed or in memory.
     const std::string& path() const { return filePath; }
 
+    // The most a value may hold, written or read.
+    static constexpr std::size_t kMaxValueBytes = 1u << 20;
+
     // A missing key reads as the empty string. Used before open(), the store falls back to an
     // in-memory database (logged once) so that a game never crashes for want of a host call.
+    // A damaged value (see getBoundedString) reads as empty too.
     std::string getString(const std::string& key);
-    // Durable when it returns true. A failure (disk full, read-only file) is logged and returns false.
+    // The same, for a reader that knows how long its values can honestly be: a value longer than
+    // maxBytes (or than kMaxValueBytes), or one that is not a blob (another program wrote it), is
+    // never loaded; it is logged as damaged and reads as nothing.
+    std::optional<std::string> getBoundedString(const std::string& key, std::size_t maxBytes);
+    // Durable when it returns true. A failure (disk full, read-only file, a value over
+    // kMaxValueBytes) is logged and returns false.
     bool setString(const std::string& key, const std::string& value);
     // Runs the writes as one durable transaction: a crash at any instant leaves all of them or
-    // none. A write that fails inside rolls every one of them back. Reads inside see the writes
-    // made so far. Nested groups join the outer one. Returns false (logged) when nothing was kept.
+    // none. A read or write that fails inside rolls every one of them back, and no later write of
+    // the group is let through (it returns false), whether or not SQLite ended the transaction on
+    // its own. Reads inside see the writes made so far. Nested groups join the outer one. Returns
+    // false (logged) when nothing was kept.
     bool writeAsOne(const std::function<void()>& writes);
 
     // For other tables that live in the same file: runs fixed SQL text (never text built from data;
@@ -70,6 +83,10 @@ private:
     bool openFile(const std::string& path);
     bool openInMemory();
     bool prepareStatements();
+    // Inside a group that has failed (or whose transaction SQLite ended), true: writes must not run.
+    bool refusedInFailedGroup();
+    // Marks the group under way, if any, as failed.
+    void failGroup();
 
     std::string filePath;
     // Counts the connections this store has closed; a statement of an earlier one fails instead of

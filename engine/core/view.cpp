@@ -12,6 +12,14 @@ ContextAttributes& contextAttributes() {
 }
 } // namespace
 
+Rect letterbox(const Size& frame, const Size& target) {
+    if (!(frame.width > 0.0f) || !(frame.height > 0.0f) || !(target.width > 0.0f) || !(target.height > 0.0f)) return {};
+    const float fit = std::min(target.width / frame.width, target.height / frame.height);
+    const float width = frame.width * fit;
+    const float height = frame.height * fit;
+    return {(target.width - width) / 2.0f, (target.height - height) / 2.0f, width, height};
+}
+
 View* View::create(const std::string& name, const Size& frameSize) {
     return autoreleased(new (std::nothrow) View(name, frameSize));
 }

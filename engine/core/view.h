@@ -25,6 +25,12 @@ struct ContextAttributes {
     int stencil = 8;
 };
 
+// Where a picture of the frame's size goes in a target of another size (a window resized or
+// maximised by the player): as large as fits with its aspect kept, centred, with bars on the two
+// sides left over, so that it is never stretched unevenly. Offsets from the target's corner; the
+// rectangle is centred, so it reads the same from the top or the bottom. Empty for empty sizes.
+Rect letterbox(const Size& frame, const Size& target);
+
 class View : public Ref {
 public:
     static View* create(const std::string& name, const Size& frameSize);

@@ -306,15 +306,18 @@ void Platform::touchAtWindowPoint(TouchPhase phase, float x, float y) {
     Director& director = Director::getInstance();
     View* view = director.getView();
     if (view == nullptr) return;
-    // The window may have been resized since the view took its frame size; the picture is
-    // stretched to the window, so the point is too.
+    // The window may have been resized since the view took its frame size; the picture sits in
+    // it letterboxed (as the renderer draws it), so the point is taken from that rectangle. A
+    // point on a bar lands outside the frame, where nothing takes it.
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GetWindowSize(target->window(), &windowWidth, &windowHeight);
     if (windowWidth <= 0 || windowHeight <= 0) return;
     const Size& frame = view->getFrameSize();
-    const Vec2 framePoint(x * frame.width / static_cast<float>(windowWidth),
-                          y * frame.height / static_cast<float>(windowHeight));
+    const Rect shown = letterbox(frame, Size(static_cast<float>(windowWidth), static_cast<float>(windowHeight)));
+    if (shown.size.width <= 0.0f || shown.size.height <= 0.0f) return;
+    const Vec2 framePoint((x - shown.origin.x) * frame.width / shown.size.width,
+                          (y - shown.origin.y) * frame.height / shown.size.height);
     director.queueTouch(phase, view->convertFromWindow(framePoint));
 }
 

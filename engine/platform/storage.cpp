@@ -34,9 +34,11 @@ std::string defaultStorePath(const std::string& appName) {
     // The XDG rule: a relative XDG_DATA_HOME is invalid and ignored.
     const std::string dataHome = environment("XDG_DATA_HOME");
     if (!dataHome.empty() && dataHome.front() == '/') return dataHome + "/" + appName + "/store.db";
+    // A relative HOME (or none) would put the player's progress under whatever folder the game
+    // happens to start in.
     const std::string home = environment("HOME");
-    if (!home.empty()) return home + "/.local/share/" + appName + "/store.db";
-    return ".local/share/" + appName + "/store.db";
+    if (!home.empty() && home.front() == '/') return home + "/.local/share/" + appName + "/store.db";
+    return std::string();
 #endif
 }
 

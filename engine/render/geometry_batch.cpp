@@ -6,11 +6,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 namespace engine::render {
 
 namespace {
+
+static_assert(sizeof(SDL_Vertex) == 5 * sizeof(float), "vertices are compared and digested as bytes");
+
+// FNV-1a over bytes: commands are compared by digest first, then byte for byte.
+std::uint64_t digestBytes(std::uint64_t digest, const void* bytes, std::size_t size) {
+    const auto* at = static_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < size; ++i) {
+        digest ^= at[i];
+        digest *= 1099511628211ull;
+    }
+    return digest;
+}
 
 // The backend's textures are SDL's; nodes only pass them back.
 SDL_Texture* sdlTexture(BackendTexture* texture) { return reinterpret_cast<SDL_Texture*>(texture); }
@@ -31,7 +44,11 @@ void GeometryBatch::begin(SDL_Renderer* target, int targetWidth, int targetHeigh
     renderer = target;
     width = targetWidth;
     height = targetHeight;
-    pendingClear = clear;
+    recorded.reset();
+    recorded.clear = clear;
+    recorded.width = targetWidth;
+    recorded.height = targetHeight;
+    clips.clear();
     textureCache = &textures;
     textCache = &texts;
     frameNumber = frame;
@@ -44,12 +61,26 @@ void GeometryBatch::begin(SDL_Renderer* target, int targetWidth, int targetHeigh
     const bool software = SDL_GetRendererInfo(target, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     inkInTexture = !software;
     opaqueTextures = !software;
-    texture = nullptr;
-    opaqueRun = false;
+}
+
+void GeometryBatch::Recording::reset() {
+    clear.reset();
     vertices.clear();
     indices.clear();
-    clips.clear();
-    applyClip();
+    commands.clear();
+}
+
+bool GeometryBatch::Recording::same(const Command& mine, const Recording& other, const Command& theirs) const {
+    if (mine.digest != theirs.digest || mine.texture != theirs.texture || mine.opaque != theirs.opaque ||
+        mine.vertexCount != theirs.vertexCount || mine.indexCount != theirs.indexCount ||
+        mine.clipped != theirs.clipped)
+        return false;
+    if (mine.clipped && SDL_RectEquals(&mine.clip, &theirs.clip) == SDL_FALSE) return false;
+    // SDL_Vertex is floats and bytes with no padding between them, so equal bytes are equal vertices.
+    return std::memcmp(&vertices[mine.firstVertex], &other.vertices[theirs.firstVertex],
+                       mine.vertexCount * sizeof(SDL_Vertex)) == 0 &&
+           std::memcmp(&indices[mine.firstIndex], &other.indices[theirs.firstIndex], mine.indexCount * sizeof(int)) ==
+               0;
 }
 
 // --- Section: what nodes ask for ---
@@ -70,14 +101,54 @@ BackendTexture* GeometryBatch::text(const std::string& fontPath, int pixelSize, 
     return entry != nullptr ? backendTexture(entry->texture) : nullptr;
 }
 
-// --- Section: gathering ---
+// --- Section: recording ---
 
-void GeometryBatch::use(SDL_Texture* next, bool opaque) {
-    if (next != texture || opaque != opaqueRun) {
-        flush();
-        texture = next;
-        opaqueRun = opaque;
+void GeometryBatch::finishCommand(Command& command) {
+    command.vertexCount = static_cast<std::uint32_t>(recorded.vertices.size()) - command.firstVertex;
+    command.indexCount = static_cast<std::uint32_t>(recorded.indices.size()) - command.firstIndex;
+    float left = recorded.vertices[command.firstVertex].position.x;
+    float right = left;
+    float top = recorded.vertices[command.firstVertex].position.y;
+    float bottom = top;
+    for (std::uint32_t i = command.firstVertex; i < command.firstVertex + command.vertexCount; ++i) {
+        const SDL_FPoint& at = recorded.vertices[i].position;
+        left = std::fmin(left, at.x);
+        right = std::fmax(right, at.x);
+        top = std::fmin(top, at.y);
+        bottom = std::fmax(bottom, at.y);
     }
+    // A pixel more on every side than the triangles reach: whatever way a renderer rounds an edge
+    // or a rectangle copy, nothing it touches lies outside the box. Far-off vertices are held to a
+    // margin round the target so the box stays a sane int.
+    const float margin = 2.0f;
+    const auto clampToInt = [&](float value, float low, float high) {
+        if (!(value >= low)) return low; // also NaN
+        return value > high ? high : value;
+    };
+    const float lowX = -margin;
+    const float lowY = -margin;
+    const float highX = static_cast<float>(width) + margin;
+    const float highY = static_cast<float>(height) + margin;
+    const int x0 = static_cast<int>(std::floor(clampToInt(left, lowX, highX))) - 1;
+    const int y0 = static_cast<int>(std::floor(clampToInt(top, lowY, highY))) - 1;
+    const int x1 = static_cast<int>(std::ceil(clampToInt(right, lowX, highX))) + 1;
+    const int y1 = static_cast<int>(std::ceil(clampToInt(bottom, lowY, highY))) + 1;
+    command.bounds = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    if (command.clipped) {
+        // It touches nothing outside its clip.
+        SDL_Rect inside{};
+        if (SDL_IntersectRect(&command.bounds, &command.clip, &inside) == SDL_FALSE) inside = SDL_Rect{x0, y0, 0, 0};
+        command.bounds = inside;
+    }
+    std::uint64_t digest = 14695981039346656037ull;
+    digest = digestBytes(digest, &command.clipped, sizeof(command.clipped));
+    if (command.clipped) digest = digestBytes(digest, &command.clip, sizeof(command.clip));
+    digest = digestBytes(digest, &command.texture, sizeof(command.texture));
+    digest = digestBytes(digest, &command.opaque, sizeof(command.opaque));
+    digest = digestBytes(digest, &recorded.vertices[command.firstVertex], command.vertexCount * sizeof(SDL_Vertex));
+    digest = digestBytes(digest, &recorded.indices[command.firstIndex], command.indexCount * sizeof(int));
+    command.digest = digest;
+    recorded.commands.push_back(command);
 }
 
 bool GeometryBatch::coversTarget(const Vertex (&corners)[4]) const {
@@ -92,24 +163,35 @@ bool GeometryBatch::coversTarget(const Vertex (&corners)[4]) const {
            std::fmax(topLeft.y, bottomLeft.y) >= static_cast<float>(height);
 }
 
+bool GeometryBatch::startCommand(Command& command) const {
+    command.firstVertex = static_cast<std::uint32_t>(recorded.vertices.size());
+    command.firstIndex = static_cast<std::uint32_t>(recorded.indices.size());
+    if (clips.empty()) return true;
+    command.clipped = true;
+    command.clip = clips.back();
+    return command.clip.w > 0 && command.clip.h > 0;
+}
+
 void GeometryBatch::addQuad(BackendTexture* quadTexture, const Vertex (&engineCorners)[4], bool opaque) {
-    // Under a clip a quad over the whole target still covers only the clip.
-    if (quadTexture == nullptr && opaque && clips.empty() && coversTarget(engineCorners)) {
-        // Nothing drawn before it can show: what is gathered is dropped and the frame starts from
-        // its colour. Anything already sent this frame is cleared away by that same clear.
-        vertices.clear();
-        indices.clear();
+    // Under a clip a quad over the whole target covers only the clip: it is no clear.
+    if (clips.empty() && quadTexture == nullptr && opaque && coversTarget(engineCorners)) {
+        // Nothing drawn before it can show: what is recorded is dropped and the frame starts from
+        // its colour.
         const Color4B& fill = engineCorners[0].color;
-        pendingClear = SDL_Color{fill.r, fill.g, fill.b, fill.a};
+        const std::optional<SDL_Color> keepClear = SDL_Color{fill.r, fill.g, fill.b, fill.a};
+        recorded.reset();
+        recorded.clear = keepClear;
         ++covers;
         return;
     }
     SDL_Vertex corners[4];
     for (int i = 0; i < 4; ++i)
         corners[i] = sdlVertex(engineCorners[i]);
-    use(sdlTexture(quadTexture), opaque && (quadTexture == nullptr || opaqueTextures));
-    const int first = static_cast<int>(vertices.size());
-    vertices.insert(vertices.end(), std::begin(corners), std::end(corners));
+    Command command;
+    if (!startCommand(command)) return;
+    command.texture = sdlTexture(quadTexture);
+    command.opaque = opaque && (quadTexture == nullptr || opaqueTextures);
+    recorded.vertices.insert(recorded.vertices.end(), std::begin(corners), std::end(corners));
     // SDL's software renderer copies two triangles that make an upright rectangle as one
     // rectangle, and then ignores a picture turned a quarter within it (a sprite turned a quarter
     // on screen would come out mirrored). Such a quad goes as four triangles round its middle,
@@ -119,7 +201,8 @@ void GeometryBatch::addQuad(BackendTexture* quadTexture, const Vertex (&engineCo
     const float alongV = std::fabs(corners[1].tex_coord.y - corners[0].tex_coord.y);
     if (alongV <= alongU) {
         for (const int corner : {0, 1, 2, 0, 2, 3})
-            indices.push_back(first + corner);
+            recorded.indices.push_back(corner);
+        finishCommand(command);
         return;
     }
     // The middle of a diagonal is the middle of the quad, on screen and in the picture.
@@ -128,34 +211,33 @@ void GeometryBatch::addQuad(BackendTexture* quadTexture, const Vertex (&engineCo
     middle.position.y = (corners[0].position.y + corners[2].position.y) / 2.0f;
     middle.tex_coord.x = (corners[0].tex_coord.x + corners[2].tex_coord.x) / 2.0f;
     middle.tex_coord.y = (corners[0].tex_coord.y + corners[2].tex_coord.y) / 2.0f;
-    vertices.push_back(middle);
-    const int centre = first + 4;
+    recorded.vertices.push_back(middle);
     for (int corner = 0; corner < 4; ++corner) {
-        indices.push_back(centre);
-        indices.push_back(first + corner);
-        indices.push_back(first + (corner + 1) % 4);
+        recorded.indices.push_back(4);
+        recorded.indices.push_back(corner);
+        recorded.indices.push_back((corner + 1) % 4);
     }
+    finishCommand(command);
 }
 
 void GeometryBatch::addClosedFan(const std::vector<Vertex>& fan) {
     if (fan.size() < 3) return;
-    use(nullptr, false);
-    const int first = static_cast<int>(vertices.size());
+    Command command;
+    if (!startCommand(command)) return;
     const int rim = static_cast<int>(fan.size()) - 1;
     for (const Vertex& vertex : fan)
-        vertices.push_back(sdlVertex(vertex));
+        recorded.vertices.push_back(sdlVertex(vertex));
     for (int i = 0; i < rim; ++i) {
-        indices.push_back(first);
-        indices.push_back(first + 1 + i);
-        indices.push_back(first + 1 + (i + 1) % rim);
+        recorded.indices.push_back(0);
+        recorded.indices.push_back(1 + i);
+        recorded.indices.push_back(1 + (i + 1) % rim);
     }
+    finishCommand(command);
 }
 
 // --- Section: clipping ---
 
 void GeometryBatch::pushClip(const Rect& pixels) {
-    // What was gathered before goes out under the clip it was gathered under.
-    flush();
     // Within the target, so that no far-off box overflows an int (a NaN edge ends up at 0).
     auto within = [](float value, int limit) {
         return static_cast<int>(std::fmax(0.0f, std::fmin(value, static_cast<float>(limit))));
@@ -171,58 +253,92 @@ void GeometryBatch::pushClip(const Rect& pixels) {
         clip = inner;
     }
     clips.push_back(clip);
-    applyClip();
 }
 
 void GeometryBatch::popClip() {
-    if (clips.empty()) return;
-    flush();
-    clips.pop_back();
-    applyClip();
-}
-
-void GeometryBatch::applyClip() {
-    if (renderer == nullptr) return;
-    if (clips.empty()) {
-        SDL_RenderSetClipRect(renderer, nullptr);
-        return;
-    }
-    // SDL takes an empty rectangle for no clip at all: where nothing may show, a one-pixel clip
-    // outside the target stands in for it.
-    const SDL_Rect& clip = clips.back();
-    const SDL_Rect shown = clip.w > 0 && clip.h > 0 ? clip : SDL_Rect{-2, -2, 1, 1};
-    SDL_RenderSetClipRect(renderer, &shown);
+    if (!clips.empty()) clips.pop_back();
 }
 
 // --- Section: sending ---
 
 void GeometryBatch::flush() {
-    if (renderer == nullptr) {
-        vertices.clear();
-        indices.clear();
-        return;
-    }
-    if (pendingClear) {
-        SDL_SetRenderDrawColor(renderer, pendingClear->r, pendingClear->g, pendingClear->b, pendingClear->a);
+    if (renderer != nullptr && recorded.clear) {
+        SDL_SetRenderDrawColor(renderer, recorded.clear->r, recorded.clear->g, recorded.clear->b, recorded.clear->a);
         SDL_RenderClear(renderer);
-        pendingClear.reset();
     }
-    if (!indices.empty()) {
-        // SDL takes the blend mode when the command is queued, so setting it per call is enough.
-        const SDL_BlendMode mode = opaqueRun ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-        if (texture != nullptr)
-            SDL_SetTextureBlendMode(texture, mode);
-        else
-            SDL_SetRenderDrawBlendMode(renderer, mode);
-        if (SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                               static_cast<int>(indices.size())) != 0 &&
-            !reportedFailure) {
-            reportedFailure = true;
-            log("Render: SDL_RenderGeometry failed: %s", SDL_GetError());
+    pickedCommands.resize(recorded.commands.size());
+    for (std::uint32_t i = 0; i < pickedCommands.size(); ++i)
+        pickedCommands[i] = i;
+    send(pickedCommands);
+}
+
+void GeometryBatch::flushRegion(const std::vector<SDL_Rect>& region) {
+    if (renderer == nullptr || region.empty()) return;
+    if (recorded.clear) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, recorded.clear->r, recorded.clear->g, recorded.clear->b, recorded.clear->a);
+        SDL_RenderFillRects(renderer, region.data(), static_cast<int>(region.size()));
+    }
+    pickedCommands.clear();
+    for (std::uint32_t i = 0; i < recorded.commands.size(); ++i) {
+        const SDL_Rect& box = recorded.commands[i].bounds;
+        for (const SDL_Rect& part : region) {
+            if (SDL_HasIntersection(&box, &part) == SDL_TRUE) {
+                pickedCommands.push_back(i);
+                break;
+            }
         }
     }
-    vertices.clear();
-    indices.clear();
+    send(pickedCommands);
+}
+
+void GeometryBatch::send(const std::vector<std::uint32_t>& picked) {
+    if (renderer == nullptr) return;
+    runVertices.clear();
+    runIndices.clear();
+    SDL_Texture* runTexture = nullptr;
+    bool runOpaque = false;
+    const SDL_Rect* runClip = nullptr;
+    auto sameClip = [](const SDL_Rect* a, const Command& command) {
+        if (!command.clipped) return a == nullptr;
+        return a != nullptr && SDL_RectEquals(a, &command.clip) == SDL_TRUE;
+    };
+    for (const std::uint32_t index : picked) {
+        const Command& command = recorded.commands[index];
+        if (command.texture != runTexture || command.opaque != runOpaque || !sameClip(runClip, command)) {
+            sendRun(runTexture, runOpaque, runClip);
+            runTexture = command.texture;
+            runOpaque = command.opaque;
+            runClip = command.clipped ? &command.clip : nullptr;
+        }
+        const int base = static_cast<int>(runVertices.size());
+        runVertices.insert(runVertices.end(), recorded.vertices.begin() + command.firstVertex,
+                           recorded.vertices.begin() + command.firstVertex + command.vertexCount);
+        for (std::uint32_t i = command.firstIndex; i < command.firstIndex + command.indexCount; ++i)
+            runIndices.push_back(base + recorded.indices[i]);
+    }
+    sendRun(runTexture, runOpaque, runClip);
+    // What is drawn next (a clear, a region's fill) is not clipped.
+    SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void GeometryBatch::sendRun(SDL_Texture* runTexture, bool runOpaque, const SDL_Rect* runClip) {
+    if (runIndices.empty()) return;
+    SDL_RenderSetClipRect(renderer, runClip);
+    // SDL takes the blend mode when the command is queued, so setting it per call is enough.
+    const SDL_BlendMode mode = runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (runTexture != nullptr)
+        SDL_SetTextureBlendMode(runTexture, mode);
+    else
+        SDL_SetRenderDrawBlendMode(renderer, mode);
+    if (SDL_RenderGeometry(renderer, runTexture, runVertices.data(), static_cast<int>(runVertices.size()),
+                           runIndices.data(), static_cast<int>(runIndices.size())) != 0 &&
+        !reportedFailure) {
+        reportedFailure = true;
+        log("Render: SDL_RenderGeometry failed: %s", SDL_GetError());
+    }
+    runVertices.clear();
+    runIndices.clear();
 }
 
 } // namespace engine::render

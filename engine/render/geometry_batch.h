@@ -1,11 +1,13 @@
-// The frame's batch on SDL: gathers the triangles nodes append that share a texture (or none) and a
-// blend mode, and hands them to SDL_RenderGeometry in one call, keeping drawing order: a change of
-// either sends what was gathered first. Opaque triangles go without blending where the backend
-// draws them the same that way; an opaque untextured
-// quad over the whole target becomes the frame's clear colour. Frame pictures and texts come from
-// the caches it is given for the frame.
+// The frame's batch on SDL: records what nodes append, one command per quad or fan with its box in
+// pixels, then sends the commands that share a texture (or none) and a blend mode to
+// SDL_RenderGeometry in one call, keeping drawing order: a change of either starts another call.
+// Opaque triangles go without blending where the backend draws them the same that way; an opaque
+// untextured quad over the whole target becomes the frame's clear colour. The recording outlives
+// the frame, so that the next one can be compared with it and only what changed be drawn again.
+// Frame pictures and texts come from the caches it is given for the frame.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -19,13 +21,52 @@ namespace engine::render {
 
 class GeometryBatch : public FrameBatch {
 public:
-    // Starts gathering for a renderer of a target that size; anything still gathered for another
-    // one is dropped. `clear` is the colour the frame starts from, none to draw over what the
-    // target holds. The caches must outlive the frame.
+    // One quad or fan as it will be sent: its texture and blend, its vertices and triangles (the
+    // indices count from its own first vertex) in the recording's arrays, the box of pixels it may
+    // touch, and a digest of all of that to find it again in another frame.
+    struct Command {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;
+        std::uint32_t firstVertex = 0;
+        std::uint32_t vertexCount = 0;
+        std::uint32_t firstIndex = 0;
+        std::uint32_t indexCount = 0;
+        SDL_Rect bounds{};
+        std::uint64_t digest = 0;
+        // Drawn only inside `clip` (a scroll view's box), which `bounds` then lies within.
+        bool clipped = false;
+        SDL_Rect clip{};
+    };
+    // A frame as recorded: the colour it starts from (none: over what the target holds) and its
+    // commands in drawing order.
+    struct Recording {
+        std::optional<SDL_Color> clear;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        std::vector<Command> commands;
+        int width = 0;
+        int height = 0;
+
+        void reset();
+        // Whether two commands, of this recording and another, draw exactly the same.
+        bool same(const Command& mine, const Recording& other, const Command& theirs) const;
+    };
+
+    // Starts recording for a renderer of a target that size; anything still recorded is dropped.
+    // `clear` is the colour the frame starts from, none to draw over what the target holds. The
+    // caches must outlive the frame.
     void begin(SDL_Renderer* target, int targetWidth, int targetHeight, std::optional<SDL_Color> clear,
                TextureCache& textures, TextCache& texts, unsigned long long frame);
-    // Sends what was gathered (the clear first, when still owed).
+    // Sends the whole recording (the clear first, when there is one).
     void flush();
+    // Sends only what lies in `region`: each rectangle is filled with the clear colour, then every
+    // command that touches the region is drawn. Every such command must lie inside the region
+    // whole (damage.h makes regions so), or it would draw over pixels kept from the last frame.
+    void flushRegion(const std::vector<SDL_Rect>& region);
+    // What was recorded since begin().
+    const Recording& recording() const { return recorded; }
+    // Swaps the recording out (to keep it as the last frame) for another to record into next.
+    void swapRecording(Recording& other) { std::swap(recorded, other); }
 
     const Picture* picture(const SpriteFrame& frame) override;
     BackendTexture* text(const std::string& fontPath, int pixelSize, const std::string& text,
@@ -40,16 +81,20 @@ public:
     unsigned long long coversTaken() const { return covers; }
 
 private:
-    void use(SDL_Texture* next, bool opaque);
-    // Sets the renderer's clip to the innermost one in force, or none.
-    void applyClip();
+    // Ends the command being recorded: its box and digest.
+    void finishCommand(Command& command);
+    // Sends the commands picked, in order, in as few calls as their textures and blends allow.
+    void send(const std::vector<std::uint32_t>& picked);
+    void sendRun(SDL_Texture* runTexture, bool runOpaque, const SDL_Rect* runClip);
+    // Starts a command under the clip in force; false when that clip shows nothing, and the
+    // command is then not recorded at all.
+    bool startCommand(Command& command) const;
     // Whether the quad is upright and covers every pixel of the target.
     bool coversTarget(const Vertex (&corners)[4]) const;
 
     SDL_Renderer* renderer = nullptr;
     int width = 0;
     int height = 0;
-    std::optional<SDL_Color> pendingClear;
     bool inkInTexture = false;
     bool opaqueTextures = false; // opaque textured quads may skip blending
     TextureCache* textureCache = nullptr;
@@ -57,12 +102,13 @@ private:
     unsigned long long frameNumber = 0;
     Picture lastPicture;
 
-    SDL_Texture* texture = nullptr;
-    bool opaqueRun = false;
+    Recording recorded;
     // The clips in force, innermost last, each already within the one before.
     std::vector<SDL_Rect> clips;
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
+    // What one SDL_RenderGeometry call sends, reused from call to call.
+    std::vector<SDL_Vertex> runVertices;
+    std::vector<int> runIndices;
+    std::vector<std::uint32_t> pickedCommands;
     unsigned long long covers = 0;
     bool reportedFailure = false; // said once, not every frame
 };

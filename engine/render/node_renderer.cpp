@@ -29,11 +29,15 @@ bool NodeRenderer::beginFrame(std::optional<SDL_Color> clear) {
         textures.clear(false);
         texts.clear(false);
         generation = target.rendererGeneration();
+        lastFrameHeld = false;
     }
     renderer = target.sdlRenderer();
     ++frame;
-    // The last frame's commands were sent: textures of sheets prepared again can go.
-    textures.releaseReplaced();
+    // The last frame's commands were sent: textures of sheets prepared again can go. A new texture
+    // may then come at the address of one the last frame used, which would make two different
+    // pictures look alike to the comparison: the next frame is drawn whole. (Text textures go only
+    // after many frames unused, never one the last frame drew.)
+    if (textures.releaseReplaced() != 0) lastFrameHeld = false;
     if (frame % kTextSweepInterval == 0) texts.evictIdle(frame, kTextIdleFrames);
     if (renderer == nullptr) return false;
     batch.begin(renderer, target.pixelWidth(), target.pixelHeight(), clear, textures, texts, frame);
@@ -48,8 +52,19 @@ void NodeRenderer::drawFrame() {
         if (root != nullptr)
             visit(root, root->getNodeToWorldTransform().then(drawn.toPixels), root->getDisplayedOpacity());
     }
-    batch.flush();
+    std::optional<Damage> changed;
+    if (partialRedraw && lastFrameHeld && !redrawWanted && target.keepsPicture())
+        changed = damage.find(lastFrame, batch.recording());
+    if (!changed) {
+        batch.flush();
+    } else if (!changed->region.empty()) {
+        batch.flushRegion(changed->region);
+        ++partFrames;
+        partPixels += changed->area;
+    }
     target.present();
+    batch.swapRecording(lastFrame);
+    lastFrameHeld = true;
     lastDrawn = drawn;
     redrawWanted = false;
 }
@@ -90,6 +105,7 @@ void NodeRenderer::drawTree(Node* root) {
     batch.flush();
     // The target now holds another picture than the last frame drawn.
     redrawWanted = true;
+    lastFrameHeld = false;
 }
 
 AffineTransform NodeRenderer::designToPixels() const {
@@ -100,15 +116,16 @@ AffineTransform NodeRenderer::designToPixels() const {
     transform.ty = height;
     const View* view = Director::getInstance().getView();
     if (view == nullptr || view->getFrameSize().width <= 0.0f || view->getFrameSize().height <= 0.0f) return transform;
-    // The view places the design space in its frame; a target of another size (a window the host
-    // has not told the view about yet, or a high-density one) stretches that frame over itself.
-    const float stretchX = width / view->getFrameSize().width;
-    const float stretchY = height / view->getFrameSize().height;
+    // The view places the design space in its frame; a target of another size (a window the
+    // player resized or maximised, or a high-density one) shows that frame as large as fits with
+    // its aspect kept, centred between black bars: never stretched more one way than the other.
+    const Rect shown = letterbox(view->getFrameSize(), Size(width, height));
+    const float stretch = shown.size.width / view->getFrameSize().width;
     const Rect viewport = view->getViewport();
-    transform.a = view->getScaleX() * stretchX;
-    transform.d = -view->getScaleY() * stretchY;
-    transform.tx = viewport.origin.x * stretchX;
-    transform.ty = height - viewport.origin.y * stretchY;
+    transform.a = view->getScaleX() * stretch;
+    transform.d = -view->getScaleY() * stretch;
+    transform.tx = shown.origin.x + viewport.origin.x * stretch;
+    transform.ty = height - shown.origin.y - viewport.origin.y * stretch;
     return transform;
 }
 

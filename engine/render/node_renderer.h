@@ -1,8 +1,9 @@
 // Draws the node tree onto a render target with SDL_RenderGeometry: walks it in drawing order and
 // lets each node append its own quads or lines to the frame's batch, mapped from design coordinates
 // to pixels through the director's view; knows no kind of node. Tells whether the tree changed
-// since the frame it drew last, so that a still screen is not drawn again. Owns the textures it
-// made for the target.
+// since the frame it drew last, so that a still screen is not drawn again, and draws again only the
+// part of the target that changed when the target keeps its picture between frames. Owns the
+// textures it made for the target.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "engine/core/types.h"
+#include "engine/render/damage.h"
 #include "engine/render/geometry_batch.h"
 #include "engine/render/render_target.h"
 #include "engine/render/text_cache.h"
@@ -36,7 +38,9 @@ public:
     NodeRenderer(const NodeRenderer&) = delete;
     NodeRenderer& operator=(const NodeRenderer&) = delete;
 
-    // Draws the running scene then the director's overlay, from black, and presents; always.
+    // Draws the running scene then the director's overlay, from black, and presents; always. Where
+    // the target still holds the last frame drawn, only the region that differs from it is drawn
+    // again, which gives the same pixels as drawing the whole.
     void drawFrame();
     // Draws and presents the frame only when frameChanged(); says whether it did. The frame loop
     // calls this: a still screen then costs no drawing and no presenting.
@@ -49,8 +53,15 @@ public:
     // With skipping off every frame counts as changed (measurements, tests that want every frame).
     void setSkipUnchangedFrames(bool skip) { skipUnchanged = skip; }
     bool isSkippingUnchangedFrames() const { return skipUnchanged; }
-    // The target lost its picture (a window exposed, resized or restored): the next frame is drawn.
+    // The target lost its picture (a window exposed, resized or restored): the next frame is drawn,
+    // whole.
     void redrawNextFrame() { redrawWanted = true; }
+    // Off: every frame is drawn whole (measurements, and the tests that compare the two ways).
+    void setPartialRedraw(bool partial) { partialRedraw = partial; }
+    bool isRedrawingPartially() const { return partialRedraw; }
+    // Frames drawn in part, and the pixels their regions held, since the start.
+    unsigned long long partFramesDrawn() const { return partFrames; }
+    long long partPixelsDrawn() const { return partPixels; }
 
     // Draws one tree, from its root's place in the world, over what the target holds; nothing is
     // presented (an offscreen target's pixels are final when read).
@@ -93,6 +104,14 @@ private:
     std::optional<Drawn> lastDrawn;
     bool skipUnchanged = true;
     bool redrawWanted = false;
+    // The last frame drawn by drawFrame, while the target holds it: nothing else was drawn over
+    // it, and no texture it used went away.
+    GeometryBatch::Recording lastFrame;
+    bool lastFrameHeld = false;
+    bool partialRedraw = true;
+    DamageFinder damage;
+    unsigned long long partFrames = 0;
+    long long partPixels = 0;
 };
 
 } // namespace engine::render

@@ -27,6 +27,9 @@ public:
     // texture made with an earlier renderer went with it, so whoever keeps textures drops them,
     // without destroying them, when this number changes.
     virtual unsigned rendererGeneration() const { return 0; }
+    // Whether what was drawn stays in the target after present(), to be drawn over next frame; a
+    // window whose back buffer is lost at each swap says no.
+    virtual bool keepsPicture() const { return true; }
 };
 
 } // namespace engine::render

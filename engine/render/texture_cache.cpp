@@ -328,10 +328,12 @@ const TextureCache::Placement* TextureCache::place(SDL_Renderer* renderer, const
     return &placed->second;
 }
 
-void TextureCache::releaseReplaced() {
+std::size_t TextureCache::releaseReplaced() {
+    const std::size_t count = replaced.size();
     for (SDL_Texture* texture : replaced)
         SDL_DestroyTexture(texture);
     replaced.clear();
+    return count;
 }
 
 void TextureCache::clear(bool destroy) {

@@ -48,8 +48,8 @@ public:
     // Forgets every texture; destroys them too unless their renderer already took them with it.
     void clear(bool destroy);
     // Destroys the textures of sheets loaded again since the last call; call when nothing drawn
-    // with them is still waiting to be sent.
-    void releaseReplaced();
+    // with them is still waiting to be sent. Returns how many went.
+    std::size_t releaseReplaced();
     // Sheets held, and the bytes of texels their textures hold.
     std::size_t size() const { return sheets.size(); }
     std::size_t texelBytes() const;

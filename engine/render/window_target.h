@@ -23,6 +23,9 @@ public:
     int pixelHeight() const override;
     void present() override;
     unsigned rendererGeneration() const override { return generation; }
+    // The software renderer draws into the window's own surface, which keeps its pixels from one
+    // frame to the next; an accelerated back buffer is undefined after each swap.
+    bool keepsPicture() const override { return !accelerated; }
 
     SDL_Window* window() const { return sdlWindow; }
     bool isAccelerated() const { return accelerated; }

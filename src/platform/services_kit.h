@@ -13,6 +13,10 @@ inline constexpr const char* kLeaderboardMaxRow = VANTREL_LEADERBOARD_MAX_ROW;
 
 class AdMob {
 public:
+    // The most of the visible height a banner at the bottom takes (a phone's 50 dp banner is about
+    // 6 to 8 per cent of its screen): screens keep what must be seen and tapped above it.
+    static constexpr float kBannerHeightShare = 0.07f;
+
     // Shows a banner and keeps it until hidden; position 0 is the bottom of the screen.
     static void showBannerAd(int position);
     static void hideBannerAd();

@@ -4,11 +4,9 @@
 
 #include "platform/host_calls.h"
 #include "platform/services_kit.h"
-#include "progress/hud.h"
-#include "scenes/free_stuff.h"
-#include "scenes/main_scene.h"
 
 #include "engine/core/log.h"
+#include "engine/core/ref.h"
 
 #include <climits>
 
@@ -22,9 +20,9 @@ namespace {
 constexpr const char* kBriskoUrl = VANTREL_BRISKO_URL;
 constexpr const char* kFennickUrl = VANTREL_FENNICK_URL;
 
-HUD* registeredHUD = nullptr;
-FreeStuff* registeredFS = nullptr;
-MainScene* registeredMS = nullptr;
+RegisteredScorePanel* registeredHUD = nullptr;
+RegisteredFreeStuff* registeredFS = nullptr;
+RegisteredMainMenu* registeredMS = nullptr;
 
 // Set by every nativeReturnPop; back to 0 once its reward is granted, so that one watched video
 // grants one reward however often the video network reports it.
@@ -60,23 +58,23 @@ void wrapper::hideBanner() { AdMob::hideBannerAd(); }
 
 // --- Section: registry of live screens ---
 
-void wrapper::setHUD(HUD* hud) { registeredHUD = hud; }
-void wrapper::setFS(FreeStuff* freeStuff) { registeredFS = freeStuff; }
-void wrapper::setMS(MainScene* mainScene) { registeredMS = mainScene; }
+void wrapper::setHUD(RegisteredScorePanel* hud) { registeredHUD = hud; }
+void wrapper::setFS(RegisteredFreeStuff* freeStuff) { registeredFS = freeStuff; }
+void wrapper::setMS(RegisteredMainMenu* mainScene) { registeredMS = mainScene; }
 
-void wrapper::releaseHUD(HUD* hud) {
+void wrapper::releaseHUD(RegisteredScorePanel* hud) {
     if (registeredHUD == hud) registeredHUD = nullptr;
 }
-void wrapper::releaseFS(FreeStuff* freeStuff) {
+void wrapper::releaseFS(RegisteredFreeStuff* freeStuff) {
     if (registeredFS == freeStuff) registeredFS = nullptr;
 }
-void wrapper::releaseMS(MainScene* mainScene) {
+void wrapper::releaseMS(RegisteredMainMenu* mainScene) {
     if (registeredMS == mainScene) registeredMS = nullptr;
 }
 
-HUD* wrapper::getHUD() { return registeredHUD; }
-FreeStuff* wrapper::getFS() { return registeredFS; }
-MainScene* wrapper::getMS() { return registeredMS; }
+RegisteredScorePanel* wrapper::getHUD() { return registeredHUD; }
+RegisteredFreeStuff* wrapper::getFS() { return registeredFS; }
+RegisteredMainMenu* wrapper::getMS() { return registeredMS; }
 
 // --- Section: rewards ---
 
@@ -95,7 +93,8 @@ void wrapper::recieveReward() {
         // A tampered store can hold INT_MAX; one more would overflow.
         if (hints < INT_MAX) saveData(hints + 1, "hints");
         // The registration names a live panel only: each panel clears it when it dies.
-        if (HUD* hud = getHUD()) hud->getHint(hud);
+        // The panel itself is the sender.
+        if (RegisteredScorePanel* hud = getHUD()) hud->getHint(dynamic_cast<engine::Ref*>(hud));
         break;
     }
     default: break;
@@ -111,7 +110,7 @@ void wrapper::showDonePopUp() {
     }
     recieveReward();
     // The free-stuff panel greys what is now held; registrations name live panels only.
-    if (FreeStuff* freeStuff = getFS()) freeStuff->clickable();
+    if (RegisteredFreeStuff* freeStuff = getFS()) freeStuff->clickable();
     // Granted once: a repeated report of the same video finds nothing pending.
     pendingKind = 0;
     // An unknown kind has no award to announce, so the host is not asked.

@@ -6,9 +6,7 @@
 
 #include <functional>
 
-class HUD;
-class FreeStuff;
-class MainScene;
+#include "platform/registered_screens.h"
 
 class wrapper {
 public:
@@ -31,19 +29,21 @@ public:
     static void hideBanner();
 
     // --- Section: registry of live screens (non-owning) ---
-    // Each registered screen's destructor must call its release with itself (HUD::~HUD calls
-    // releaseHUD(this), and so on): a release clears the registration only while it still names
-    // that screen, so an old screen dying after its successor registered leaves the new one alone.
-    static void setHUD(HUD* hud);
-    static void setFS(FreeStuff* freeStuff);
-    static void setMS(MainScene* mainScene);
-    static void releaseHUD(HUD* hud);
-    static void releaseFS(FreeStuff* freeStuff);
-    static void releaseMS(MainScene* mainScene);
+    // The score panel, the free-stuff panel and the main menu register through the interfaces
+    // they implement. Each registered screen's destructor must call its release with itself
+    // (HUD::~HUD calls releaseHUD(this), and so on): a release clears the registration only while
+    // it still names that screen, so an old screen dying after its successor registered leaves the
+    // new one alone.
+    static void setHUD(RegisteredScorePanel* hud);
+    static void setFS(RegisteredFreeStuff* freeStuff);
+    static void setMS(RegisteredMainMenu* mainScene);
+    static void releaseHUD(RegisteredScorePanel* hud);
+    static void releaseFS(RegisteredFreeStuff* freeStuff);
+    static void releaseMS(RegisteredMainMenu* mainScene);
     // The registered screens, null when none.
-    static HUD* getHUD();
-    static FreeStuff* getFS();
-    static MainScene* getMS();
+    static RegisteredScorePanel* getHUD();
+    static RegisteredFreeStuff* getFS();
+    static RegisteredMainMenu* getMS();
 
     // --- Section: rewards and host callbacks ---
     // Logs the pending reward kind and asks the services kit for a rewarded video.

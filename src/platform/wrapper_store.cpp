@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -98,13 +99,15 @@ bool wrapper::saveAsOne(const std::function<void()>& saves) { return engine::Sto
 
 int wrapper::loadData(const char* key) {
     if (key == nullptr) return 0;
-    const std::string stored = engine::Store::getInstance().getString(key);
-    // Only emptiness matters for the first-launch marker, and reading it is what marks the launch.
+    // No honest value is longer than an int's text: a longer one is damaged and is not even loaded.
+    const std::optional<std::string> stored = engine::Store::getInstance().getBoundedString(key, kLongestIntText);
+    // Only emptiness matters for the first-launch marker, and reading it is what marks the launch;
+    // a damaged marker is still there.
     if (std::strcmp(key, "firstTime") == 0) {
-        if (!stored.empty()) return 1;
+        if (!stored || !stored->empty()) return 1;
         saveData(1, "firstTime");
         return 0;
     }
-    if (stored.empty()) return 0;
-    return readLeadingInt(scramble(stored));
+    if (!stored || stored->empty()) return 0;
+    return readLeadingInt(scramble(*stored));
 }

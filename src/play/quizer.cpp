@@ -3,6 +3,7 @@
 // grid positions of the right answers and the next slot to fill) at file level.
 #include "play/quizer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -107,7 +108,11 @@ void Quizer::getQuiz(HUD* hud) {
 
     answerPanel = engine::Sprite::createWithSpriteFrameName("QuestionsBG.png");
     answerPanel->setName("answerPanel");
-    answerPanel->setPosition(vw / 2.0f, vh / 7.5f + vh / 7.5f);
+    // The grid stays clear of the banner at the bottom: on a screen whose panel would reach under
+    // it, the panel stands on the banner's top edge instead.
+    const float bannerTop = vh * AdMob::kBannerHeightShare;
+    answerPanel->setPosition(
+        vw / 2.0f, std::max(vh / 7.5f + vh / 7.5f, bannerTop + answerPanel->getBoundingBox().size.height / 2.0f));
 
     addChild(hintMenu, 1);
     addChild(answerPanel, 1);
@@ -136,6 +141,7 @@ void Quizer::getQuiz(HUD* hud) {
     captionLabel->setTextColor(engine::Color4B{0, 0, 0, 255});
     captionLabel->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
     captionLabel->setPosition(vw / 2.0f, questionPicture->getPositionY() + picture.size.height / 2.0f);
+    fitCaption(barBottom, margin);
     addChild(captionLabel, 3);
 
     // The slot bracket: a bar with a stem down to each slot and one up to the picture.
@@ -245,10 +251,51 @@ void Quizer::getQuiz(HUD* hud) {
             answerMenu->addChild(button);
         }
     }
+    setOptionHitAreas(panel);
 
     RunRecord::beginQuestion(state, captionLabel->getString(), questionPicture->getSpriteFrameName(),
                              rightAnswers(state));
     if (GameFeel::enabled()) addBonusBar(barBottom);
+}
+
+void Quizer::fitCaption(float barBottom, float margin) {
+    // The caption's size is the same on every screen: a long one would run off a narrow screen,
+    // over the hint button beside it, or up into the top bar. It keeps its size where it fits and
+    // shrinks where it does not.
+    const float vw = engine::Director::getInstance().getVisibleSize().width;
+    const float bottom = captionLabel->getPositionY();
+    captionLabel->shrinkToFit(engine::Size(vw - 2.0f * margin, std::max(1.0f, barBottom - margin - bottom)));
+    const engine::Rect hint = hintButton->getBoundingBox();
+    const bool besideHint =
+        bottom + captionLabel->getContentSize().height > hint.getMinY() - margin && bottom < hint.getMaxY() + margin;
+    if (besideHint) {
+        // Centred, so as far from the middle on the left as the hint button allows on the right.
+        const float halfRoom = hint.getMinX() - margin - captionLabel->getPositionX();
+        captionLabel->shrinkToFit(engine::Size(std::max(1.0f, 2.0f * halfRoom), captionLabel->getContentSize().height));
+    }
+}
+
+void Quizer::setOptionHitAreas(const engine::Rect& panel) {
+    // A finger needs a larger target than an option's picture: each option takes the touches of
+    // its whole cell of the grid, out to the panel's rim and halfway to its neighbours. What is
+    // drawn stays as it is. The menu sits at the layer's origin, so its coordinates are the panel's.
+    auto centre = [this](int position) {
+        engine::Node* button = answerMenu->getChildByTag(position);
+        return button != nullptr ? button->getPosition() : engine::Vec2();
+    };
+    const std::array<float, 4> columns = {panel.getMinX(), (centre(1).x + centre(2).x) / 2.0f,
+                                          (centre(2).x + centre(3).x) / 2.0f, panel.getMaxX()};
+    const std::array<float, 4> rows = {panel.getMinY(), (centre(1).y + centre(4).y) / 2.0f,
+                                       (centre(4).y + centre(7).y) / 2.0f, panel.getMaxY()};
+    for (int position = 1; position <= 9; ++position) {
+        auto* button = dynamic_cast<engine::ImageButton*>(answerMenu->getChildByTag(position));
+        if (button == nullptr) continue;
+        const auto row = static_cast<std::size_t>((position - 1) / 3);
+        const auto column = static_cast<std::size_t>((position - 1) % 3);
+        const engine::Rect cell(columns[column], rows[row], columns[column + 1] - columns[column],
+                                rows[row + 1] - rows[row]);
+        button->setHitArea(button->getNodeToParentTransform().inverse().apply(cell));
+    }
 }
 
 // --- Section: answers ---

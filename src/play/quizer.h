@@ -55,6 +55,11 @@ protected:
     Quizer() = default;
 
 private:
+    // Shrinks a caption that would not fit between the screen's margins, beside the hint button
+    // and under the top bar, whose lower edge is `barBottom`.
+    void fitCaption(float barBottom, float margin);
+    // Gives each option button its grid cell of the panel `panel` as its hit area.
+    void setOptionHitAreas(const engine::Rect& panel);
     // The right answer that completed it, when one is on screen, shows over the next screen.
     void completeQuestion(int kind, int hinted, engine::Node* rightAnswer = nullptr);
     // The sprite placed, null when there is no such slot.

@@ -3,6 +3,7 @@
 // wrapper's registration of it is cleared when it dies.
 #include "progress/hud.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -17,6 +18,7 @@
 #include "progress/point_system.h"
 #include "progress/run_record.h"
 #include "scenes/game_over.h"
+#include "scenes/gui_utils.h"
 
 namespace {
 
@@ -32,6 +34,9 @@ struct KindScoring {
 };
 // Base points and bonus time of question kinds 1 to 3.
 constexpr KindScoring kScoring[3] = {{300.0f, 2.0f}, {1000.0f, 8.0f}, {500.0f, 4.0f}};
+
+// The labels' fade-in at the start of a run, which the end of the run stops.
+constexpr int kLabelFadeInTag = 3301;
 
 // The panel's texts, each a number with its words around it ("Score: %d" and the like).
 std::string withNumber(const char* before, int value, const char* after = "") {
@@ -88,6 +93,7 @@ bool HUD::init() {
     topBar->setName("topBar");
     topBar->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
     topBar->setPosition(origin.x + w / 2.0f, origin.y + h + 255.0f / factor);
+    GuiUtils::spanWidth(topBar, w);
     addChild(topBar, 1);
 
     // Pending extra lives are taken by the first run that starts after the reward.
@@ -129,10 +135,11 @@ bool HUD::init() {
                                 hintPicture->getPositionY() - hintPicture->getBoundingBox().size.height / 2.0f);
     addChild(hintCountLabel, 10);
 
-    rowLabel->runAction(engine::FadeIn::create(0.5f));
-    livesLabel->runAction(engine::FadeIn::create(0.5f));
-    scoreLabel->runAction(engine::FadeIn::create(0.5f));
-    hintCountLabel->runAction(engine::FadeIn::create(0.5f));
+    for (engine::Label* label : {rowLabel, livesLabel, scoreLabel, hintCountLabel}) {
+        engine::Action* fadeIn = engine::FadeIn::create(0.5f);
+        fadeIn->setTag(kLabelFadeInTag);
+        label->runAction(fadeIn);
+    }
     return true;
 }
 
@@ -158,7 +165,8 @@ void HUD::didScore(int kind, float seconds, int hinted) {
     if (seconds < scoring.bonusTime)
         points = hinted == 1 ? scoring.base : scoring.base * (scoring.bonusTime / seconds);
     else
-        points = scoring.base - seconds;
+        // A slow answer still scores something or nothing, never less: no stored value goes negative.
+        points = std::max(0.0f, scoring.base - seconds);
     const int shown = saturatingInt(points);
 
     // The sum is formed in float and truncated, so a doubled score can gain one point more than
@@ -216,7 +224,7 @@ void HUD::gameOver() {
     // The bests are submitted once they are kept.
     bool newBestRow = false;
     bool newHighScore = false;
-    wrapper::saveAsOne([this, &newBestRow, &newHighScore] {
+    const bool kept = wrapper::saveAsOne([this, &newBestRow, &newHighScore] {
         // The level is asked before the experience is stored, so the run that reaches level 30
         // still counts as experience.
         if (PointSystem::getLevel() <= 29) {
@@ -232,17 +240,20 @@ void HUD::gameOver() {
         // A doubled score lasts exactly one run.
         if (wrapper::loadData("x2Score") == 1) wrapper::saveData(0, "x2Score");
     });
-    RunRecord::noteRecords(newHighScore, newBestRow);
-    if (newBestRow) GooglePlayServices::submitScore(kLeaderboardMaxRow, maxRow);
-    if (newHighScore) GooglePlayServices::submitScore(kLeaderboardHighScore, score);
+    // A record only counts as fallen once the store kept it.
+    RunRecord::noteRecords(kept && newHighScore, kept && newBestRow);
+    if (kept && newBestRow) GooglePlayServices::submitScore(kLeaderboardMaxRow, maxRow);
+    if (kept && newHighScore) GooglePlayServices::submitScore(kLeaderboardHighScore, score);
 
     PointSystem::loadData();
     PointSystem::setCurrentVariables(score, maxRow);
 
-    scoreLabel->runAction(engine::FadeOut::create(0.25f));
-    rowLabel->runAction(engine::FadeOut::create(0.25f));
-    livesLabel->runAction(engine::FadeOut::create(0.25f));
-    hintCountLabel->runAction(engine::FadeOut::create(0.25f));
+    // The fade-out stops the labels' fade-in: a run that ends in its first quarter second would
+    // otherwise see that fade-in outlast the fade-out and leave the labels over the results.
+    for (engine::Label* label : {scoreLabel, rowLabel, livesLabel, hintCountLabel}) {
+        label->stopActionByTag(kLabelFadeInTag);
+        label->runAction(engine::FadeOut::create(0.25f));
+    }
 
     if (score > 9999) wrapper::showInterstitial();
 

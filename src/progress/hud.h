@@ -6,8 +6,9 @@
 #include "engine/core/label.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
+#include "platform/registered_screens.h"
 
-class HUD : public engine::Layer {
+class HUD : public engine::Layer, public RegisteredScorePanel {
 public:
     // Null when the allocation or the initialisation fails.
     static HUD* create();
@@ -23,7 +24,7 @@ public:
     // Ends the run; called by wrongAnswer only.
     void gameOver();
     // Reloads the hint count from the store and shows it; the sender is not used.
-    void getHint(engine::Ref* sender);
+    void getHint(engine::Ref* sender) override;
     // The height of the top bar's lower edge.
     float getMainPos() const;
     // True once the run has ended; later reports change nothing.

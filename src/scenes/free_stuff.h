@@ -4,13 +4,14 @@
 #pragma once
 
 #include "engine/core/scene.h"
+#include "platform/registered_screens.h"
 
 namespace engine {
 class ImageButton;
 class Sprite;
 } // namespace engine
 
-class FreeStuff : public engine::Layer {
+class FreeStuff : public engine::Layer, public RegisteredFreeStuff {
 public:
     // Null when the allocation or the initialisation fails.
     static FreeStuff* create();
@@ -23,7 +24,7 @@ public:
     // The watch buttons' callback: asks the host for the reward pop-up of this kind, grey or not.
     void watchAdFor(engine::Ref* sender, int kind);
     // Greys the button of each reward already held; with the panel empty it changes nothing.
-    void clickable();
+    void clickable() override;
     // Fades the content out and removes it 0.5 s later, leaving the panel empty for the next layout().
     void moveOut();
 

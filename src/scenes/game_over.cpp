@@ -226,7 +226,16 @@ void GameOver::layout() {
     // --- Entry animation: the whole panel fades in while its figures count up ---
     GuiUtils::enableCascadeOpacityRecursively(this, true);
     setOpacity(0);
-    runAction(engine::FadeIn::create(kFadeInSeconds));
+    // The panel opens on the tap that took the last life, and the player may still be tapping:
+    // its buttons take touches only once it is shown, so that no tap lands on one unseen.
+    homeButton->setEnabled(false);
+    retryButton->setEnabled(false);
+    const engine::RefPtr<engine::ImageButton> home(homeButton);
+    const engine::RefPtr<engine::ImageButton> retry(retryButton);
+    runAction(engine::Sequence::create({engine::FadeIn::create(kFadeInSeconds), engine::CallBack::create([home, retry] {
+                                            home->setEnabled(true);
+                                            retry->setEnabled(true);
+                                        })}));
     runAction(countUp(scoreLabel, score, scoreText));
     runAction(countUp(rowLabel, maxRow, rowText));
     runAction(countUp(lpLabel, lp, lpText));

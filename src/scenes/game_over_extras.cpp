@@ -19,6 +19,8 @@ namespace {
 
 constexpr const char* kFont = "fonts/Marker Felt.ttf";
 constexpr engine::Color4B kGold{255, 205, 40, 255};
+// The game-over panel fades in over this long.
+constexpr float kPanelFadeIn = 0.25f;
 
 // What fell, or empty when nothing did.
 std::string newBestText() {
@@ -64,6 +66,11 @@ void addReviewButton(engine::Node* panel, float factor) {
     });
     if (button == nullptr) return;
     button->setName("reviewButton");
+    // Like the panel's own buttons it takes touches once the panel has faded in, so that a tap
+    // still meant for the last question never opens it unseen.
+    button->setEnabled(false);
+    button->runAction(engine::Sequence::create(
+        {engine::Delay::create(kPanelFadeIn), engine::CallBack::create([button] { button->setEnabled(true); })}));
     button->setPosition((homeBounds.getMaxX() + retryBounds.getMinX()) / 2.0f, homeBounds.getMidY());
     menu->addChild(button);
 }

@@ -1,5 +1,6 @@
 // Shared scene-graph walks: a pre-order depth-first visit that a predicate can stop, and the
-// cascade-opacity switch for a whole subtree built on it. No state of its own.
+// cascade-opacity switch for a whole subtree built on it, and the stretch of a framing bar. No
+// state of its own.
 #include "scenes/gui_utils.h"
 
 #include <utility>
@@ -30,4 +31,11 @@ void GuiUtils::enableCascadeOpacityRecursively(engine::Node* node, bool enable) 
         each->setCascadeOpacityEnabled(enable);
         return true;
     });
+}
+
+void GuiUtils::spanWidth(engine::Node* bar, float width) {
+    if (bar == nullptr) return;
+    const float shown = bar->getBoundingBox().size.width;
+    if (shown <= 0.0f || shown >= width) return;
+    bar->setScaleX(bar->getScaleX() * width / shown);
 }

@@ -3,6 +3,7 @@
 // Owns `disableListener`, which outlives every menu.
 #include "scenes/main_scene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/actions.h"
@@ -19,6 +20,7 @@
 #include "progress/point_system.h"
 #include "scenes/first_time_scene.h"
 #include "scenes/free_stuff.h"
+#include "scenes/gui_utils.h"
 #include "scenes/more_games.h"
 
 namespace {
@@ -36,6 +38,10 @@ constexpr float kStep = 0.5f;
 // the small buttons, which only back enables again, so at most one of each is ever pending.
 constexpr int kPanelLayoutTag = 4201;
 constexpr int kBackFadeInTag = 4202;
+// The steps of a closing that bring the main state back, so that a panel opened meanwhile can stop
+// them: on the layer, the pending start of the fade-ins; on each button, the fade-in itself.
+constexpr int kMainStateShowTag = 4203;
+constexpr int kButtonFadeInTag = 4204;
 
 // "High Score: %d" and the like, written out.
 std::string withNumber(const char* before, int value, const char* after = "") {
@@ -65,6 +71,19 @@ int shownLp(int lp) {
     for (int i = 1; i <= 8; ++i)
         if (100 * i <= lp && lp < 100 * i + 100) return lp - 100 * i;
     return lp;
+}
+
+// What a panel hides fades out, and a fade-in that a closing left under way is stopped rather than
+// overtaken, so that the button stays hidden while the panel is open.
+void hideForPanel(engine::Node* node) {
+    node->stopActionByTag(kButtonFadeInTag);
+    node->runAction(engine::FadeOut::create(kStep));
+}
+
+void showAgain(engine::Node* node) {
+    engine::Action* fadeIn = engine::FadeIn::create(kStep);
+    fadeIn->setTag(kButtonFadeInTag);
+    node->runAction(fadeIn);
 }
 
 } // namespace
@@ -107,12 +126,14 @@ bool MainScene::init() {
     mainBot->setName("mainBot");
     mainBot->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
     mainBot->setPosition(origin.x + W / 2.0f, origin.y);
+    GuiUtils::spanWidth(mainBot, W);
     addChild(mainBot, 1);
 
     mainTop = engine::Sprite::createWithSpriteFrameName("MainTop.png");
     mainTop->setName("mainTop");
     mainTop->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
     mainTop->setPosition(origin.x + W / 2.0f, origin.y + H);
+    GuiUtils::spanWidth(mainTop, W);
     addChild(mainTop, 1);
 
     const float m = 10.0f / s;
@@ -131,6 +152,7 @@ bool MainScene::init() {
     maxRowLabel->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
     maxRowLabel->setPosition(origin.x + 3.5f * u, topY - topHeight + m + origin.y);
     addChild(maxRowLabel, 2);
+    fitFigures(u, m);
 
     // The buttons add no visible origin.
     const float buttonY = 38.0f / s;
@@ -170,9 +192,14 @@ bool MainScene::init() {
         buttonMenu->addChild(button);
 
     // Reading "firstTime" marks the first launch as done, so an introduction killed before its
-    // start button never comes back.
-    if (wrapper::loadData("firstTime") == 0) {
-        wrapper::saveData(5, "hints");
+    // start button never comes back. The mark and the starting hints are kept together or not at
+    // all: a kill between them would leave a player with neither an introduction nor hints.
+    bool firstLaunch = false;
+    wrapper::saveAsOne([&firstLaunch] {
+        firstLaunch = wrapper::loadData("firstTime") == 0;
+        if (firstLaunch) wrapper::saveData(5, "hints");
+    });
+    if (firstLaunch) {
         firstTimeScene = FirstTimeScene::create();
         if (firstTimeScene != nullptr) {
             addChild(firstTimeScene, 20);
@@ -229,6 +256,18 @@ bool MainScene::init() {
 
     if (PointSystem::getFirstScene()) moveIn();
     return true;
+}
+
+void MainScene::fitFigures(float u, float m) {
+    // The two figures stand 2u apart, centre to centre: large ones would run into each other. Each
+    // keeps to its own side of the middle with a margin there, and both keep one size, so that
+    // they read as a pair.
+    const float room = 2.0f * u - 2.0f * m;
+    for (engine::Label* figure : {highScoreLabel, maxRowLabel})
+        figure->shrinkToFit(engine::Size(room, figure->getContentSize().height));
+    const float size = std::min(highScoreLabel->getFontSize(), maxRowLabel->getFontSize());
+    highScoreLabel->setFontSize(size);
+    maxRowLabel->setFontSize(size);
 }
 
 void MainScene::moveIn() {
@@ -317,7 +356,8 @@ void MainScene::giftsCallback(engine::Ref*) {
     }
     backButton->setEnabled(true);
     wrapper::hideBanner();
-    tapButton->runAction(engine::FadeOut::create(kStep));
+    stopActionByTag(kMainStateShowTag);
+    hideForPanel(tapButton);
     engine::Action* layout = engine::Sequence::create({engine::Delay::create(kStep), engine::CallBack::create([this] {
                                                            if (freeStuff != nullptr) freeStuff->layout();
                                                        })});
@@ -325,7 +365,7 @@ void MainScene::giftsCallback(engine::Ref*) {
     runAction(layout);
     for (engine::ImageButton* button : smallButtons()) {
         button->setEnabled(false);
-        button->runAction(engine::FadeOut::create(kStep));
+        hideForPanel(button);
     }
     engine::Action* showBack = engine::Sequence::create(
         {engine::Delay::create(kStep), engine::TargetedAction::create(backButton, engine::FadeIn::create(kStep))});
@@ -340,10 +380,11 @@ void MainScene::moreGamesCallback(engine::Ref*) {
         return;
     }
     backButton->setEnabled(true);
-    tapButton->runAction(engine::FadeOut::create(kStep));
+    stopActionByTag(kMainStateShowTag);
+    hideForPanel(tapButton);
     for (engine::ImageButton* button : smallButtons()) {
         button->setEnabled(false);
-        button->runAction(engine::FadeOut::create(kStep));
+        hideForPanel(button);
     }
     engine::Action* layout = engine::Sequence::create({engine::Delay::create(kStep), engine::CallBack::create([this] {
                                                            if (moreGames != nullptr) moreGames->layout();
@@ -367,19 +408,22 @@ void MainScene::backCallback(engine::Ref*) {
     backButton->setEnabled(false);
     for (engine::ImageButton* button : smallButtons())
         button->setEnabled(true);
-    runAction(engine::Sequence::create(
-        {engine::TargetedAction::create(backButton, engine::FadeOut::create(kStep)), engine::CallBack::create([this] {
-             for (engine::ImageButton* button : smallButtons())
-                 button->runAction(engine::FadeIn::create(kStep));
-         })}));
+    // Back fades out while the panel goes; half a second on, the small buttons and the tap picture
+    // fade in, unless a panel opened meanwhile has stopped that step.
+    runAction(engine::TargetedAction::create(backButton, engine::FadeOut::create(kStep)));
     if (openPanel == "MG") {
         if (moreGames != nullptr) moreGames->moveOut();
     } else if (freeStuff != nullptr) {
         freeStuff->moveOut();
     }
-    runAction(engine::Sequence::create({engine::Delay::create(kStep), engine::CallBack::create([this] {
-                                            tapButton->runAction(engine::FadeIn::create(kStep));
-                                        })}));
+    engine::Action* showMainState =
+        engine::Sequence::create({engine::Delay::create(kStep), engine::CallBack::create([this] {
+                                      for (engine::ImageButton* button : smallButtons())
+                                          showAgain(button);
+                                      showAgain(tapButton);
+                                  })});
+    showMainState->setTag(kMainStateShowTag);
+    runAction(showMainState);
 }
 
 void MainScene::shareCallback(engine::Ref*) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/scene.h"
+#include "platform/registered_screens.h"
 
 namespace engine {
 class ImageButton;
@@ -22,7 +23,7 @@ class FirstTimeScene;
 class FreeStuff;
 class MoreGames;
 
-class MainScene : public engine::Layer {
+class MainScene : public engine::Layer, public RegisteredMainMenu {
 public:
     // Null when the allocation or the initialisation fails.
     static MainScene* create();
@@ -44,7 +45,7 @@ public:
     void shareCallback(engine::Ref* sender);
     void scoresCallback(engine::Ref* sender);
     // The introduction was dismissed: the menu answers touches again.
-    void startButton();
+    void startButton() override;
 
     // The input guard, set while the introduction is up; it outlives every menu.
     static bool isListenerDisabled();
@@ -84,4 +85,7 @@ private:
     }
     // Stops the steps of a panel opening still waiting to run, so that back wins over them.
     void cancelPanelOpening();
+    // Shrinks the high score and the best row, alike, so that they never touch (u the column
+    // unit, m the margin).
+    void fitFigures(float u, float m);
 };

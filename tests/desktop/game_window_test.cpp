@@ -313,10 +313,14 @@ TEST(GameWindow, ClicksStartARunAnswerToItsEndAndGoHome) {
     };
     ASSERT_TRUE(host.waitForLog(panelsAfterTheEnd(1), milliseconds(5000))) << "no game-over panel";
     EXPECT_EQ(countOf(host.logged(), "vantrel: the game is covered by a video or an advert"), 0u);
-    ASSERT_EQ(click(*home), 0);
-    ASSERT_TRUE(host.waitForLog(panelsAfterTheEnd(3), milliseconds(5000)))
-        << "no menu after the home button:\n"
-        << hosttest::readFile(scratch.path("window.log"));
+    // Its buttons take clicks once it has faded in, a quarter of a second after it appeared: a
+    // click before then is taken by neither, and the player clicks again.
+    bool menuAgain = false;
+    for (int attempt = 0; attempt < 5 && !menuAgain; ++attempt) {
+        ASSERT_EQ(click(*home), 0);
+        menuAgain = host.waitForLog(panelsAfterTheEnd(3), milliseconds(1000));
+    }
+    ASSERT_TRUE(menuAgain) << "no menu after the home button:\n" << hosttest::readFile(scratch.path("window.log"));
 
     ASSERT_EQ(host.stop(milliseconds(20000)), 0) << host.errors();
     const std::vector<std::string> logged = host.logged();

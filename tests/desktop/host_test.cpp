@@ -700,6 +700,36 @@ TEST_F(HostTest, StoreGoesWhereTheOptionOrEnvironmentSays) {
     }
 }
 
+// With no variable naming a place, the store would land under whatever folder the game started
+// in, unseen: the host refuses to start and says what to set.
+TEST_F(HostTest, WithNoPlaceForTheStoreTheHostRefusesToStartAndSaysWhatToSet) {
+    const std::vector<std::pair<const char*, hosttest::EnvironmentChanges>> cases = {
+        {"all unset", {{"VANTREL_STORE", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}, {"HOME", std::nullopt}}},
+        {"empty", {{"VANTREL_STORE", ""}, {"XDG_DATA_HOME", ""}, {"HOME", ""}}},
+        {"relative", {{"VANTREL_STORE", std::nullopt}, {"XDG_DATA_HOME", "data"}, {"HOME", "home"}}},
+    };
+    const std::string here = path("here");
+    ASSERT_TRUE(std::filesystem::create_directories(here));
+    for (const auto& [what, environment] : cases) {
+        SCOPED_TRACE(what);
+        // Started inside `here`, which must stay empty.
+        const ProcessResult refused =
+            hosttest::runProcess(scratch, std::string("nowhere-") + what,
+                                 {"env", "-C", here, kHostPath, "--headless", "--frames", "0"}, environment);
+        EXPECT_EQ(refused.status, 2) << refused.err;
+        EXPECT_NE(refused.err.find("no place for the store"), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("--store FILE or VANTREL_STORE"), std::string::npos) << refused.err;
+        EXPECT_TRUE(std::filesystem::is_empty(here));
+        // Named on the command line, it starts.
+        const ProcessResult named = hosttest::runProcess(
+            scratch, std::string("named-") + what,
+            {"env", "-C", here, kHostPath, "--headless", "--frames", "0", "--store", path("named.db")}, environment);
+        EXPECT_EQ(named.status, 0) << named.err;
+        EXPECT_TRUE(std::filesystem::exists(path("named.db")));
+        EXPECT_TRUE(std::filesystem::is_empty(here));
+    }
+}
+
 // The store refuses anything but a regular file of its own, and the host stops before it starts.
 TEST_F(HostTest, StorePathThatIsNotAFileStopsTheRunAndIsLeftAsItIs) {
     struct Case {

@@ -86,4 +86,25 @@ TEST_F(MonkeyTest, TheSameSeedReplaysTheSameEvents) {
     EXPECT_EQ(again.reached, first.reached);
 }
 
+// Drawing only what changed gives the pixels of a whole frame on every screen the monkey reaches:
+// each frame is drawn both ways and compared, at a small size to keep the run short.
+TEST_F(MonkeyTest, ScreensDrawnInPartMatchWholeFramesPixelForPixel) {
+    const hosttest::ProcessResult run =
+        hosttest::runProcess(scratch, "redraw",
+                             {kHostPath, "--headless", "--monkey", "4000", "--seed", "11", "--size", "270x480",
+                              "--check-redraw", "--store", scratch.path("redraw.db")},
+                             {{"VANTREL_URL_OPENER", "true"}});
+    EXPECT_EQ(run.status, 0) << run.out;
+    long long compared = 0;
+    long long inPart = 0;
+    long long differing = -1;
+    for (const std::string& line : hosttest::lines(run.out))
+        std::sscanf(line.c_str(), "redraw check: %lld frames compared, %lld drawn in part, %lld differing", &compared,
+                    &inPart, &differing);
+    EXPECT_EQ(differing, 0) << run.out;
+    EXPECT_GT(compared, 3000);
+    // Far from every frame is drawn whole, or the check would prove nothing.
+    EXPECT_GT(inPart, compared / 4);
+}
+
 } // namespace

@@ -73,4 +73,54 @@ TEST(HostWindow, RealClickReachesTheButtonAndHidingPausesTheGame) {
     EXPECT_NE(hosttest::readFile(dump).find("\"name\": \"ButtonTestScene\""), std::string::npos);
 }
 
+TEST(HostWindow, AResizedOrMaximisedWindowKeepsTheGamesAspectAndClicksLandWhereItIsDrawn) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X server: run through CTest's 'window' label";
+    hosttest::TempDirectory scratch;
+    ASSERT_TRUE(scratch.valid());
+    const std::string log = scratch.path("log.txt");
+    hosttest::EnvironmentChanges environment;
+    if (const char* options = std::getenv("ASAN_OPTIONS"))
+        environment["ASAN_OPTIONS"] = std::string(options) + ":detect_leaks=0";
+    const pid_t host = hosttest::startProcess({hosttest::kHostPath, "--test-scene", "button", "--size", "540x960",
+                                               "--log", log, "--store", scratch.path("store.db"), "--frames", "3600"},
+                                              scratch.path("host.out"), scratch.path("host.err"), environment);
+    ASSERT_GT(host, 0);
+    const auto xdotool = [&scratch](const std::vector<std::string>& arguments) {
+        std::vector<std::string> command = {VANTREL_XDOTOOL};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return hosttest::runProcess(scratch, "xdotool", command);
+    };
+    const ProcessResult search = xdotool({"search", "--sync", "--onlyvisible", "--name", "^Vantrel$"});
+    ASSERT_EQ(search.status, 0) << search.err;
+    const std::vector<std::string> windows = hosttest::lines(search.out);
+    ASSERT_FALSE(windows.empty());
+    const std::string window = windows.front();
+    const auto click = [&](int x, int y) {
+        EXPECT_EQ(
+            xdotool({"mousemove", "--window", window, "--sync", std::to_string(x), std::to_string(y), "click", "1"})
+                .status,
+            0);
+    };
+
+    // Twice as wide: the 540 by 960 picture in the middle, 270 px bars on each side. The home
+    // button (design x 202 to 338, near the top) is drawn at window x 472 to 608: a click at 440
+    // misses it and one at 600 hits it. Stretched across the window, both would hit it.
+    EXPECT_EQ(xdotool({"windowsize", "--sync", window, "1080", "960"}).status, 0);
+    click(440, 96);
+    click(600, 96);
+    // The whole screen, as a maximised window with no window manager to ask: 1280 by 1024 shows
+    // the picture 576 by 1024 from x 352, the home button at window x 568 to 712. A click at 540
+    // misses it, one at 700 hits it; the centre button, which ends the run, is in the middle.
+    EXPECT_EQ(xdotool({"windowsize", "--sync", window, "100%", "100%"}).status, 0);
+    click(540, 102);
+    click(700, 102);
+    click(640, 512);
+
+    EXPECT_EQ(hosttest::waitProcess(host), 0) << hosttest::readFile(scratch.path("host.err"));
+    std::vector<std::string> pressed;
+    for (const std::string& line : hosttest::lines(hosttest::readFile(log)))
+        if (line.find(" pressed") != std::string::npos) pressed.push_back(line);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"home pressed", "home pressed", "button pressed"}));
+}
+
 } // namespace

@@ -212,4 +212,27 @@ TEST(DirectorTest, ViewUsesTheLargerRatioWithNoBorder) {
     EXPECT_FLOAT_EQ(design.y, 1900.0f);
 }
 
+TEST(DirectorTest, ALetterboxKeepsTheFramesAspectCentredInAnyTarget) {
+    struct Case {
+        engine::Size target;
+        engine::Rect shown;
+    };
+    const engine::Size frame(540.0f, 960.0f);
+    for (const Case& c : {
+             Case{engine::Size(540, 960), engine::Rect(0, 0, 540, 960)},                 // the frame's own size
+             Case{engine::Size(1080, 1920), engine::Rect(0, 0, 1080, 1920)},             // twice as dense
+             Case{engine::Size(1920, 1080), engine::Rect(656.25f, 0, 607.5f, 1080)},     // maximised, landscape
+             Case{engine::Size(540, 1200), engine::Rect(0, 120, 540, 960)},              // taller: bars above and below
+             Case{engine::Size(300, 960), engine::Rect(0, 213.33333f, 300, 533.33333f)}, // narrower
+             Case{engine::Size(0, 960), engine::Rect()},                                 // a window with no size
+         }) {
+        SCOPED_TRACE(::testing::Message() << c.target.width << "x" << c.target.height);
+        const engine::Rect shown = engine::letterbox(frame, c.target);
+        EXPECT_NEAR(shown.origin.x, c.shown.origin.x, 1e-3);
+        EXPECT_NEAR(shown.origin.y, c.shown.origin.y, 1e-3);
+        EXPECT_NEAR(shown.size.width, c.shown.size.width, 1e-3);
+        EXPECT_NEAR(shown.size.height, c.shown.size.height, 1e-3);
+    }
+}
+
 } // namespace

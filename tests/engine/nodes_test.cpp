@@ -71,6 +71,38 @@ TEST_F(NodesTest, LabelSizeFollowsItsText) {
     EXPECT_FLOAT_EQ(label->getContentSize().height, one.height);
 }
 
+TEST_F(NodesTest, ALabelShrinksToFitItsBoxAndNeverGrows) {
+    if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "no DejaVu font";
+    engine::Label* label = engine::Label::createWithTTF("Enchantment: Cinderhulk", kFont, 50);
+    const engine::Size full = label->getContentSize();
+    // Boxes narrower or lower than the text, and one it already fits.
+    struct Case {
+        float width, height;
+        bool shrinks;
+    };
+    for (const Case& c : {Case{full.width / 2.0f, 1000.0f, true}, Case{1000.0f, full.height / 3.0f, true},
+                          Case{full.width * 0.9f, full.height * 0.9f, true}, Case{full.width, full.height, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+        label->setFontSize(50.0f);
+        label->shrinkToFit(engine::Size(c.width, c.height));
+        EXPECT_LE(label->getContentSize().width, c.width);
+        EXPECT_LE(label->getContentSize().height, c.height);
+        if (!c.shrinks) {
+            EXPECT_FLOAT_EQ(label->getFontSize(), 50.0f);
+            continue;
+        }
+        EXPECT_LT(label->getFontSize(), 50.0f);
+        // As large as fits: one pixel more would not.
+        const float fitted = label->getFontSize();
+        label->setFontSize(fitted + 1.0f);
+        EXPECT_TRUE(label->getContentSize().width > c.width || label->getContentSize().height > c.height);
+        label->setFontSize(fitted);
+    }
+    // A box nothing fits in stops at one pixel.
+    label->shrinkToFit(engine::Size(1.0f, 1.0f));
+    EXPECT_FLOAT_EQ(label->getFontSize(), 1.0f);
+}
+
 // A frame's batch that keeps what a label asked of it and the quads it added.
 class RecordingBatch : public engine::FrameBatch {
 public:

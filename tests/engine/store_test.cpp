@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "tests/support/fault_vfs.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -59,6 +61,16 @@ void runSql(const std::string& path, const char* sql) {
     ASSERT_EQ(sqlite3_open(path.c_str(), &database), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(database, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(database);
     sqlite3_close(database);
+}
+
+// Whether another connection can take the file's write lock at once (no transaction holds it).
+bool writeLockIsFree(const std::string& path) {
+    sqlite3* other = nullptr;
+    bool free = sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (free) free = sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(other);
+    return free;
 }
 
 // A real store spanning several pages, so damage can land past its first page.
@@ -500,6 +512,59 @@ TEST_F(StoreTest, FailedWritesAreReportedAndKeepThePreviousValue) {
     }
 }
 
+// Another program left a huge value, or one of a type this store never writes. A reader bounded
+// by what its values can honestly be gets nothing for it, logged, and the value is never loaded.
+TEST_F(StoreTest, AValueLongerThanItsReaderAllowsOrNotABlobReadsAsDamagedWithoutBeingLoaded) {
+    constexpr sqlite3_int64 kHuge = 20000000;
+    {
+        engine::Store store;
+        ASSERT_TRUE(store.open(path));
+        ASSERT_TRUE(store.setString("honest", "12345"));
+    }
+    runSql(path, "INSERT INTO kv VALUES ('huge', zeroblob(20000000)), ('text', 'a text value'), ('number', 7)");
+    engine::Store store;
+    ASSERT_TRUE(store.open(path));
+    struct Case {
+        const char* key;
+        std::size_t bound;
+        std::optional<std::string> expected;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {"honest", 11, "12345", nullptr},
+        {"honest", 5, "12345", nullptr},
+        {"honest", 4, std::nullopt, "is 5 bytes, longer than any it holds honestly; it reads as damaged"},
+        {"missing", 11, "", nullptr},
+        {"huge", 11, std::nullopt, "is 20000000 bytes"},
+        // Past the store's own ceiling, whatever the reader allows.
+        {"huge", static_cast<std::size_t>(kHuge), std::nullopt, "is 20000000 bytes"},
+        {"text", 100, std::nullopt, "is a text value, which this store never writes"},
+        {"number", 100, std::nullopt, "is a integer value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " within " + std::to_string(c.bound));
+        engine::LogCapture capture;
+        sqlite3_int64 current = 0;
+        sqlite3_int64 highest = 0;
+        sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &current, &highest, 1);
+        EXPECT_EQ(store.getBoundedString(c.key, c.bound), c.expected);
+        sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &current, &highest, 0);
+        EXPECT_LT(highest, kHuge / 4) << "the value was loaded";
+        if (c.logged == nullptr)
+            EXPECT_TRUE(capture.lines().empty());
+        else
+            EXPECT_EQ(capture.count(c.logged), 1);
+    }
+    // The unbounded read reads a damaged value as empty.
+    EXPECT_EQ(store.getString("huge"), "");
+    // A value too long to be read back is not written.
+    engine::LogCapture capture;
+    EXPECT_FALSE(store.setString("long", std::string(engine::Store::kMaxValueBytes + 1, 'x')));
+    EXPECT_EQ(capture.count("cannot write 'long'"), 1);
+    EXPECT_TRUE(store.setString("long", std::string(engine::Store::kMaxValueBytes, 'x')));
+    EXPECT_EQ(store.getString("long").size(), engine::Store::kMaxValueBytes);
+}
+
 TEST_F(StoreTest, AGroupOfWritesIsKeptWholeOrNotAtAll) {
     {
         engine::Store store;
@@ -527,6 +592,48 @@ TEST_F(StoreTest, AGroupOfWritesIsKeptWholeOrNotAtAll) {
     ASSERT_TRUE(reopened.open(path));
     EXPECT_EQ(reopened.getString("a"), "new a");
     EXPECT_EQ(reopened.getString("b"), "new b");
+}
+
+// A full disk or an I/O error makes SQLite roll the whole transaction back by itself; the disk is
+// freed at once, so the writes after the failure would succeed if they were let through.
+TEST_F(StoreTest, AGroupStaysOneTransactionWhenSQLiteRollsItBackOnItsOwn) {
+    for (const int code : {SQLITE_FULL, SQLITE_IOERR_WRITE}) {
+        SCOPED_TRACE(code);
+        fs::remove_all(fs::path(path).parent_path());
+        faultvfs::FaultVfs faults;
+        {
+            engine::Store store;
+            ASSERT_TRUE(store.open(path));
+            for (const char* key : {"exp", "maxRow", "highScore"})
+                ASSERT_TRUE(store.setString(key, "old"));
+            engine::LogCapture capture;
+            bool transactionEnded = false;
+            bool laterWritesLetThrough = false;
+            faultvfs::FaultVfs::failWrites(1, code);
+            EXPECT_FALSE(store.writeAsOne([&] {
+                EXPECT_FALSE(store.setString("exp", "new"));
+                // What SQLite did: it ended the transaction (another connection may take the write
+                // lock now), so a write let through would commit on its own.
+                transactionEnded = faultvfs::FaultVfs::failedWrites() == 1 && writeLockIsFree(path);
+                laterWritesLetThrough = store.setString("maxRow", "new") || store.setString("highScore", "new");
+                // A group inside joins the failed one.
+                EXPECT_FALSE(store.writeAsOne([] {}));
+            }));
+            EXPECT_TRUE(transactionEnded);
+            EXPECT_FALSE(laterWritesLetThrough);
+            EXPECT_EQ(capture.count("none of them is kept"), 1);
+            // SQLite's own rollback is not undone a second time, and nothing else fails.
+            EXPECT_EQ(capture.count("ROLLBACK"), 0);
+            EXPECT_EQ(capture.lines().size(), 2u);
+            // The next group starts afresh.
+            EXPECT_TRUE(store.writeAsOne([&store] { store.setString("lp", "kept"); }));
+        }
+        engine::Store reopened;
+        ASSERT_TRUE(reopened.open(path));
+        for (const char* key : {"exp", "maxRow", "highScore"})
+            EXPECT_EQ(reopened.getString(key), "old") << key;
+        EXPECT_EQ(reopened.getString("lp"), "kept");
+    }
 }
 
 TEST_F(StoreTest, AWriterKilledInsideAGroupLeavesNoneOfItsWrites) {

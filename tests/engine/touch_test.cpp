@@ -72,6 +72,40 @@ TEST_F(TouchTest, DisabledOrInvisibleButtonsDoNotClaim) {
     }
 }
 
+TEST_F(TouchTest, AHitAreaWidensTheTargetInTheButtonsOwnCoordinatesAndNeverNarrowsIt) {
+    // A 100 by 100 button scaled 2 about its centre at (300, 300): its picture spans 200..400.
+    ImageButton* button = addButton(harness.scene(), "wide", 300, 300);
+    button->setScale(2.0f);
+    // Own coordinates: 50 units beyond the picture on the left and below, 25 inside on the right.
+    button->setHitArea(engine::Rect(-50.0f, -50.0f, 125.0f, 150.0f));
+    struct Case {
+        float x, y;
+        bool hit;
+    };
+    for (const Case& c : {Case{120, 120, true},   // the extra area's corner, 100 px out on the screen
+                          Case{99, 300, false},   // just beyond it on the left
+                          Case{395, 395, true},   // the picture's corner, outside the extra area
+                          Case{300, 99, false},   // just below the extra area
+                          Case{405, 300, false}}) // right of the picture
+    {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
+        fired.clear();
+        harness.tap(c.x, c.y);
+        EXPECT_EQ(fired.size(), c.hit ? 1u : 0u);
+    }
+    // A touch that begins in the extra area and moves out of everything lets go.
+    fired.clear();
+    harness.touchDown(120, 120);
+    harness.touchMove(90, 90);
+    harness.touchUp(90, 90);
+    EXPECT_TRUE(fired.empty());
+    // An empty area takes nothing more than the picture.
+    button->setHitArea(engine::Rect());
+    harness.tap(150, 150);
+    harness.tap(210, 210);
+    EXPECT_EQ(fired, (std::vector<std::string>{"wide"}));
+}
+
 TEST_F(TouchTest, TransparentButtonStillFires) {
     ImageButton* button = addButton(harness.scene(), "ghost", 300, 300);
     button->setOpacity(0);

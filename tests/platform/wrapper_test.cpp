@@ -88,42 +88,90 @@ TEST_F(WrapperTest, PopUpCarriesKindThenStoredDoubledScoreThenExtraLives) {
 
 // --- Section: registry ---
 
+// Stand-ins for the three screens: the wrapper knows them only by the interfaces they implement,
+// and each counts what the wrapper asked of it.
+struct ScorePanel : RegisteredScorePanel {
+    virtual ~ScorePanel() = default;
+    void getHint(engine::Ref*) override { ++asked; }
+    int asked = 0;
+};
+struct FreeStuffPanel : RegisteredFreeStuff {
+    virtual ~FreeStuffPanel() = default;
+    void clickable() override { ++asked; }
+    int asked = 0;
+};
+struct MainMenu : RegisteredMainMenu {
+    virtual ~MainMenu() = default;
+    void startButton() override { ++asked; }
+    int asked = 0;
+};
+
 // One registry slot seen through plain functions, so the three slots share one table of cases.
 struct Slot {
     const char* name;
-    std::function<void(void*)> set;
-    std::function<void(void*)> release;
-    std::function<void*()> get;
+    std::function<void(int)> set;
+    std::function<void(int)> release;
+    // The registered screen's count of calls, -1 when none is registered; -2 for another one.
+    std::function<int()> registered;
 };
 
 TEST_F(WrapperTest, ReleaseClearsOnlyTheScreenStillRegistered) {
-    // Addresses that stand for two screens of each kind; the registry never looks through them.
-    alignas(16) static char first[16];
-    alignas(16) static char second[16];
+    // Two screens of each kind.
+    static ScorePanel panels[2];
+    static FreeStuffPanel offers[2];
+    static MainMenu menus[2];
+    const auto which = [](const void* registered, const void* first, const void* second) {
+        return registered == nullptr ? -1 : registered == first ? 0 : registered == second ? 1 : -2;
+    };
     const std::vector<Slot> slots = {
-        {"HUD", [](void* p) { wrapper::setHUD(static_cast<HUD*>(p)); },
-         [](void* p) { wrapper::releaseHUD(static_cast<HUD*>(p)); },
-         [] { return static_cast<void*>(wrapper::getHUD()); }},
-        {"FreeStuff", [](void* p) { wrapper::setFS(static_cast<FreeStuff*>(p)); },
-         [](void* p) { wrapper::releaseFS(static_cast<FreeStuff*>(p)); },
-         [] { return static_cast<void*>(wrapper::getFS()); }},
-        {"MainScene", [](void* p) { wrapper::setMS(static_cast<MainScene*>(p)); },
-         [](void* p) { wrapper::releaseMS(static_cast<MainScene*>(p)); },
-         [] { return static_cast<void*>(wrapper::getMS()); }},
+        {"HUD", [](int i) { wrapper::setHUD(&panels[i]); }, [](int i) { wrapper::releaseHUD(&panels[i]); },
+         [which] { return which(wrapper::getHUD(), &panels[0], &panels[1]); }},
+        {"FreeStuff", [](int i) { wrapper::setFS(&offers[i]); }, [](int i) { wrapper::releaseFS(&offers[i]); },
+         [which] { return which(wrapper::getFS(), &offers[0], &offers[1]); }},
+        {"MainScene", [](int i) { wrapper::setMS(&menus[i]); }, [](int i) { wrapper::releaseMS(&menus[i]); },
+         [which] { return which(wrapper::getMS(), &menus[0], &menus[1]); }},
     };
     for (const Slot& slot : slots) {
         SCOPED_TRACE(slot.name);
-        EXPECT_EQ(slot.get(), nullptr) << "nothing is registered before the first screen";
-        slot.set(first);
+        EXPECT_EQ(slot.registered(), -1) << "nothing is registered before the first screen";
+        slot.set(0);
         // The next screen registers before the old one is destroyed (a scene replacement).
-        slot.set(second);
-        slot.release(first);
-        EXPECT_EQ(slot.get(), second);
-        slot.release(second);
-        EXPECT_EQ(slot.get(), nullptr);
-        slot.release(first);
-        EXPECT_EQ(slot.get(), nullptr);
+        slot.set(1);
+        slot.release(0);
+        EXPECT_EQ(slot.registered(), 1);
+        slot.release(1);
+        EXPECT_EQ(slot.registered(), -1);
+        slot.release(0);
+        EXPECT_EQ(slot.registered(), -1);
     }
+}
+
+// The host's callbacks reach each registered screen through its interface, and only while it is
+// registered.
+TEST_F(WrapperTest, CallbacksReachTheRegisteredScreensThroughTheirInterfaces) {
+    ScorePanel panel;
+    FreeStuffPanel offers;
+    MainMenu menu;
+    wrapper::setHUD(&panel);
+    wrapper::setFS(&offers);
+    wrapper::setMS(&menu);
+    nativeReturnPop(3);
+    nativeAdSuccess();
+    EXPECT_EQ(panel.asked, 1) << "a hint reward shows the new count";
+    EXPECT_EQ(offers.asked, 1) << "a granted reward greys what is held";
+    wrapper::MSstart();
+    EXPECT_EQ(menu.asked, 1);
+
+    wrapper::releaseHUD(&panel);
+    wrapper::releaseFS(&offers);
+    wrapper::releaseMS(&menu);
+    nativeReturnPop(3);
+    nativeAdSuccess();
+    wrapper::MSstart();
+    EXPECT_EQ(panel.asked, 1);
+    EXPECT_EQ(offers.asked, 1);
+    EXPECT_EQ(menu.asked, 1);
+    EXPECT_EQ(wrapper::loadData("hints"), 2);
 }
 
 // --- Section: rewards ---

@@ -89,4 +89,42 @@ TEST_F(GameSceneTest, AWholeRunThenRetryThenHome) {
     EXPECT_EQ(countCalls("hideBannerAd"), 1);
 }
 
+// Taps that follow the one that took the last life at once, where the game-over panel's buttons
+// appear, reach neither button until the panel is shown: the results are never skipped unseen.
+TEST_F(GameSceneTest, TapsAsTheGameOverPanelAppearsReachNoneOfItsButtons) {
+    for (const std::string button : {"homeButton", "retryButton"}) {
+        SCOPED_TRACE(button);
+        startRun();
+        harness->advanceFrames(40);
+        // Wrong taps a tenth of a second apart; the last one opens the panel.
+        for (int tries = 0; tries < 10 && hud()->lives > 0; ++tries) {
+            if (tries > 0) harness->advanceFrames(6);
+            tapOption(wrongPosition());
+        }
+        ASSERT_EQ(hud()->lives, 0);
+        HUD* panel = hud();
+        engine::Scene* run = harness->scene();
+        ASSERT_NE(named(button), nullptr);
+        // The panel fades in over fifteen frames; a tap in each of them falls through.
+        for (int frame = 0; frame < 15; ++frame) {
+            SCOPED_TRACE(frame);
+            tapNode(named(button));
+            harness->advanceFrames(1);
+            ASSERT_EQ(harness->scene(), run);
+            EXPECT_NE(named("GameOver"), nullptr);
+        }
+        // Shown now: the button acts.
+        tapNode(named(button));
+        harness->advanceFrames(1);
+        ASSERT_NE(harness->scene(), run);
+        if (button == "homeButton") {
+            EXPECT_NE(named("HelloWorld"), nullptr);
+        } else {
+            ASSERT_NE(hud(), nullptr);
+            EXPECT_NE(hud(), panel);
+            EXPECT_EQ(hud()->lives, 3);
+        }
+    }
+}
+
 } // namespace

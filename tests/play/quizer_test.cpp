@@ -221,6 +221,44 @@ TEST_F(QuizerTest, AbilityQuestionRightTapScoresItsTimeAndBuildsTheNextScreenAtO
     EXPECT_EQ(layer->getChildByTag(Quizer::kAnswerMenuTag), layer->answerMenu);
 }
 
+TEST_F(QuizerTest, ATapAnywhereInAnOptionsGridCellIsATapOnThatOption) {
+    // On a 540 by 960 phone the options are 42 px pictures in cells of about 93 px.
+    startHarness(engine::Size(540.0f, 960.0f));
+    startRun();
+    askKind(1);
+    Quizer* layer = quiz();
+    const engine::Rect panel = layer->answerPanel->getWorldBoundingBox();
+    auto centre = [this](int position) {
+        const engine::Rect box = option(position)->getWorldBoundingBox();
+        return engine::Vec2(box.getMidX(), box.getMidY());
+    };
+    const float columns[4] = {panel.getMinX(), (centre(1).x + centre(2).x) / 2.0f, (centre(2).x + centre(3).x) / 2.0f,
+                              panel.getMaxX()};
+    const float rows[4] = {panel.getMinY(), (centre(1).y + centre(4).y) / 2.0f, (centre(4).y + centre(7).y) / 2.0f,
+                           panel.getMaxY()};
+    // Two pixels inside the cell's lower-left corner: well off the picture.
+    auto cornerOf = [&](int position) {
+        const int row = (position - 1) / 3;
+        const int column = (position - 1) % 3;
+        return engine::Vec2(columns[column] + 2.0f, rows[row] + 2.0f);
+    };
+    EXPECT_GT(columns[2] - columns[1], 1.8f * option(5)->getWorldBoundingBox().size.width)
+        << "the cell is not much larger than the picture: the test would show nothing";
+
+    const int wrong = wrongPosition();
+    const engine::Vec2 wrongCorner = cornerOf(wrong);
+    EXPECT_FALSE(option(wrong)->getWorldBoundingBox().containsPoint(wrongCorner));
+    harness->tap(wrongCorner.x, wrongCorner.y);
+    EXPECT_EQ(hud()->lives, 2);
+    EXPECT_FALSE(option(wrong)->isEnabled());
+
+    const engine::Vec2 rightCorner = cornerOf(rightPosition(1));
+    EXPECT_FALSE(option(rightPosition(1))->getWorldBoundingBox().containsPoint(rightCorner));
+    harness->tap(rightCorner.x, rightCorner.y);
+    EXPECT_GT(hud()->score, 0) << "the tap in the right option's cell answered the question";
+    EXPECT_EQ(hud()->lives, 2);
+}
+
 TEST_F(QuizerTest, WrongTapTakesALifeAndRetiresTheButtonWhileTheQuestionStays) {
     for (int wanted = 1; wanted <= 3; ++wanted) {
         SCOPED_TRACE(wanted);

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "platform/services_kit.h"
+#include "tests/support/fault_vfs.h"
 
 #include <climits>
 
@@ -111,6 +112,10 @@ TEST_F(HUDTest, PointsOfACompletedQuestion) {
         {2, 4.0f, 0, 1, 4000, "+2000 x 2"},
         // Before the stopwatch's first tick the answer counts as one tick.
         {1, 0.0f, 0, 0, 6000, "+6000"},
+        // Slower than the base in seconds: nothing, never a loss, hinted or doubled alike.
+        {1, 401.0f, 1, 0, 0, "+0"},
+        {2, 1000.0f, 0, 0, 0, "+0"},
+        {3, 5000.0f, 0, 1, 0, "+0 x 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.kind << " " << c.seconds << " " << c.popUp);
@@ -240,6 +245,34 @@ TEST_F(HUDTest, EndOfRunFeedsExperienceBelowLevelThirtyAndLpAtIt) {
     }
 }
 
+// A run that ends while the labels are still fading in: their fade-out stops the fade-in, so no
+// label is left over the results. A run that ends later fades them out on the same figure.
+TEST_F(HUDTest, ARunEndedWhileTheLabelsFadeInLeavesNoneOverTheResults) {
+    for (const int framesBeforeTheEnd : {0, 1, 6, 18, 29, 40}) {
+        SCOPED_TRACE(framesBeforeTheEnd);
+        startHarness(engine::Size(1536.0f, 2048.0f));
+        HUD* panel = makePanel();
+        frames(framesBeforeTheEnd);
+        loseAllLives(panel);
+        const std::vector<engine::Label*> labels = {panel->scoreLabel, panel->livesLabel, panel->rowLabel,
+                                                    panel->hintCountLabel};
+        std::vector<int> atTheEnd;
+        for (engine::Label* label : labels)
+            atTheEnd.push_back(label->getOpacity());
+        frames(7);
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            EXPECT_LE(labels[i]->getOpacity(), atTheEnd[i]) << labels[i]->getName();
+        // The fade-out takes its quarter of a second from wherever the fade-in had got to.
+        frames(8);
+        for (engine::Label* label : labels)
+            EXPECT_EQ(label->getOpacity(), 0) << label->getName();
+        frames(60);
+        for (engine::Label* label : labels)
+            EXPECT_EQ(label->getOpacity(), 0) << label->getName();
+        EXPECT_NE(panel->getChildByName("GameOver"), nullptr);
+    }
+}
+
 TEST_F(HUDTest, OnlyNewBestsAreStoredAndSubmitted) {
     struct Case {
         int score;
@@ -271,6 +304,34 @@ TEST_F(HUDTest, OnlyNewBestsAreStoredAndSubmitted) {
         EXPECT_EQ(wrapper::loadData("highScore"), std::max(5000, c.score));
         EXPECT_EQ(wrapper::loadData("maxRow"), std::max(2, c.maxRow));
     }
+}
+
+// The disk is full at the first write of the end of the run, and SQLite rolls that transaction
+// back by itself; room comes back at once. Nothing of the run may be kept then, not the bests alone.
+TEST_F(HUDTest, AnEndOfRunThatCannotBeStoredKeepsNoneOfIt) {
+    faultvfs::FaultVfs faults;
+    store().close();
+    ASSERT_TRUE(store().open(path));
+    wrapper::saveData(1000, "exp");
+    wrapper::saveData(2, "maxRow");
+    wrapper::saveData(5000, "highScore");
+    wrapper::saveData(1, "x2Score");
+    HUD* panel = makePanel();
+    panel->score = 7000;
+    panel->maxRow = 4;
+    recording::clearCalls();
+    engine::LogCapture capture;
+    faultvfs::FaultVfs::failWrites(1, SQLITE_FULL);
+    loseAllLives(panel);
+    EXPECT_EQ(faultvfs::FaultVfs::failedWrites(), 1);
+    EXPECT_EQ(capture.count("none of them is kept"), 1);
+    EXPECT_EQ(wrapper::loadData("exp"), 1000);
+    EXPECT_EQ(wrapper::loadData("maxRow"), 2);
+    EXPECT_EQ(wrapper::loadData("highScore"), 5000);
+    EXPECT_EQ(wrapper::loadData("x2Score"), 1);
+    // A best that was not kept is not posted either.
+    EXPECT_EQ(countCalls("submitScore"), 0);
+    store().close();
 }
 
 TEST_F(HUDTest, InterstitialOnlyAboveNineThousandNineHundredNinetyNine) {

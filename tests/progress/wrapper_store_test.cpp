@@ -103,7 +103,7 @@ TEST_F(StoredValuesTest, AlteredValueReadsAsItsNumericPrefixOrZero) {
                      3),
          5},
         {"- 3", 0},
-        {"00000000000000000000012", 12},
+        {"00000000012", 12},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE("unscrambled text \"" + text + "\"");
@@ -118,15 +118,31 @@ TEST_F(StoredValuesTest, AlteredValueReadsAsItsNumericPrefixOrZero) {
 
 TEST_F(StoredValuesTest, DigitsBeyondTheIntRangeSaturate) {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"2147483647", INT_MAX},       {"2147483648", INT_MAX},
-        {"4294967296", INT_MAX},       {"99999999999999999999999999", INT_MAX},
-        {" +21474836470abc", INT_MAX}, {"-2147483648", INT_MIN},
-        {"-2147483649", INT_MIN},      {"-99999999999999999999999999", INT_MIN},
+        {"2147483647", INT_MAX},  {"2147483648", INT_MAX},  {"4294967296", INT_MAX},  {"99999999999", INT_MAX},
+        {"+2147483648", INT_MAX}, {"-2147483648", INT_MIN}, {"-2147483649", INT_MIN}, {"-9999999999", INT_MIN},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE("unscrambled text \"" + text + "\"");
         ASSERT_TRUE(store().setString("exp", scrambledText(text)));
         EXPECT_EQ(wrapper::loadData("exp"), expected);
+    }
+}
+
+// No value this game writes is longer than an int's text, "-2147483648": a longer one is damaged
+// and reads as 0 (the first-launch marker as present), logged, without being loaded.
+TEST_F(StoredValuesTest, AValueLongerThanAnyIntsTextReadsAsDamaged) {
+    const std::vector<std::string> cases = {"00000000000000000000012", " +21474836470abc", "99999999999999999999999999",
+                                            std::string(12, '7'), std::string(1000000, '5')};
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(std::to_string(text.size()) + " bytes");
+        for (const char* key : {"maxRow", "firstTime"}) {
+            ASSERT_TRUE(store().setString(key, scrambledText(text)));
+            engine::LogCapture capture;
+            EXPECT_EQ(wrapper::loadData(key), std::string(key) == "firstTime" ? 1 : 0) << key;
+            EXPECT_EQ(capture.count("'" + std::string(key) + "'"), 1) << key;
+            EXPECT_EQ(capture.count("reads as damaged"), 1) << key;
+            EXPECT_EQ(store().getString(key), scrambledText(text)) << "reading repairs nothing";
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "tests/scenes/menu_fixture.h"
 
 #include "engine/core/director.h"
+#include "tests/support/fault_vfs.h"
 
 #include <string>
 #include <vector>
@@ -44,6 +45,27 @@ TEST_P(FirstTimeSceneTest, TheFirstLaunchShowsItWithTheGuardUpAndFiveHints) {
         harness->advance(0.25f);
         EXPECT_EQ(intro->getOpacity(), 255);
     }
+}
+
+// The menu fades the introduction in over 0.25 s: what the player sees of it, its box, its text
+// and its button, fades in with it rather than standing at full opacity from the first frame.
+TEST_P(FirstTimeSceneTest, ItsPicturesFadeInWithIt) {
+    MainScene* m = launch(true);
+    ASSERT_NE(m, nullptr);
+    FirstTimeScene* intro = m->firstTimeScene;
+    ASSERT_NE(intro, nullptr);
+    const std::vector<const engine::Node*> pictures = {intro->introBox, intro->docText,
+                                                       intro->letsStartButton->getNormalImage()};
+    for (const engine::Node* picture : pictures)
+        EXPECT_EQ(picture->getDisplayedOpacity(), 0) << picture->getName();
+    harness->advanceFrames(7);
+    const std::uint8_t midway = intro->getOpacity();
+    EXPECT_NEAR(midway, 255.0 * 7.0 / 15.0, 2.0);
+    for (const engine::Node* picture : pictures)
+        EXPECT_EQ(picture->getDisplayedOpacity(), midway) << picture->getName();
+    harness->advanceFrames(8);
+    for (const engine::Node* picture : pictures)
+        EXPECT_EQ(picture->getDisplayedOpacity(), 255) << picture->getName();
 }
 
 TEST_P(FirstTimeSceneTest, LayoutPutsTextAndButtonInsideTheBox) {
@@ -134,6 +156,29 @@ TEST_P(FirstTimeSceneTest, ALaunchAfterOneKilledWithTheIntroductionUpShowsNone) 
     EXPECT_EQ(engine::testing::Harness::findByName(m, "FirstTimeScene"), nullptr);
     EXPECT_FALSE(MainScene::isListenerDisabled());
     EXPECT_EQ(wrapper::loadData("hints"), 3);
+}
+
+// The first launch's mark and its five hints are one write: when the disk fails every write
+// transaction after the first, both are kept or neither, never the mark alone (which would leave a
+// player with no introduction and no hints from then on).
+TEST_P(FirstTimeSceneTest, TheFirstLaunchKeepsItsMarkAndItsHintsTogether) {
+    for (const int transactionsKept : {0, 1}) {
+        SCOPED_TRACE("write transactions kept: " + std::to_string(transactionsKept));
+        engine::Store::getInstance().close();
+        const std::string store = directory + "/together" + std::to_string(transactionsKept) + ".db";
+        {
+            faultvfs::FaultVfs faults;
+            ASSERT_TRUE(engine::Store::getInstance().open(store));
+            MainScene::resetForTesting();
+            faultvfs::FaultVfs::failTransactionsAfter(transactionsKept, SQLITE_FULL);
+            ASSERT_NE(launch(true), nullptr);
+            engine::Store::getInstance().close();
+        }
+        ASSERT_TRUE(engine::Store::getInstance().open(store));
+        const bool marked = !engine::Store::getInstance().getString("firstTime").empty();
+        EXPECT_EQ(marked, transactionsKept == 1);
+        EXPECT_EQ(wrapper::loadData("hints"), marked ? 5 : 0);
+    }
 }
 
 TEST_P(FirstTimeSceneTest, MSstartReachesOnlyARegisteredMenu) {

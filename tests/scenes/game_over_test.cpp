@@ -244,7 +244,8 @@ TEST_F(GameOverTest, LayoutFollowsItsFormulasAtBothScreenSizes) {
             EXPECT_EQ(normal->getColor(), engine::Color3B::White);
             EXPECT_EQ(pressed->getSpriteFrameName(), frame);
             EXPECT_EQ(pressed->getColor(), (engine::Color3B{160, 160, 160}));
-            EXPECT_TRUE(button->isEnabled());
+            // Enabled once the panel has faded in.
+            EXPECT_FALSE(button->isEnabled());
         }
 
         EXPECT_EQ(lower->getSpriteFrameName(), "gameOverBoxEB.png");

@@ -1,6 +1,7 @@
 // Tests of the shared scene-graph walks: the pre-order visit and where a false predicate stops it,
 // the child order the engine holds at the moment of the visit, one predicate copy per level, a
-// tree changed by the predicate mid-walk, and cascade opacity switched for a subtree and faded.
+// tree changed by the predicate mid-walk, cascade opacity switched for a subtree and faded, and a
+// framing bar stretched across the screen.
 #include "scenes/gui_utils.h"
 
 #include "engine/core/actions.h"
@@ -279,6 +280,37 @@ TEST_F(CascadeOpacityTest, FadingThePanelReachesEveryDescendantOnlyWithTheSwitch
     EXPECT_EQ(panel->getOpacity(), 0);
     EXPECT_EQ(picture->getDisplayedOpacity(), 200);
     EXPECT_EQ(button->getDisplayedOpacity(), 255);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GuiUtilsTest, AFramingBarSpansTheWidthAlongItsWidthOnlyAndIsNeverNarrowed) {
+    struct Case {
+        float barWidth;
+        float scaleY;
+        float screenWidth;
+        float expectedScaleX;
+    };
+    // A 600 px bar (a 1536 px picture on an 800 by 800 screen) under a screen of 800; one already
+    // as wide; one wider than the screen; one scaled on both axes before.
+    for (const Case& c : {Case{600.0f, 1.0f, 800.0f, 800.0f / 600.0f}, Case{800.0f, 1.0f, 800.0f, 1.0f},
+                          Case{1000.0f, 1.0f, 800.0f, 1.0f}, Case{200.0f, 2.0f, 800.0f, 4.0f}}) {
+        SCOPED_TRACE(::testing::Message() << c.barWidth << " under " << c.screenWidth);
+        engine::RefPtr<Node> bar(Node::create());
+        bar->setContentSize(engine::Size(c.barWidth, 100.0f));
+        bar->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+        bar->setScale(c.scaleY);
+        bar->setPosition(c.screenWidth / 2.0f, 800.0f);
+        GuiUtils::spanWidth(bar.get(), c.screenWidth);
+        EXPECT_FLOAT_EQ(bar->getScaleX(), c.expectedScaleX);
+        EXPECT_FLOAT_EQ(bar->getScaleY(), c.scaleY) << "its height stays";
+        const engine::Rect box = bar->getBoundingBox();
+        EXPECT_LE(box.getMinX(), 0.001f);
+        EXPECT_GE(box.getMaxX(), c.screenWidth - 0.001f);
+    }
+    GuiUtils::spanWidth(nullptr, 800.0f);
 }
 
 } // namespace

@@ -486,6 +486,39 @@ TEST_P(MainSceneTest, BackBeforeThePanelArrivesLeavesNoPanelBehind) {
     expectMainState(m);
 }
 
+// A panel opened within a second of back: the closing's fade-ins, pending or under way, must not
+// bring the small buttons and the tap picture back over the new panel.
+TEST_P(MainSceneTest, APanelOpenedSoonAfterBackKeepsWhatItHidesHidden) {
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* panel;
+    };
+    const std::vector<Case> cases = {
+        {"giftsButton", "moreGamesButton", "MoreGames"},
+        {"moreGamesButton", "giftsButton", "FreeStuff"},
+        {"giftsButton", "giftsButton", "FreeStuff"},
+    };
+    for (const Case& c : cases) {
+        // Before the closing's fade-ins start, as they start, and while they run.
+        for (const float afterBack : {0.1f, 0.45f, 0.5f, 0.7f, 0.95f}) {
+            SCOPED_TRACE(std::string(c.first) + " then " + c.second + " at " + std::to_string(afterBack));
+            MainScene* m = launch();
+            ASSERT_NE(m, nullptr);
+            tapCentre(engine::testing::Harness::findByName(m, c.first));
+            harness->advance(1.2f);
+            tapCentre(m->backButton);
+            harness->advance(afterBack);
+            tapCentre(engine::testing::Harness::findByName(m, c.second));
+            harness->advance(1.2f);
+            expectPanelState(m);
+            EXPECT_EQ(engine::testing::Harness::findByName(m, c.panel)->getChildrenCount(), 3u);
+            harness->advance(1.0f);
+            expectPanelState(m);
+        }
+    }
+}
+
 TEST_P(MainSceneTest, ShareAndLeaderboardReachTheHostAndChangeNothing) {
     MainScene* m = launch();
     ASSERT_NE(m, nullptr);

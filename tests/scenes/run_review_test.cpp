@@ -63,7 +63,9 @@ TEST_F(RunReviewTest, TheReviewListsTheRunsQuestionsAndHowEachWent) {
     const std::vector<ReviewedQuestion> asked = RunRecord::questions();
     endRunFromPause();
 
-    // The panel fades in, then its review button opens the list over it.
+    // The review button takes no tap while the panel fades in; then it opens the list over it.
+    tapNode(named("reviewButton"));
+    EXPECT_EQ(review(), nullptr);
     harness->advance(0.3f);
     tapNode(named("reviewButton"));
     ASSERT_NE(review(), nullptr);

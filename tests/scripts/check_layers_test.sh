@@ -9,10 +9,11 @@ tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 
 # The folders and headers the includes below name.
-mkdir -p "$tree"/engine/core "$tree"/engine/render "$tree"/src/bank "$tree"/src/platform "$tree"/desktop \
-  "$tree"/tools "$tree"/tests/support "$tree"/bench
+mkdir -p "$tree"/engine/core "$tree"/engine/render "$tree"/src/bank "$tree"/src/platform "$tree"/src/scenes \
+  "$tree"/src/progress "$tree"/src/play "$tree"/desktop "$tree"/tools "$tree"/tests/support "$tree"/bench
 touch "$tree"/engine/core/node.h "$tree"/engine/render/render.h "$tree"/src/bank/item_bank.h \
-  "$tree"/src/platform/wrapper.h "$tree"/desktop/host.h "$tree"/tools/surface.h \
+  "$tree"/src/platform/wrapper.h "$tree"/src/scenes/main_scene.h "$tree"/src/scenes/game_app.h \
+  "$tree"/src/progress/hud.h "$tree"/src/play/quizer.h "$tree"/desktop/host.h "$tree"/tools/surface.h \
   "$tree"/tests/support/run_fixture.h
 
 # file | include line | expected: pass, or the reason the check must give
@@ -36,6 +37,14 @@ cases=(
   'src/bank/a.cpp|#include "tools/surface.h"|the game (src/) may not include the asset tools (tools/)'
   'src/bank/a.cpp|#include "tests/support/run_fixture.h"|the game (src/) may not include the tests (tests/)'
   'src/bank/a.cpp|#include "src/bank/item_bank.h"|names the repository root'
+  'src/platform/a.cpp|#include "platform/wrapper.h"|pass'
+  'src/platform/a.cpp|#include "bank/item_bank.h"|pass'
+  'src/platform/a.cpp|#include "engine/core/node.h"|pass'
+  'src/platform/a.cpp|#include "scenes/main_scene.h"|the platform layer (src/platform/) may not include a screen (src/scenes/)'
+  'src/platform/a.cpp|#include "progress/hud.h"|the platform layer (src/platform/) may not include a screen (src/progress/)'
+  'src/platform/a.cpp|#include <play/quizer.h>|the platform layer (src/platform/) may not include a screen (src/play/)'
+  'src/platform/native_main_jni.cpp|#include "scenes/game_app.h"|pass'
+  'src/scenes/a.cpp|#include "platform/wrapper.h"|pass'
   'tools/a.cpp|#include "bank/item_bank.h"|pass'
   'tools/a.cpp|#include "desktop/host.h"|the asset tools (tools/) may not include the desktop host (desktop/)'
   'desktop/a.cpp|#include "platform/wrapper.h"|pass'

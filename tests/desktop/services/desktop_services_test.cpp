@@ -134,6 +134,53 @@ TEST_F(DesktopServicesTest, TheStoredValuesTheGamePassesAreShownInThePopUp) {
     EXPECT_EQ(overlayNode("rewardWaiting"), nullptr);
 }
 
+// A reward already waiting gains nothing from a second video, so none is offered: the pop-up
+// says what is held and its one button closes it, as a decline does.
+TEST_F(DesktopServicesTest, ARewardAlreadyWaitingIsOfferedNoVideo) {
+    struct Case {
+        int kind;
+        int x2Score;
+        int extraLives;
+        const char* what;
+        const char* waiting;
+    };
+    const Case cases[] = {
+        {1, 0, 2, "2 extra lives", "Waiting for your next run: 2 extra lives"},
+        {1, 1, 2, "2 extra lives", "Waiting for your next run: x2 score and 2 extra lives"},
+        {2, 1, 0, "x2 score", "Waiting for your next run: x2 score"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        log.clear();
+        host::showPopUp(c.kind, c.x2Score, c.extraLives);
+        ASSERT_NE(overlayNode("rewardPopUp"), nullptr);
+        EXPECT_EQ(text("rewardText"), "Already yours, no video needed:");
+        EXPECT_EQ(text("rewardWhat"), c.what);
+        EXPECT_EQ(text("rewardWaiting"), c.waiting);
+        EXPECT_EQ(overlayNode("acceptButton"), nullptr);
+        EXPECT_EQ(log.count("no video offered for the kind " + std::to_string(c.kind)), 1);
+        ASSERT_TRUE(tapOverlay("declineButton"));
+        EXPECT_EQ(overlayNode("rewardPopUp"), nullptr);
+        harness.advance(4.0f);
+        EXPECT_EQ(overlayNode("rewardedVideo"), nullptr);
+        EXPECT_EQ(log.count("Show rew video"), 0);
+    }
+    // A reward not yet held is offered whatever else waits.
+    host::showPopUp(2, 0, 2);
+    EXPECT_NE(overlayNode("acceptButton"), nullptr);
+    EXPECT_EQ(text("rewardText"), "Watch a short video");
+}
+
+// The hint is asked for during a run, when a doubled score counts in that very run.
+TEST_F(DesktopServicesTest, DuringARunTheDoubledScoreIsSaidToCountNow) {
+    host::showPopUp(3, 1, 0);
+    EXPECT_EQ(text("rewardWhat"), "for 1 hint");
+    EXPECT_EQ(text("rewardWaiting"), "x2 score counts in this run");
+    EXPECT_NE(overlayNode("acceptButton"), nullptr);
+    host::showPopUp(3, 0, 0);
+    EXPECT_EQ(overlayNode("rewardWaiting"), nullptr);
+}
+
 TEST_F(DesktopServicesTest, ADeclinedPopUpAsksForNoVideo) {
     host::showPopUp(2, 0, 0);
     ASSERT_TRUE(tapOverlay("declineButton"));
@@ -211,6 +258,43 @@ TEST_F(DesktopServicesTest, TheBannerSitsAtTheBottomAndTakesOnlyItsOwnTouches) {
     EXPECT_EQ(scenePresses, 2);
 }
 
+TEST(DesktopServicesText, SizedFromBothSidesOfTheScreenAndKeptInsideItsBox) {
+    struct Case {
+        engine::Size frame;
+        float bannerTextSize; // 0: only fitted, not a given size
+    };
+    // The 9:16 screen the panels were laid out on keeps its sizes; a tall narrow one takes them
+    // from its width; at 64 by 4096 even the smallest text is too wide and shrinks further.
+    for (const Case& c :
+         {Case{engine::Size(540, 960), 960.0f * 0.022f}, Case{engine::Size(1080, 2520), 1920.0f * 0.022f},
+          Case{engine::Size(960, 540), 540.0f * 0.022f}, Case{engine::Size(64, 4096), 0.0f}}) {
+        SCOPED_TRACE(::testing::Message() << c.frame.width << "x" << c.frame.height);
+        Harness harness(c.frame);
+        DesktopServices::getInstance().resetForTesting();
+        AdMob::showBannerAd(0);
+        DesktopServices::getInstance().showRewardPopUp(1, 1, 2);
+        auto* bannerText =
+            dynamic_cast<engine::Label*>(Harness::findByName(Director::getInstance().getOverlay(), "bannerText"));
+        ASSERT_NE(bannerText, nullptr);
+        if (c.bannerTextSize > 0.0f) {
+            EXPECT_FLOAT_EQ(bannerText->getFontSize(), c.bannerTextSize);
+        }
+        for (const char* panel : {"banner", "rewardPopUp"}) {
+            Node* root = Harness::findByName(Director::getInstance().getOverlay(), panel);
+            ASSERT_NE(root, nullptr);
+            const engine::Rect box = Harness::findByName(root, std::string(panel) + "Box")->getWorldBoundingBox();
+            Harness::findFirst(root, [&](Node* node) {
+                if (dynamic_cast<engine::Label*>(node) == nullptr) return false;
+                const engine::Rect text = node->getWorldBoundingBox();
+                EXPECT_GE(text.getMinX(), box.getMinX()) << node->getName();
+                EXPECT_LE(text.getMaxX(), box.getMaxX()) << node->getName();
+                return false;
+            });
+        }
+        DesktopServices::getInstance().resetForTesting();
+    }
+}
+
 // --- Section: leaderboards ---
 
 TEST_F(DesktopServicesTest, EachBoardKeepsItsBestValueAcrossReopening) {
@@ -242,6 +326,37 @@ TEST_F(DesktopServicesTest, ABoardNameIsDataNotSql) {
     ASSERT_TRUE(table.submit(kLeaderboardMaxRow, 4));
     EXPECT_EQ(table.best(hostile), 3);
     EXPECT_EQ(table.best(kLeaderboardMaxRow), 4);
+}
+
+// Another program wrote a best that is no integer. SQLite ranks text above every number, so
+// such a row would keep every later best out while "posted" is logged.
+TEST_F(DesktopServicesTest, ADamagedBestIsIgnoredAndReplacedByTheNextOne) {
+    struct Case {
+        const char* type;
+        const char* insert;
+    };
+    const Case cases[] = {
+        {"text", "INSERT OR REPLACE INTO leaderboard VALUES ('" VANTREL_LEADERBOARD_HIGH_SCORE "', 'a lot')"},
+        {"real", "INSERT OR REPLACE INTO leaderboard VALUES ('" VANTREL_LEADERBOARD_HIGH_SCORE "', 1e300)"},
+        {"blob", "INSERT OR REPLACE INTO leaderboard VALUES ('" VANTREL_LEADERBOARD_HIGH_SCORE "', x'ff')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        LeaderboardTable table(engine::Store::getInstance());
+        ASSERT_TRUE(table.submit(kLeaderboardHighScore, 1));
+        ASSERT_TRUE(engine::Store::getInstance().execute(c.insert));
+        log.clear();
+        EXPECT_EQ(table.best(kLeaderboardHighScore), std::nullopt);
+        EXPECT_EQ(log.count(std::string("holds a damaged best (a ") + c.type + " value)"), 1);
+
+        GooglePlayServices::submitScore(kLeaderboardHighScore, 900);
+        EXPECT_EQ(log.count(std::string("held a damaged best (a ") + c.type + " value); 900 replaces it"), 1);
+        GooglePlayServices::submitScore(kLeaderboardHighScore, 800);
+        EXPECT_EQ(table.best(kLeaderboardHighScore), 900);
+        GooglePlayServices::showLeaderboards();
+        EXPECT_EQ(text("highScoreBest"), "High score: 900");
+        ASSERT_TRUE(tapOverlay("closeButton"));
+    }
 }
 
 TEST_F(DesktopServicesTest, AnEmptyBoardShowsNoneYet) {

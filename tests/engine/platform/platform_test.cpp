@@ -227,6 +227,97 @@ TEST_F(PlatformWindowTest, EachPressCountsOnceWhicheverStreamItCameBy) {
     EXPECT_EQ(touches, (std::vector<std::string>{"began 240,80", "ended 240,80"}));
 }
 
+TEST_F(PlatformWindowTest, AResizedOrMaximisedWindowShowsTheFrameLetterboxedAndMapsTouchesThroughIt) {
+    SDL_Window* window = platform->window().window();
+    SDL_Renderer* renderer = platform->window().sdlRenderer();
+    // Resizes, then handles window events until the renderer draws at the new size (the X server
+    // answers in its own time; the wait is bounded).
+    const auto settle = [&](int width, int height, int attempts) {
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            platform->pumpEvents();
+            if (platform->window().pixelWidth() == width && platform->window().pixelHeight() == height) return true;
+            SDL_WaitEventTimeout(nullptr, 10);
+        }
+        return false;
+    };
+    const auto resize = [&](int width, int height) {
+        SDL_SetWindowSize(window, width, height);
+        return settle(width, height, 200);
+    };
+    const auto pixel = [&](int x, int y) {
+        Uint32 value = 0;
+        const SDL_Rect one{x, y, 1, 1};
+        EXPECT_EQ(SDL_RenderReadPixels(platform->window().sdlRenderer(), &one, SDL_PIXELFORMAT_ARGB8888, &value, 4), 0)
+            << SDL_GetError();
+        return value;
+    };
+    const auto drawn = [&] {
+        renderer = platform->window().sdlRenderer();
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        platform->renderer().drawTree(Director::getInstance().getRunningScene());
+    };
+    const auto click = [&](int x, int y) {
+        touches.clear();
+        push(mouseButton(SDL_MOUSEBUTTONDOWN, 0, x, y));
+        push(mouseButton(SDL_MOUSEBUTTONUP, 0, x, y));
+        frameAfter(kInterval);
+        return touches.empty() ? std::string() : touches.front();
+    };
+    constexpr Uint32 kRed = 0xffff0000u;
+    constexpr Uint32 kBlue = 0xff0000ffu;
+    constexpr Uint32 kBar = 0xff000000u;
+
+    // Twice as wide: the frame keeps its 320 by 480 in the middle, between two bars.
+    ASSERT_TRUE(resize(2 * kWidth, kHeight));
+    drawn();
+    EXPECT_EQ(pixel(80, 240), kBar);
+    EXPECT_EQ(pixel(560, 240), kBar);
+    EXPECT_EQ(pixel(170, 10), kRed);
+    EXPECT_EQ(pixel(310, 250), kRed);
+    EXPECT_EQ(pixel(330, 250), kBlue) << "the frame's bottom-right quarter starts at its own middle";
+    EXPECT_EQ(pixel(470, 470), kBlue);
+    EXPECT_EQ(click(160 + 80, 120), "began 80,360");
+    EXPECT_EQ(click(80, 240), "began -80,240") << "a click on a bar lands beside the frame";
+
+    // Twice as tall: bars above and below.
+    ASSERT_TRUE(resize(kWidth, 2 * kHeight));
+    drawn();
+    EXPECT_EQ(pixel(160, 120), kBar);
+    EXPECT_EQ(pixel(160, 840), kBar);
+    EXPECT_EQ(pixel(10, 250), kRed);
+    EXPECT_EQ(pixel(310, 710), kBlue);
+    EXPECT_EQ(click(80, 240 + 120), "began 80,360");
+
+    // Maximised. Xvfb has no window manager to grant it: SDL marks the window maximised and its
+    // size stays, so it is restored and given the display's usable area, as a granted maximise
+    // would. More than twice as large, never stretched.
+    SDL_MaximizeWindow(window);
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    if (!settle(usable.w, usable.h, 20)) {
+        SDL_RestoreWindow(window);
+        ASSERT_TRUE(resize(usable.w, usable.h));
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    const engine::Rect shown = engine::letterbox(engine::Size(kWidth, kHeight), engine::Size(width, height));
+    EXPECT_GT(shown.size.width, 2.0f * kWidth);
+    EXPECT_FLOAT_EQ(shown.size.width / kWidth, shown.size.height / kHeight) << "stretched unevenly";
+    drawn();
+    const int left = static_cast<int>(shown.origin.x);
+    const int top = static_cast<int>(shown.origin.y);
+    const int right = static_cast<int>(shown.getMaxX());
+    const int bottom = static_cast<int>(shown.getMaxY());
+    EXPECT_EQ(pixel(left + 5, top + 5), kRed);
+    EXPECT_EQ(pixel(right - 5, bottom - 5), kBlue);
+    if (left > 5) {
+        EXPECT_EQ(pixel(left - 5, height / 2), kBar);
+    }
+    EXPECT_EQ(click(static_cast<int>(shown.getMidX()), static_cast<int>(shown.getMidY())), "began 160,240");
+}
+
 TEST_F(PlatformWindowTest, EscapeAndTheBackKeyBothMeanBack) {
     std::vector<std::string> keys;
     platform->setKeyHandler([&keys](const std::string& key) { keys.push_back(key); });

@@ -130,12 +130,24 @@ public class HostActivity extends SDLActivity {
 
     // Offers a rewarded video for the reward kind (1 two extra lives, 2 a doubled score, 3 one
     // hint); accepting hands the kind back to the game, which takes it on its own thread. A decline, a back press or a
-    // tap outside the dialog produces no callback. x2Score and extraLives are the stored values,
-    // given for the host's own use: the game already greys the rewards the player holds.
+    // tap outside the dialog produces no callback. x2Score and extraLives are the stored values:
+    // a reward that already waits for the next run is offered no video, which would grant nothing.
     public static void showPopUp(final int kind, int x2Score, int extraLives) {
         final int offer = offerFor(kind);
         if (offer == 0) {
             Log.w(TAG, "showPopUp: no reward of kind " + kind);
+            return;
+        }
+        final int held = kind == 1 && extraLives > 0 ? R.string.reward_held_extra_lives
+                         : kind == 2 && x2Score == 1 ? R.string.reward_held_double_score : 0;
+        if (held != 0) {
+            runOnUi("showPopUp", activity -> {
+                final AlertDialog.Builder dialog = new AlertDialog.Builder(activity);
+                dialog.setTitle(R.string.reward_title);
+                dialog.setMessage(held);
+                dialog.setPositiveButton(R.string.reward_held_close, null);
+                dialog.show();
+            });
             return;
         }
         runOnUi("showPopUp", activity -> {

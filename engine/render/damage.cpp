@@ -1,0 +1,117 @@
+// Comparing two recorded frames command by command, and growing the changed boxes into a region
+// that can be drawn again on its own.
+#include "engine/render/damage.h"
+
+#include <algorithm>
+
+namespace engine::render {
+
+namespace {
+
+bool sameColour(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+} // namespace
+
+void DamageFinder::addBox(const SDL_Rect& box) {
+    const SDL_Rect whole{0, 0, width, height};
+    SDL_Rect inside{};
+    if (SDL_IntersectRect(&box, &whole, &inside) != SDL_TRUE) return;
+    for (const SDL_Rect& held : damage.region)
+        if (contains(held, inside)) return;
+    damage.region.push_back(inside);
+    damage.area += static_cast<long long>(inside.w) * inside.h;
+}
+
+std::optional<Damage> DamageFinder::find(const GeometryBatch::Recording& before, const GeometryBatch::Recording& after,
+                                         double wholeShare) {
+    if (before.width != after.width || before.height != after.height || after.width <= 0 || after.height <= 0)
+        return std::nullopt;
+    if (!before.clear || !after.clear || !sameColour(*before.clear, *after.clear)) return std::nullopt;
+    width = after.width;
+    height = after.height;
+    damage = Damage{};
+    const std::size_t countBefore = before.commands.size();
+    const std::size_t countAfter = after.commands.size();
+
+    // Pair every command after with an equal one before, the earliest not yet taken, found by digest.
+    digestsBefore.clear();
+    for (std::uint32_t i = 0; i < countBefore; ++i)
+        digestsBefore.emplace_back(before.commands[i].digest, i);
+    std::sort(digestsBefore.begin(), digestsBefore.end());
+    usedBefore.assign(countBefore, 0);
+    matchedBefore.assign(countAfter, -1);
+    for (std::uint32_t i = 0; i < countAfter; ++i) {
+        const GeometryBatch::Command& command = after.commands[i];
+        auto at = std::lower_bound(digestsBefore.begin(), digestsBefore.end(),
+                                   std::pair<std::uint64_t, std::uint32_t>{command.digest, 0});
+        for (; at != digestsBefore.end() && at->first == command.digest; ++at) {
+            if (usedBefore[at->second] == 0 && after.same(command, before, before.commands[at->second])) {
+                usedBefore[at->second] = 1;
+                matchedBefore[i] = at->second;
+                break;
+            }
+        }
+    }
+
+    // Paired commands keep their pixels only where they are still drawn in the same order among
+    // themselves: the longest run of pairs whose places before increase stays, every other pair
+    // counts as changed.
+    tails.clear();
+    previousInRun.assign(countAfter, -1);
+    for (std::uint32_t i = 0; i < countAfter; ++i) {
+        if (matchedBefore[i] < 0) continue;
+        const auto place =
+            std::lower_bound(tails.begin(), tails.end(), i, [&](std::uint32_t held, std::uint32_t wanted) {
+                return matchedBefore[held] < matchedBefore[wanted];
+            });
+        if (place != tails.begin()) previousInRun[i] = *(place - 1);
+        if (place == tails.end())
+            tails.push_back(i);
+        else
+            *place = i;
+    }
+    keptInOrder.assign(countAfter, 0);
+    for (std::int64_t i = tails.empty() ? std::int64_t{-1} : std::int64_t{tails.back()}; i >= 0;
+         i = previousInRun[static_cast<std::size_t>(i)])
+        keptInOrder[static_cast<std::size_t>(i)] = 1;
+
+    for (std::uint32_t i = 0; i < countBefore; ++i)
+        if (usedBefore[i] == 0) addBox(before.commands[i].bounds);
+    for (std::uint32_t i = 0; i < countAfter; ++i)
+        if (keptInOrder[i] == 0) addBox(after.commands[i].bounds);
+    if (damage.region.empty()) return damage;
+
+    // Every command that touches the region is drawn again whole, so the region takes in its box;
+    // that may reach further commands, until none is left half inside.
+    inRegion.assign(countAfter, 0);
+    const long long wholeArea = static_cast<long long>(width) * height;
+    const auto tooMuch = [&] {
+        return damage.region.size() > kMaxRectangles ||
+               static_cast<double>(damage.area) > wholeShare * static_cast<double>(wholeArea);
+    };
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::uint32_t i = 0; i < countAfter; ++i) {
+            if (inRegion[i] != 0) continue;
+            const SDL_Rect& box = after.commands[i].bounds;
+            const bool touches = std::any_of(damage.region.begin(), damage.region.end(), [&](const SDL_Rect& part) {
+                return SDL_HasIntersection(&box, &part) == SDL_TRUE;
+            });
+            if (!touches) continue;
+            inRegion[i] = 1;
+            const std::size_t heldBefore = damage.region.size();
+            addBox(box);
+            grew = grew || damage.region.size() != heldBefore;
+            if (tooMuch()) return std::nullopt;
+        }
+    }
+    if (tooMuch()) return std::nullopt;
+    return damage;
+}
+
+} // namespace engine::render

@@ -1,0 +1,55 @@
+// What changed between two recorded frames, as a region of the target to draw again: the boxes of
+// the commands one frame has and the other has not, and of those drawn in another order, grown
+// until every command that touches the region lies inside it whole. Drawing that region from the
+// clear colour with every command that touches it then gives, pixel for pixel, what drawing the
+// whole frame would, and the pixels outside it are already right.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/render/geometry_batch.h"
+
+namespace engine::render {
+
+struct Damage {
+    // The rectangles to draw again, inside the target; empty when nothing changed.
+    std::vector<SDL_Rect> region;
+    // The sum of their areas: overlaps count twice, so the share that makes a whole frame cheaper
+    // is reached early rather than late.
+    long long area = 0;
+};
+
+class DamageFinder {
+public:
+    // More rectangles than this and the whole frame is drawn: the region has stopped saving work.
+    static constexpr std::size_t kMaxRectangles = 64;
+
+    // The region to draw again to turn `before` into `after` on a target that still holds
+    // `before`; none when the whole frame must be drawn: the frames start from other colours or
+    // none, the target's size differs, or the region would cover more than `wholeShare` of it.
+    std::optional<Damage> find(const GeometryBatch::Recording& before, const GeometryBatch::Recording& after,
+                               double wholeShare = 0.7);
+
+private:
+    // Adds the part of `box` inside the target to the region, unless a rectangle there holds it.
+    void addBox(const SDL_Rect& box);
+
+    Damage damage;
+    int width = 0;
+    int height = 0;
+    // Reused from frame to frame.
+    std::vector<std::int64_t> matchedBefore; // for each command after: the one before it equals, or -1
+    std::vector<char> usedBefore;
+    std::vector<char> inRegion;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> digestsBefore;
+    std::vector<std::uint32_t> tails;        // longest increasing run: the last of each length
+    std::vector<std::int64_t> previousInRun; // the one before each in its run, -1 for none
+    std::vector<char> keptInOrder;
+};
+
+} // namespace engine::render

@@ -1,0 +1,186 @@
+// Drawing again only what changed must give the same pixels as drawing the whole frame: a tree of
+// overlapping, turned, trimmed and translucent nodes changed at random every frame, and the game's
+// own screens frame by frame, each drawn both ways and compared pixel for pixel; and a small change
+// must draw a small region.
+#include "engine/render/node_renderer.h"
+
+#include "bank/quiz_graphic.h"
+#include "engine/core/director.h"
+#include "engine/core/draw_node.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/sprite.h"
+#include "engine/core/sprite_frame_cache.h"
+#include "engine/render/redraw_check.h"
+#include "engine/testing/harness.h"
+#include "play/game_scene.h"
+#include "play/quizer.h"
+#include "progress/hud.h"
+#include "progress/point_system.h"
+#include "tests/render/changing_tree.h"
+#include "tests/render/sheet_fixture.h"
+#include "tests/scenes/menu_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Color3B;
+using engine::Color4B;
+using engine::Node;
+using engine::Rect;
+using engine::Size;
+using engine::Vec2;
+using engine::render::RedrawCheck;
+
+constexpr int kSide = 320;
+
+class PartialRedrawTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sheets.emplace();
+        sheetPath = sheets->writeSheet("twin.plist", "twin.png", 128, 64, render_test::kChangingBlocks,
+                                       render_test::kChangingFrames);
+    }
+    static void TearDownTestSuite() { sheets.reset(); }
+    void SetUp() override {
+        engine::SpriteFrameCache::getInstance().removeAll();
+        ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheetPath));
+        harness = std::make_unique<engine::testing::Harness>(Size(kSide, kSide));
+        twins = std::make_unique<RedrawCheck>(kSide, kSide);
+        ASSERT_TRUE(twins->valid());
+    }
+    void TearDown() override {
+        twins.reset();
+        harness.reset();
+        engine::SpriteFrameCache::getInstance().removeAll();
+    }
+    void expectSame() {
+        std::string where;
+        EXPECT_EQ(twins->drawAndCompare(where), 0) << "frame " << twins->framesCompared() << ", first at " << where;
+    }
+
+    static inline std::optional<render_test::SheetDirectory> sheets;
+    static inline std::string sheetPath;
+    std::unique_ptr<engine::testing::Harness> harness;
+    std::unique_ptr<RedrawCheck> twins;
+};
+
+TEST_F(PartialRedrawTest, RandomChangesToOverlappingTurnedAndTranslucentNodesDrawTheSameAsWholeFrames) {
+    render_test::ChangingTree tree(harness->scene(), static_cast<float>(kSide), 7u);
+    for (int frame = 0; frame < 400; ++frame) {
+        SCOPED_TRACE(frame);
+        tree.step();
+        harness->advanceFrames(1);
+        expectSame();
+    }
+    // Most frames changed little enough to be drawn in part; the test would prove nothing otherwise.
+    EXPECT_GT(twins->partRenderer().partFramesDrawn(), 200u);
+}
+
+TEST_F(PartialRedrawTest, ASmallMoveDrawsASmallRegionAndAStillFrameNothing) {
+    harness->scene()->addChild(engine::ColorLayer::create(Color4B{255, 255, 255, 255}));
+    engine::Sprite* moving = engine::Sprite::createWithSpriteFrameName("white.png");
+    moving->setPosition(Vec2(40.0f, 40.0f));
+    harness->scene()->addChild(moving);
+    engine::Sprite* still = engine::Sprite::createWithSpriteFrameName("halves.png");
+    still->setPosition(Vec2(80.0f, 120.0f));
+    harness->scene()->addChild(still);
+    expectSame(); // the first frame is drawn whole
+    moving->setPosition(Vec2(44.0f, 40.0f));
+    expectSame();
+    engine::render::NodeRenderer& part = twins->partRenderer();
+    EXPECT_EQ(part.partFramesDrawn(), 1u);
+    // The old and new boxes of a 16-pixel square four pixels apart, with their margins.
+    EXPECT_GT(part.partPixelsDrawn(), 16 * 16);
+    EXPECT_LT(part.partPixelsDrawn(), 2 * 22 * 22);
+    EXPECT_EQ(part.framesDrawn(), 2u);
+    const long long before = part.partPixelsDrawn();
+    expectSame();
+    EXPECT_EQ(part.partPixelsDrawn(), before);
+    // Over the still picture: it is drawn again inside the region, and only there.
+    moving->setPosition(Vec2(80.0f, 120.0f));
+    expectSame();
+    EXPECT_EQ(part.partFramesDrawn(), 2u);
+}
+
+// --- Section: the game's screens ---
+
+class PartialRedrawScreensTest : public scenetest::MenuSceneTest {
+protected:
+    void SetUp() override {
+        MenuSceneTest::SetUp();
+        quizer_state::resetForTests();
+        QuizGraphic::resetForTests();
+        engine::seedSystemRandom(20240611u);
+        twins = std::make_unique<RedrawCheck>(static_cast<int>(width()), static_cast<int>(height()));
+        ASSERT_TRUE(twins->valid());
+    }
+    void TearDown() override {
+        twins.reset();
+        quizer_state::resetForTests();
+        MenuSceneTest::TearDown();
+    }
+    // Runs frames one at a time, comparing each.
+    void compareFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            harness->advanceFrames(1);
+            std::string where;
+            const long long differing = twins->drawAndCompare(where);
+            ASSERT_EQ(differing, 0) << "frame " << twins->framesCompared() << ", first at " << where;
+        }
+    }
+    Quizer* quiz() const { return dynamic_cast<Quizer*>(engine::testing::Harness::findByName(scene(), "Quizer")); }
+    HUD* hud() const { return dynamic_cast<HUD*>(engine::testing::Harness::findByName(scene(), "HUD")); }
+
+    std::unique_ptr<RedrawCheck> twins;
+};
+
+TEST_P(PartialRedrawScreensTest, MenuPanelsIntroductionQuestionsAndGameOverDrawTheSameAsWholeFrames) {
+    ASSERT_NE(launch(), nullptr);
+    compareFrames(60);
+    for (const char* button : {"giftsButton", "moreGamesButton"}) {
+        SCOPED_TRACE(button);
+        MainScene* menu = launch();
+        ASSERT_NE(menu, nullptr);
+        tapCentre(engine::testing::Harness::findByName(menu, button));
+        compareFrames(90);
+    }
+    PointSystem::setFirstScene(true);
+    ASSERT_NE(launch(), nullptr);
+    compareFrames(60);
+
+    wrapper::loadData("firstTime");
+    harness->runScene(GameScene::createScene());
+    compareFrames(70);
+    Quizer* layer = quiz();
+    ASSERT_NE(layer, nullptr);
+    for (int question = 0; question < 3; ++question) {
+        layer->unschedule(&Quizer::UpdateTimer);
+        layer->removeAllChildren();
+        layer->getQuiz(nullptr);
+        compareFrames(70);
+    }
+    HUD* panel = hud();
+    ASSERT_NE(panel, nullptr);
+    panel->didScore(1, 1.0f, 0);
+    compareFrames(40);
+    for (int wrong = 0; wrong < 3; ++wrong)
+        panel->wrongAnswer();
+    compareFrames(150);
+
+    ASSERT_NE(launch(true), nullptr);
+    compareFrames(60);
+    // The screens changed in part far more often than whole, or nothing was shown.
+    EXPECT_GT(twins->partRenderer().partFramesDrawn(), 200u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phone, PartialRedrawScreensTest, ::testing::Values(engine::Size(540.0f, 960.0f)),
+                         scenetest::frameName);
+
+} // namespace
