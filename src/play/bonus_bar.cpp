@@ -6,17 +6,16 @@
 #include <cmath>
 
 #include "engine/core/director.h"
+#include "progress/hud.h"
 
 namespace {
 
-// The speed bonus is earned under 2, 8 and 4 seconds for question kinds 1 to 3.
-constexpr float kBonusTimes[3] = {2.0f, 8.0f, 4.0f};
 constexpr engine::Color4B kTrack{200, 200, 200, 255};
 constexpr engine::Color4B kFill{60, 190, 80, 255};
 
 } // namespace
 
-float BonusBar::bonusTime(int kind) { return kind >= 1 && kind <= 3 ? kBonusTimes[kind - 1] : 0.0f; }
+float BonusBar::bonusTime(int kind) { return HUD::bonusTime(kind); }
 
 BonusBar* BonusBar::create(int kind, std::function<float()> elapsed) {
     return engine::createWith<BonusBar>([&](BonusBar& bar) { return bar.initForKind(kind, std::move(elapsed)); });

@@ -143,6 +143,8 @@ bool HUD::init() {
     return true;
 }
 
+float HUD::bonusTime(int kind) { return kind >= 1 && kind <= 3 ? kScoring[kind - 1].bonusTime : 0.0f; }
+
 float HUD::getMainPos() const { return topBar->getPositionY() - topBar->getBoundingBox().size.height; }
 
 // --- Section: scoring ---

@@ -20,10 +20,22 @@ struct FeelRunTest : ::testing::Test {
 
     hosttest::ProcessResult bot(const std::string& label, bool bare) {
         std::filesystem::create_directories(scratch.path(label));
-        std::vector<std::string> arguments = {kHostPath,     "--headless",  "--size",      "270x480",
-                                              "--seed",      "4",           "--bot",       "0.9",
-                                              "--bot-runs",  "2",           "--frames",    "2000000",
-                                              "--bot-pictures", scratch.path(label), "--check-redraw", "--store",
+        std::vector<std::string> arguments = {kHostPath,
+                                              "--headless",
+                                              "--size",
+                                              "270x480",
+                                              "--seed",
+                                              "4",
+                                              "--bot",
+                                              "0.9",
+                                              "--bot-runs",
+                                              "2",
+                                              "--frames",
+                                              "2000000",
+                                              "--bot-pictures",
+                                              scratch.path(label),
+                                              "--check-redraw",
+                                              "--store",
                                               scratch.path(label + ".db")};
         if (bare) arguments.emplace_back("--bare");
         return hosttest::runProcess(scratch, label, arguments, {{"VANTREL_URL_OPENER", "true"}});
