@@ -253,9 +253,12 @@ void Quizer::getQuiz(HUD* hud) {
     }
     setOptionHitAreas(panel);
 
-    RunRecord::beginQuestion(state, captionLabel->getString(), questionPicture->getSpriteFrameName(),
-                             rightAnswers(state));
-    if (GameFeel::enabled()) addBonusBar(barBottom);
+    // What the review shows: kept only while the game feel is on, so the bare game keeps nothing.
+    if (GameFeel::enabled()) {
+        RunRecord::beginQuestion(state, captionLabel->getString(), questionPicture->getSpriteFrameName(),
+                                 rightAnswers(state));
+        addBonusBar(barBottom);
+    }
 }
 
 void Quizer::fitCaption(float barBottom, float margin) {
