@@ -1,8 +1,6 @@
-// Loads each sheet, picture and font of the pack once, through the same engine code the game uses,
-// and turns the first failure into a line that names the file.
+// Loads each sheet and font of the pack once and reads each picture's header, through the same
+// engine code the game uses, and turns the first failure into a line that names the file.
 #include "desktop/asset_check.h"
-
-#include <SDL_image.h>
 
 #include <cerrno>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include "engine/core/font.h"
 #include "engine/core/log.h"
 #include "engine/core/sprite_frame_cache.h"
+#include "engine/render/picture_header.h"
 
 namespace {
 
@@ -42,13 +41,13 @@ bool checkSheet(const std::string& name, std::string& problem) {
         problem = "'" + path + "': " + summary->firstProblem;
         return false;
     }
-    SDL_Surface* picture = IMG_Load(summary->texturePath.c_str());
-    if (picture == nullptr) {
-        problem = "'" + summary->texturePath + "', the picture of " + name + ": " + IMG_GetError();
-        return false;
-    }
-    SDL_FreeSurface(picture);
-    return true;
+    // Read through the asset reader, which opens nothing but a regular file, and judged by its
+    // header as the renderer judges it: the texture cache's decode is then the only one.
+    const engine::AssetRead picture = engine::readAsset(summary->texturePath);
+    std::string why = picture.problem;
+    if (picture.bytes && engine::render::readPictureHeader(*picture.bytes, why)) return true;
+    problem = "'" + summary->texturePath + "', the picture of " + name + ": " + why;
+    return false;
 }
 
 bool checkFont(std::string& problem) {

@@ -13,6 +13,7 @@
 #include "desktop/button_test_scene.h"
 #include "desktop/monkey.h"
 #include "desktop/services/desktop_services.h"
+#include "engine/audio/mixer_audio.h"
 #include "engine/core/assets.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -35,6 +36,7 @@
 #include "platform/wrapper.h"
 #include "play/game_scene.h"
 #include "progress/game_feel.h"
+#include "progress/sound_effects.h"
 #include "scenes/back_key.h"
 #include "scenes/game_app.h"
 
@@ -127,6 +129,7 @@ bool Host::start() {
     app = std::make_unique<GameApp>();
     app->initContextAttributes();
     if (!openTarget()) return false;
+    if (options.sound.value_or(!options.headless)) openSound();
     started = true;
 
     // A video or an advert covering the game sends it to the background, as its own activity
@@ -210,6 +213,15 @@ bool Host::openTarget() {
     return true;
 }
 
+void Host::openSound() {
+    audio = std::make_unique<engine::audio::MixerAudio>();
+    if (!audio->open(std::vector<std::string>(SoundEffects::kAll.begin(), SoundEffects::kAll.end()))) {
+        audio.reset();
+        return;
+    }
+    engine::setSoundSink(audio.get());
+}
+
 int Host::finish(int status) {
     Director& director = Director::getInstance();
     // The stand-ins outlive the host; they must not call back into it.
@@ -231,6 +243,14 @@ int Host::finish(int status) {
         std::printf("redraw check: %s\n", redrawCheck->summary().c_str());
         std::fflush(stdout);
         if (redrawCheck->framesDiffering() != 0) status = 1;
+    }
+    if (audio) {
+        // What was heard, for scripts and tests; the latest names only after a long run.
+        std::string names;
+        for (const std::string& name : audio->played())
+            names += " " + name;
+        engine::log("vantrel: %zu sound effects played:%s", audio->playedCount(), names.c_str());
+        audio.reset();
     }
     director.reset();
     director.setView(nullptr);

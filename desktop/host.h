@@ -17,6 +17,9 @@ class GameApp;
 
 namespace engine {
 class Node;
+namespace audio {
+class MixerAudio;
+} // namespace audio
 enum class TouchPhase;
 namespace platform {
 class Platform;
@@ -45,6 +48,8 @@ private:
     // --- Section: start and end ---
     bool start();
     bool openTarget();
+    // The sound service, installed as the engine's sound sink; the game goes on silent without it.
+    void openSound();
     int finish(int status);
 
     // --- Section: frame loops ---
@@ -88,6 +93,8 @@ private:
     // Headless: the frame target. In a window: made on the first shot, for pictures only.
     std::unique_ptr<engine::render::OffscreenTarget> offscreen;
     std::unique_ptr<engine::render::NodeRenderer> offscreenRenderer;
+    // The sound service, when a device was opened for it (a window, or --sound).
+    std::unique_ptr<engine::audio::MixerAudio> audio;
     // --check-redraw: each frame drawn in part and whole, compared.
     std::unique_ptr<engine::render::RedrawCheck> redrawCheck;
 

@@ -70,6 +70,10 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
             options.headless = true;
             continue;
         }
+        if (flag == "--sound" || flag == "--no-sound") {
+            options.sound = flag == "--sound";
+            continue;
+        }
         if (flag == "--draw-every-frame") {
             options.drawEveryFrame = true;
             continue;
@@ -216,6 +220,8 @@ std::string usageText() {
            "  --screenshot FILE  write a PNG of the screen at exit\n"
            "  --dump FILE        write the node tree as JSON at exit\n"
            "  --log FILE         also append every log line to FILE\n"
+           "  --sound, --no-sound  open the audio device, or not (default: in a window yes, headless no);\n"
+           "                     at exit one line lists the effects played\n"
            "  --test-scene game  start at a run instead of the menu\n"
            "  --bot ACCURACY     play by itself, each question right with that chance (0 to 1); one line per run\n"
            "  --bot-runs N       with --bot: stop after N finished runs (default 0: play on)\n"

@@ -43,6 +43,9 @@ struct HostOptions {
     std::string botPictures;
     // --monkey: random events over every screen, with checks after every run; 0 is no monkey.
     long long monkeyEvents = 0;
+    // --sound / --no-sound: whether the audio device is opened. None: in a window it is, headless
+    // it is not (tests and scripts stay silent unless they ask).
+    std::optional<bool> sound;
     bool help = false;
     bool version = false;
 };

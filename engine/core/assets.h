@@ -16,6 +16,13 @@ const std::string& getAssetDirectory();
 // The path of a relative asset name inside the asset directory; absolute names stay as they are.
 std::string assetPath(const std::string& name);
 
+// Where a name that one asset gives for another (a sheet's picture) leads: inside the folder of the
+// asset that names it, and nowhere else. Nothing, with `problem` saying what the name does ("is an
+// absolute path", "climbs out of its folder", "leads out of its folder through a symbolic link"),
+// when it would read a file the pack does not hold. A name that leads to nothing on the file system
+// (not there yet, or an asset of a package) is checked as a name only; the reader says the rest.
+std::optional<std::string> assetBeside(const std::string& namingPath, const std::string& name, std::string& problem);
+
 // No asset of the game comes near this; anything larger is refused rather than read into memory.
 inline constexpr std::size_t kMaxAssetBytes = 64u * 1024u * 1024u;
 

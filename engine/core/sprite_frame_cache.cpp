@@ -365,8 +365,14 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
         sheet.report(textureValue, "metadata, key 'textureFileName': expected a non-empty <string>");
         return fail();
     }
-    const std::string texturePath =
-        (std::filesystem::path(path).parent_path() / textureName).lexically_normal().string();
+    // The picture must be one the pack holds: a name in the sheet's folder, which no link leaves.
+    std::string outside;
+    const std::optional<std::string> picture = assetBeside(path, textureName, outside);
+    if (!picture) {
+        sheet.report(textureValue, "metadata, key 'textureFileName': '" + textureName + "' " + outside);
+        return fail();
+    }
+    const std::string& texturePath = *picture;
 
     Entries frameEntries;
     if (!sheet.entries(framesDict, frameEntries, "frames")) return fail();

@@ -37,7 +37,8 @@ public:
     // logged once with the file, the line and what is wrong ("frame 'a.png', key 'frame': ...").
     // A bad frame is skipped and the rest of the sheet still loads (the call then returns false);
     // a missing or unreadable file, a file that is not a property list, or one without a 'frames'
-    // dictionary or usable 'metadata' (format 2 or 3, textureFileName) loads nothing.
+    // dictionary or usable 'metadata' (format 2 or 3, textureFileName) loads nothing; so does a
+    // textureFileName that leaves the sheet's folder (see assetBeside).
     // A name that an earlier sheet defined is replaced by the later one, logged once per name.
     // Loading the same file again does nothing and returns the first result.
     bool addSpriteFramesWithFile(const std::string& plistPath);

@@ -67,6 +67,11 @@ bool encodePng(PngSink& sink, png_bytep* rows, int width, int height, std::strin
         return false;
     }
     png_set_write_fn(png, &sink, writeToSink, flushSink);
+    // Pictures of frames are for tests and looking at, written often and read seldom: zlib's
+    // fastest level with one cheap filter takes a fraction of the default's time for files about
+    // a third larger.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, 0, PNG_FILTER_SUB);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

@@ -5,6 +5,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/sprite_frame_cache.h"
+#include "engine/render/picture_header.h"
 
 #include <SDL_image.h>
 
@@ -67,47 +68,25 @@ void extrude(SDL_Surface* surface, int left, int top, int width, int height) {
     });
 }
 
-std::uint32_t bigEndian(const unsigned char* bytes) {
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
-           std::uint32_t{bytes[3]};
-}
-
-// Whether the size a PNG's header declares is one a sheet can have, so that a huge picture is
-// refused before its pixels take memory; leaves the stream at its start. A header too short to
-// tell is left for the decoder to reject.
-bool fitsASheet(SDL_RWops* file) {
-    // The 8-byte signature, then the header chunk: length, "IHDR", width, height.
-    unsigned char header[24] = {};
-    const bool complete = SDL_RWread(file, header, 1, sizeof header) == sizeof header;
-    SDL_RWseek(file, 0, RW_SEEK_SET);
-    if (!complete || std::memcmp(header + 12, "IHDR", 4) != 0) return true;
-    const std::uint32_t width = bigEndian(header + 16);
-    const std::uint32_t height = bigEndian(header + 20);
-    constexpr auto kLargest = static_cast<std::uint32_t>(TextureCache::kMaxSide);
-    if (width <= kLargest && height <= kLargest) return true;
-    SDL_SetError("%ux%u, more than %d a side", static_cast<unsigned>(width), static_cast<unsigned>(height),
-                 TextureCache::kMaxSide);
-    return false;
-}
-
 // Sheet pictures are PNGs, read through the asset seam (on a phone they are inside the package,
-// which has no file paths; a device or pipe is never opened). Only bytes that start as a PNG reach a
-// decoder, so other bytes under a picture's name never meet SDL_image's other readers (markup, old
-// bitmap formats).
+// which has no file paths; a device or pipe is never opened). Only bytes whose header declares a PNG
+// the renderer can draw reach a decoder, so other bytes under a picture's name never meet SDL_image's
+// other readers (markup, old bitmap formats), and a huge picture is refused before its pixels take
+// memory. The file's bytes are let go as soon as they are decoded.
 SDL_Surface* readPng(const std::string& path) {
     const AssetRead bytes = readAsset(path);
     if (!bytes.bytes) {
         SDL_SetError("%s", bytes.problem.c_str());
         return nullptr;
     }
+    std::string problem;
+    if (!readPictureHeader(*bytes.bytes, problem)) {
+        SDL_SetError("%s", problem.c_str());
+        return nullptr;
+    }
     SDL_RWops* file = SDL_RWFromConstMem(bytes.bytes->data(), static_cast<int>(bytes.bytes->size()));
     if (file == nullptr) return nullptr;
-    SDL_Surface* picture = nullptr;
-    if (IMG_isPNG(file) == 0) {
-        SDL_SetError("not a PNG picture");
-    } else if (fitsASheet(file)) {
-        picture = IMG_LoadPNG_RW(file);
-    }
+    SDL_Surface* picture = IMG_LoadPNG_RW(file);
     SDL_RWclose(file);
     return picture;
 }
@@ -135,39 +114,29 @@ void prepareTexture(SDL_Texture* texture) {
 
 // --- Section: preparing a sheet ---
 
-TextureCache::Sheet TextureCache::load(SDL_Renderer* renderer, const std::string& path,
-                                       const SpriteFrame& wanted) const {
+TextureCache::Sheet TextureCache::load(SDL_Renderer* renderer, const std::string& path, const SpriteFrame& wanted) {
+    preparation = Preparation{};
     Sheet sheet;
-    SurfacePtr read(readPng(path));
-    if (!read) {
+    SurfacePtr pixels(readPng(path));
+    if (!pixels) {
         log("Render: cannot read the picture '%s': %s", path.c_str(), IMG_GetError());
         return sheet;
     }
-    if (read->w > kMaxSide || read->h > kMaxSide) {
-        log("Render: the picture '%s' is %dx%d, more than %d a side", path.c_str(), read->w, read->h, kMaxSide);
+    if (pixels->w > kMaxSide || pixels->h > kMaxSide) {
+        log("Render: the picture '%s' is %dx%d, more than %d a side", path.c_str(), pixels->w, pixels->h, kMaxSide);
         return sheet;
     }
-    SurfacePtr pixels(SDL_ConvertSurfaceFormat(read.get(), kFormat, 0));
-    if (!pixels) {
-        log("Render: cannot convert the picture '%s': %s", path.c_str(), SDL_GetError());
-        return sheet;
+    // A PNG with an alpha channel decodes straight into this layout; only other layouts are copied.
+    if (pixels->format->format != kFormat) {
+        SurfacePtr converted(SDL_ConvertSurfaceFormat(pixels.get(), kFormat, 0));
+        if (!converted) {
+            log("Render: cannot convert the picture '%s': %s", path.c_str(), SDL_GetError());
+            return sheet;
+        }
+        pixels = std::move(converted);
     }
-    read.reset();
     const int width = pixels->w;
     const int height = pixels->h;
-
-    // The frames of this picture, each stored area once.
-    std::vector<FrameTexels> frames;
-    std::set<FrameKey> seen;
-    std::vector<SpriteFrame> known = SpriteFrameCache::getInstance().framesOfPicture(path);
-    known.push_back(wanted);
-    for (const SpriteFrame& frame : known) {
-        const FrameTexels texels = frame.texels();
-        if (seen.insert(FrameKey{texels.x, texels.y, texels.storedWidth(), texels.storedHeight(), texels.rotated})
-                .second) {
-            frames.push_back(texels);
-        }
-    }
     const auto keyOf = [](const FrameTexels& texels) {
         return FrameKey{texels.x, texels.y, texels.storedWidth(), texels.storedHeight(), texels.rotated};
     };
@@ -175,15 +144,62 @@ TextureCache::Sheet TextureCache::load(SDL_Renderer* renderer, const std::string
         return texels.width > 0 && texels.height > 0 && texels.x >= 0 && texels.y >= 0 &&
                texels.x + texels.storedWidth() <= width && texels.y + texels.storedHeight() <= height;
     };
+    const auto area = [](const FrameTexels& texels) {
+        return static_cast<std::size_t>(texels.width) * static_cast<std::size_t>(texels.height);
+    };
+    const auto ring = [](const FrameTexels& texels) {
+        return 2u * (static_cast<std::size_t>(texels.width) + static_cast<std::size_t>(texels.height)) + 4u;
+    };
+
+    // The frames of this picture, each stored area once, and no more of them than the picture can
+    // hold: a packer's frames do not overlap, so together they cover the picture at most once, and
+    // everything below costs about their area. Frames past kFrameCover times the picture (a sheet
+    // describing one area thousands of times over) are left out, so preparing a sheet never costs
+    // more than a few passes over its picture.
+    const std::size_t budget =
+        static_cast<std::size_t>(kFrameCover) * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::size_t covered = 0;
+    std::size_t outside = 0;
+    std::size_t pastCover = 0;
+    std::vector<FrameTexels> frames;
+    std::vector<SpriteFrame> known = SpriteFrameCache::getInstance().framesOfPicture(path);
+    known.push_back(wanted);
+    for (const SpriteFrame& frame : known) {
+        const FrameTexels texels = frame.texels();
+        const FrameKey key = keyOf(texels);
+        if (sheet.placements.count(key) != 0) continue;
+        // A null texture stands for a frame left out, so that asking for it again reads nothing.
+        sheet.placements[key] = Placement{};
+        if (!inside(texels)) {
+            if (outside++ == 0) {
+                log("Render: the frame at {{%d,%d},{%d,%d}} does not lie inside the picture '%s' (%dx%d)", texels.x,
+                    texels.y, texels.storedWidth(), texels.storedHeight(), path.c_str(), width, height);
+            }
+            continue;
+        }
+        if (area(texels) > budget - covered) {
+            ++pastCover;
+            continue;
+        }
+        covered += area(texels);
+        frames.push_back(texels);
+    }
+    if (outside > 1) log("Render: %zu more frames do not lie inside the picture '%s'", outside - 1, path.c_str());
+    if (pastCover > 0) {
+        log("Render: the frames of '%s' cover its %dx%d texels more than %d times over; %zu frames are left out",
+            path.c_str(), width, height, kFrameCover, pastCover);
+    }
+    preparation.framesPrepared = frames.size();
+    preparation.framesLeftOut = outside + pastCover;
 
     std::vector<Use> uses(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kFree);
     const auto use = [&](int x, int y) -> Use& {
         return uses[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
     };
     for (const FrameTexels& texels : frames) {
-        if (!inside(texels)) continue;
         for (int y = texels.y; y < texels.y + texels.storedHeight(); ++y)
             std::fill_n(&use(texels.x, y), texels.storedWidth(), kFrame);
+        preparation.texelsVisited += area(texels);
     }
 
     // Upright frames whose ring is free keep their place; the ring is theirs from then on. The
@@ -192,17 +208,12 @@ TextureCache::Sheet TextureCache::load(SDL_Renderer* renderer, const std::string
     std::set<FrameKey> inPlace;
     for (const FrameTexels& texels : frames) {
         const FrameKey key = keyOf(texels);
-        if (!inside(texels)) {
-            log("Render: the frame at {{%d,%d},{%d,%d}} does not lie inside the picture '%s' (%dx%d)", texels.x,
-                texels.y, texels.storedWidth(), texels.storedHeight(), path.c_str(), width, height);
-            sheet.placements[key] = Placement{};
-            continue;
-        }
         bool free = !texels.rotated;
         if (free) {
             forEachRingTexel(texels.x, texels.y, texels.width, texels.height, [&](int x, int y) {
                 if (x >= 0 && y >= 0 && x < width && y < height && use(x, y) != kFree) free = false;
             });
+            preparation.texelsVisited += ring(texels);
         }
         if (!free) {
             copied.push_back(texels);
@@ -216,7 +227,11 @@ TextureCache::Sheet TextureCache::load(SDL_Renderer* renderer, const std::string
             Placement{nullptr,  width,    height,
                       texels.x, texels.y, opaqueArea(pixels.get(), texels.x, texels.y, texels.width, texels.height)};
         inPlace.insert(key);
+        preparation.texelsVisited += 2u * ring(texels) + area(texels);
     }
+
+    // The plan of texel uses is done with: let go of it before any copy or texture is made.
+    std::vector<Use>().swap(uses);
 
     // The copies go on shelves, tallest first, each picture with its ring, in a texture about as
     // wide as it is high.
@@ -224,16 +239,16 @@ TextureCache::Sheet TextureCache::load(SDL_Renderer* renderer, const std::string
     std::vector<SDL_Point> places(copied.size());
     if (!copied.empty()) {
         std::vector<std::size_t> order(copied.size());
-        double area = 0.0;
+        double shelvedArea = 0.0;
         int widest = 0;
         for (std::size_t i = 0; i < copied.size(); ++i) {
             order[i] = i;
-            area += static_cast<double>(copied[i].width + 2) * static_cast<double>(copied[i].height + 2);
+            shelvedArea += static_cast<double>(copied[i].width + 2) * static_cast<double>(copied[i].height + 2);
             widest = std::max(widest, copied[i].width + 2);
         }
         std::stable_sort(order.begin(), order.end(),
                          [&](std::size_t a, std::size_t b) { return copied[a].height > copied[b].height; });
-        const int shelfWidth = std::max(widest, static_cast<int>(std::ceil(std::sqrt(area))));
+        const int shelfWidth = std::max(widest, static_cast<int>(std::ceil(std::sqrt(shelvedArea))));
         int x = 0;
         int y = 0;
         int shelfHeight = 0;
@@ -255,12 +270,8 @@ TextureCache::Sheet TextureCache::load(SDL_Renderer* renderer, const std::string
             upright.reset(SDL_CreateRGBSurfaceWithFormat(0, shelfWidth, uprightHeight, 32, kFormat));
             if (!upright) log("Render: no room for the upright frames of '%s': %s", path.c_str(), SDL_GetError());
         }
-        for (std::size_t i = 0; i < copied.size(); ++i) {
+        for (std::size_t i = 0; i < copied.size() && upright; ++i) {
             const FrameTexels& texels = copied[i];
-            if (!upright) {
-                sheet.placements[keyOf(texels)] = Placement{};
-                continue;
-            }
             // A turned picture lies a quarter clockwise: its row v runs down the stored column
             // x + height - 1 - v, its column u along the stored row y + u.
             for (int v = 0; v < texels.height; ++v) {
@@ -276,10 +287,13 @@ TextureCache::Sheet TextureCache::load(SDL_Renderer* renderer, const std::string
                 nullptr,     upright->w,
                 upright->h,  places[i].x,
                 places[i].y, opaqueArea(upright.get(), places[i].x, places[i].y, texels.width, texels.height)};
+            preparation.texelsVisited += 2u * area(texels) + ring(texels);
         }
     }
 
+    // Each picture is let go as soon as it is uploaded: the textures are the only copies kept.
     sheet.texture = SDL_CreateTextureFromSurface(renderer, pixels.get());
+    pixels.reset();
     if (sheet.texture == nullptr) {
         log("Render: cannot make a texture of '%s': %s", path.c_str(), SDL_GetError());
         sheet.placements.clear();
@@ -298,9 +312,10 @@ TextureCache::Sheet TextureCache::load(SDL_Renderer* renderer, const std::string
             sheet.uprightWidth = upright->w;
             sheet.uprightHeight = upright->h;
         }
+        upright.reset();
     }
     for (auto& [key, placement] : sheet.placements) {
-        if (placement.textureWidth == 0) continue; // outside the picture, or no room to copy it
+        if (placement.textureWidth == 0) continue; // left out, or no room to copy it
         placement.texture = inPlace.count(key) != 0 ? sheet.texture : sheet.upright;
     }
     return sheet;

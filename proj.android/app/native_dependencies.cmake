@@ -1,8 +1,7 @@
 # The third-party libraries of the Android build, included by the top-level CMakeLists.txt when
-# ANDROID is set. The NDK ships none of SQLite, FreeType, HarfBuzz, pugixml, SDL2 and SDL2_image, so
-# each comes in from
-# a source tree named by a cache variable, under the target name the desktop's find_package gives, so that
-# engine/ links the same names on both.
+# ANDROID is set. The NDK ships none of SQLite, FreeType, HarfBuzz, pugixml, SDL2, SDL2_image and
+# SDL2_mixer, so each comes in from a source tree named by a cache variable, under the target name the
+# desktop's find_package gives, so that engine/ links the same names on both.
 
 set(VANTREL_SQLITE_AMALGAMATION_DIR "" CACHE PATH "Directory holding SQLite's amalgamation: sqlite3.c and sqlite3.h")
 set(VANTREL_FREETYPE_SOURCE_DIR "" CACHE PATH "FreeType source tree (the one holding its CMakeLists.txt)")
@@ -89,17 +88,23 @@ else()
   endif()
 endif()
 
-# --- Section: SDL2 and SDL2_image ---
+# --- Section: SDL2, SDL2_image and SDL2_mixer ---
 # SDL2 is the platform layer on the phone as on the desktop: its Java activity (which HostActivity
 # extends, compiled from the same tree's android-project), the GLES2 renderer, touch, lifecycle
 # events and the package's asset streams. It is a shared library of its own, libSDL2.so, which the
 # activity loads before the game's. SDL2_image decodes the sheets' pictures, built static over SDL2
-# with its own PNG reader, so no libpng is needed.
+# with its own PNG reader, so no libpng is needed. SDL2_mixer plays the sound effects, built static
+# over SDL2 with its own WAV reader and no other codec.
 set(VANTREL_SDL2_SOURCE_DIR "" CACHE PATH "SDL2 source tree (2.26 or later: its CMakeLists.txt and android-project/)")
 set(VANTREL_SDL2_IMAGE_SOURCE_DIR "" CACHE PATH "SDL2_image source tree (2.6 or later, the one holding its CMakeLists.txt)")
+set(VANTREL_SDL2_MIXER_SOURCE_DIR "" CACHE PATH "SDL2_mixer source tree (2.6 or later, the one holding its CMakeLists.txt)")
 if(NOT EXISTS "${VANTREL_SDL2_SOURCE_DIR}/CMakeLists.txt" OR NOT EXISTS "${VANTREL_SDL2_SOURCE_DIR}/include/SDL.h")
   message(FATAL_ERROR "The Android build compiles SDL2 in: set VANTREL_SDL2_SOURCE_DIR (Gradle property vantrelSdl2Dir) "
                       "to an SDL2 source tree (now: '${VANTREL_SDL2_SOURCE_DIR}')")
+endif()
+if(NOT EXISTS "${VANTREL_SDL2_MIXER_SOURCE_DIR}/CMakeLists.txt")
+  message(FATAL_ERROR "The Android build compiles SDL2_mixer in: set VANTREL_SDL2_MIXER_SOURCE_DIR (Gradle property "
+                      "vantrelSdl2MixerDir) to an SDL2_mixer source tree (now: '${VANTREL_SDL2_MIXER_SOURCE_DIR}')")
 endif()
 if(NOT EXISTS "${VANTREL_SDL2_IMAGE_SOURCE_DIR}/CMakeLists.txt")
   message(FATAL_ERROR "The Android build compiles SDL2_image in: set VANTREL_SDL2_IMAGE_SOURCE_DIR (Gradle property "
@@ -127,5 +132,22 @@ if(NOT TARGET SDL2_image::SDL2_image)
     add_library(SDL2_image::SDL2_image ALIAS SDL2_image-static)
   else()
     add_library(SDL2_image::SDL2_image ALIAS SDL2_image)
+  endif()
+endif()
+
+# The effects are WAV files the build synthesises; no decoder library is needed for them.
+set(SDL2MIXER_VENDORED OFF CACHE BOOL "No vendored codecs")
+set(SDL2MIXER_SAMPLES OFF CACHE BOOL "No samples")
+set(SDL2MIXER_CMD OFF CACHE BOOL "No external music player")
+foreach(format FLAC MOD MP3 MIDI OPUS VORBIS GME WAVPACK)
+  set(SDL2MIXER_${format} OFF CACHE BOOL "Leave ${format} out of SDL2_mixer")
+endforeach()
+set(SDL2MIXER_WAVE ON CACHE BOOL "The effects are WAV")
+add_subdirectory(${VANTREL_SDL2_MIXER_SOURCE_DIR} ${CMAKE_BINARY_DIR}/third_party/SDL2_mixer EXCLUDE_FROM_ALL)
+if(NOT TARGET SDL2_mixer::SDL2_mixer)
+  if(TARGET SDL2_mixer::SDL2_mixer-static)
+    add_library(SDL2_mixer::SDL2_mixer ALIAS SDL2_mixer-static)
+  else()
+    add_library(SDL2_mixer::SDL2_mixer ALIAS SDL2_mixer)
   endif()
 endif()

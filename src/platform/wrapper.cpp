@@ -23,6 +23,7 @@ constexpr const char* kFennickUrl = VANTREL_FENNICK_URL;
 RegisteredScorePanel* registeredHUD = nullptr;
 RegisteredFreeStuff* registeredFS = nullptr;
 RegisteredMainMenu* registeredMS = nullptr;
+wrapper::EffectPlayer effectPlayer = nullptr;
 
 // Set by every nativeReturnPop; back to 0 once its reward is granted, so that one watched video
 // grants one reward however often the video network reports it.
@@ -76,6 +77,12 @@ RegisteredScorePanel* wrapper::getHUD() { return registeredHUD; }
 RegisteredFreeStuff* wrapper::getFS() { return registeredFS; }
 RegisteredMainMenu* wrapper::getMS() { return registeredMS; }
 
+void wrapper::setEffectPlayer(EffectPlayer player) { effectPlayer = player; }
+
+void wrapper::playEffect(const char* name) {
+    if (effectPlayer != nullptr) effectPlayer(name);
+}
+
 // --- Section: rewards ---
 
 void wrapper::showRewardedVideo() {
@@ -115,6 +122,7 @@ void wrapper::showDonePopUp() {
     pendingKind = 0;
     // An unknown kind has no award to announce, so the host is not asked.
     const char* message = awardMessage(kind);
+    if (message != nullptr) playEffect("reward");
     if (message != nullptr) host::showDonePopUp(message);
 }
 
@@ -130,5 +138,6 @@ void wrapper::resetForTesting() {
     registeredHUD = nullptr;
     registeredFS = nullptr;
     registeredMS = nullptr;
+    effectPlayer = nullptr;
     pendingKind = 0;
 }

@@ -44,6 +44,12 @@ public:
     static RegisteredScorePanel* getHUD();
     static RegisteredFreeStuff* getFS();
     static RegisteredMainMenu* getMS();
+    // The game's effect player, registered at launch (the game's sound effects, which hold the
+    // game-feel switch and the mute setting); the platform layer asks it for the reward's effect.
+    // Null, as at load: nothing is asked for.
+    using EffectPlayer = void (*)(const char* name);
+    static void setEffectPlayer(EffectPlayer player);
+    static void playEffect(const char* name);
 
     // --- Section: rewards and host callbacks ---
     // Logs the pending reward kind and asks the services kit for a rewarded video.
@@ -59,6 +65,6 @@ public:
     static void setCurrency(int kind);
     static void MSstart();
 
-    // The start state of the registry and the pending reward kind, for tests.
+    // The start state of the registry, the effect player and the pending reward kind, for tests.
     static void resetForTesting();
 };

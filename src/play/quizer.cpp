@@ -21,6 +21,7 @@
 #include "progress/game_feel.h"
 #include "progress/hud.h"
 #include "progress/run_record.h"
+#include "progress/sound_effects.h"
 #include "scenes/gui_utils.h"
 
 namespace {
@@ -306,12 +307,14 @@ void Quizer::setOptionHitAreas(const engine::Rect& panel) {
 void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
     // Once the last life is gone this screen's buttons do nothing.
     if (runOver()) return;
+    SoundEffects::play(SoundEffects::kTap);
     engine::Node* menu = getChildByTag(kAnswerMenuTag);
     // Kept alive for the steps after a completion, which act on the discarded screen.
     engine::RefPtr<engine::Node> button(menu != nullptr ? menu->getChildByTag(tag) : nullptr);
 
     if (state == 1) {
         if (frame == QuizGraphic::getAnswer(state, 0)) {
+            SoundEffects::play(SoundEffects::kRight);
             completeQuestion(1, 0, button.get());
         } else {
             if (scorePanel != nullptr) scorePanel->wrongAnswer();
@@ -401,6 +404,7 @@ engine::Sprite* Quizer::placeAnswer(int slot) {
     answer->runAction(engine::FadeIn::create(kFade));
     slotFilled[static_cast<std::size_t>(slot)] = true;
     placedCount += 1;
+    SoundEffects::play(SoundEffects::kRight);
     return answer;
 }
 

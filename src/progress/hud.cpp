@@ -17,6 +17,7 @@
 #include "platform/wrapper.h"
 #include "progress/point_system.h"
 #include "progress/run_record.h"
+#include "progress/sound_effects.h"
 #include "scenes/game_over.h"
 #include "scenes/gui_utils.h"
 
@@ -152,6 +153,7 @@ float HUD::getMainPos() const { return topBar->getPositionY() - topBar->getBound
 void HUD::didScore(int kind, float seconds, int hinted) {
     // After the last life the run's figures are final: a late report changes nothing.
     if (ended || kind < 1 || kind > 3) return;
+    SoundEffects::play(SoundEffects::kQuestion);
 
     row = saturatingAdd(row, 1);
     if (row > maxRow) maxRow = row;
@@ -204,6 +206,7 @@ void HUD::didScore(int kind, float seconds, int hinted) {
 void HUD::wrongAnswer() {
     if (ended) return;
     RunRecord::noteWrongTap();
+    SoundEffects::play(SoundEffects::kWrong);
     lives -= 1;
     livesLabel->setString(withNumber("Lives ", lives));
     pulse(livesLabel);
@@ -249,6 +252,7 @@ void HUD::gameOver() {
 
     PointSystem::loadData();
     PointSystem::setCurrentVariables(score, maxRow);
+    PointSystem::setNewBest(newHighScore || newBestRow);
 
     // The fade-out stops the labels' fade-in: a run that ends in its first quarter second would
     // otherwise see that fade-in outlast the fade-out and leave the labels over the results.

@@ -36,6 +36,8 @@ int level = 1;
 int exppoints = 0;
 int currentScore = 0;
 int currentMaxRow = 0;
+// Whether the run that just ended beat the stored high score or best row.
+bool currentNewBest = false;
 bool firstScene = false;
 int firstRun = 0;
 
@@ -156,6 +158,10 @@ void PointSystem::setCurrentVariables(int score, int maxRow) {
 
 int PointSystem::getCurrentVariable(int which) { return which == 0 ? currentScore : currentMaxRow; }
 
+void PointSystem::setNewBest(bool value) { currentNewBest = value; }
+
+bool PointSystem::isNewBest() { return currentNewBest; }
+
 void PointSystem::setFirstScene(bool value) { firstScene = value; }
 
 bool PointSystem::getFirstScene() { return firstScene; }
@@ -177,6 +183,7 @@ void PointSystem::resetForTests() {
     exppoints = 0;
     currentScore = 0;
     currentMaxRow = 0;
+    currentNewBest = false;
     firstScene = false;
     firstRun = 0;
 }

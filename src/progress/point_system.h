@@ -35,6 +35,9 @@ public:
     // Results of the run that just ended: 0 gives the score, any other value the best row.
     static void setCurrentVariables(int score, int maxRow);
     static int getCurrentVariable(int which);
+    // Whether that run beat the stored high score or best row.
+    static void setNewBest(bool value);
+    static bool isNewBest();
     // Whether a game-over panel has been laid out in this process.
     static void setFirstScene(bool value);
     static bool getFirstScene();

@@ -8,6 +8,8 @@
 #include "engine/core/random.h"
 #include "engine/core/sprite_frame_cache.h"
 #include "engine/core/view.h"
+#include "platform/wrapper.h"
+#include "progress/sound_effects.h"
 #include "scenes/hello_world.h"
 #include "scenes/pause_panel.h"
 
@@ -39,6 +41,8 @@ bool GameApp::applicationDidFinishLaunching() {
 
     director.setDisplayStats(false);
     director.setAnimationInterval(kFrameInterval);
+    // The platform layer asks for the reward's effect through the game's own switches.
+    wrapper::setEffectPlayer(&SoundEffects::play);
 
     frameSize = view->getFrameSize();
     engine::log("width: %f, height: %f", static_cast<double>(frameSize.width), static_cast<double>(frameSize.height));

@@ -20,6 +20,7 @@
 #include "platform/wrapper.h"
 #include "play/game_scene.h"
 #include "progress/point_system.h"
+#include "progress/sound_effects.h"
 #include "scenes/game_over_extras.h"
 #include "scenes/gui_utils.h"
 #include "scenes/hello_world.h"
@@ -239,6 +240,12 @@ void GameOver::layout() {
     runAction(countUp(scoreLabel, score, scoreText));
     runAction(countUp(rowLabel, maxRow, rowText));
     runAction(countUp(lpLabel, lp, lpText));
+    SoundEffects::play(SoundEffects::kCountUp);
+    // A record is celebrated once its figure has counted up; the panel gone, so is the fanfare.
+    if (PointSystem::isNewBest())
+        runAction(engine::Sequence::create({engine::Delay::create(kCountUpSeconds), engine::CallBack::create([] {
+                                                SoundEffects::play(SoundEffects::kRecord);
+                                            })}));
 
     // The main menu plays its entrance once a run has ended in this process.
     if (!PointSystem::getFirstScene()) PointSystem::setFirstScene(true);

@@ -4,10 +4,12 @@
 #include "scenes/main_scene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
+#include "engine/core/draw_node.h"
 #include "engine/core/label.h"
 #include "engine/core/menu.h"
 #include "engine/core/progress_bar.h"
@@ -17,7 +19,9 @@
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
 #include "play/game_scene.h"
+#include "progress/game_feel.h"
 #include "progress/point_system.h"
+#include "progress/sound_effects.h"
 #include "scenes/first_time_scene.h"
 #include "scenes/free_stuff.h"
 #include "scenes/gui_utils.h"
@@ -63,6 +67,44 @@ engine::ImageButton* tintedButton(const char* frame, engine::ImageButton::Callba
         engine::ImageButton::create(engine::Sprite::createWithSpriteFrameName(frame), pressed, std::move(callback));
     button->setName(name);
     return button;
+}
+
+// The mute button's side and its inset from the top banner's corner, in picture pixels.
+constexpr float kMuteSide = 130.0f;
+constexpr float kMuteInset = 10.0f;
+constexpr engine::Color4F kIconColour{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr engine::Color4F kPressedIconColour{160.0f / 255.0f, 160.0f / 255.0f, 160.0f / 255.0f, 1.0f};
+
+// A loudspeaker in a square of the given side: sound waves beside it, or a cross when muted. Drawn
+// rather than taken from the sheets, so that any art pack shows it.
+void drawSpeaker(engine::DrawNode* icon, float side, bool muted, const engine::Color4F& colour) {
+    icon->clear();
+    icon->setContentSize(engine::Size(side, side));
+    const float u = side / 10.0f;
+    const auto line = [icon, u, &colour](float x1, float y1, float x2, float y2, float radius) {
+        icon->drawSegment(engine::Vec2(x1 * u, y1 * u), engine::Vec2(x2 * u, y2 * u), radius * u, colour);
+    };
+    // The box and the cone, filled with thick strokes.
+    line(1.5f, 5.0f, 3.0f, 5.0f, 1.3f);
+    line(3.2f, 5.0f, 5.2f, 7.6f, 0.5f);
+    line(3.2f, 5.0f, 5.2f, 2.4f, 0.5f);
+    line(5.2f, 2.4f, 5.2f, 7.6f, 0.5f);
+    line(4.2f, 4.0f, 4.2f, 6.0f, 0.8f);
+    if (muted) {
+        line(6.6f, 3.8f, 9.0f, 6.2f, 0.5f);
+        line(6.6f, 6.2f, 9.0f, 3.8f, 0.5f);
+        return;
+    }
+    // Two arcs of a quarter turn around the cone's mouth, each in six strokes.
+    constexpr int kSteps = 6;
+    for (const float radius : {1.8f, 3.4f}) {
+        for (int step = 0; step < kSteps; ++step) {
+            const float from = -0.7854f + 1.5708f * static_cast<float>(step) / kSteps;
+            const float to = -0.7854f + 1.5708f * static_cast<float>(step + 1) / kSteps;
+            line(5.4f + radius * std::cos(from), 5.0f + radius * std::sin(from), 5.4f + radius * std::cos(to),
+                 5.0f + radius * std::sin(to), 0.4f);
+        }
+    }
 }
 
 // The LP within the current hundred; the stored value is capped at 700 before it is read here.
@@ -254,8 +296,36 @@ bool MainScene::init() {
     lpLabel->setPosition(levelLabel->getPositionX(), levelBarBorder->getPositionY() - border.size.height - m);
     addChild(lpLabel, 2);
 
+    if (GameFeel::enabled()) addMuteButton();
     if (PointSystem::getFirstScene()) moveIn();
     return true;
+}
+
+void MainScene::addMuteButton() {
+    const float s = engine::Director::getInstance().getContentScaleFactor();
+    muteIcon = engine::DrawNode::create();
+    mutePressedIcon = engine::DrawNode::create();
+    muteButton =
+        engine::ImageButton::create(muteIcon, mutePressedIcon, [this](engine::Ref* sender) { muteCallback(sender); });
+    muteButton->setName("muteButton");
+    showMuted(SoundEffects::isMuted());
+    // In the top banner's empty corner, right of the rank badge and above the figures; a child of
+    // the banner, so that it slides in and out with it.
+    muteButton->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
+    const engine::Size banner = mainTop->getContentSize();
+    muteButton->setPosition(banner.width - kMuteInset / s, banner.height - kMuteInset / s);
+    engine::Menu* muteMenu = engine::Menu::create();
+    muteMenu->setName("muteMenu");
+    muteMenu->setPosition(0.0f, 0.0f);
+    muteMenu->addChild(muteButton);
+    mainTop->addChild(muteMenu, 1);
+}
+
+void MainScene::showMuted(bool muted) {
+    const float side = kMuteSide / engine::Director::getInstance().getContentScaleFactor();
+    drawSpeaker(muteIcon, side, muted, kIconColour);
+    drawSpeaker(mutePressedIcon, side, muted, kPressedIconColour);
+    muteButton->setContentSize(engine::Size(side, side));
 }
 
 void MainScene::fitFigures(float u, float m) {
@@ -440,6 +510,18 @@ void MainScene::scoresCallback(engine::Ref*) {
         return;
     }
     GooglePlayServices::showLeaderboards();
+}
+
+void MainScene::muteCallback(engine::Ref*) {
+    if (disableListener) {
+        if (firstTimeScene != nullptr) firstTimeScene->clickMe();
+        return;
+    }
+    const bool muted = !SoundEffects::isMuted();
+    SoundEffects::setMuted(muted);
+    showMuted(muted);
+    // Heard only when the sound was just turned back on.
+    SoundEffects::play(SoundEffects::kTap);
 }
 
 void MainScene::startButton() {

@@ -11,6 +11,7 @@
 #include "platform/registered_screens.h"
 
 namespace engine {
+class DrawNode;
 class ImageButton;
 class Label;
 class Menu;
@@ -44,6 +45,8 @@ public:
     void backCallback(engine::Ref* sender);
     void shareCallback(engine::Ref* sender);
     void scoresCallback(engine::Ref* sender);
+    // Turns the sound off or back on, remembered in the store.
+    void muteCallback(engine::Ref* sender);
     // The introduction was dismissed: the menu answers touches again.
     void startButton() override;
 
@@ -72,6 +75,11 @@ public:
     engine::ImageButton* backButton = nullptr;
     MoreGames* moreGames = nullptr;
     FreeStuff* freeStuff = nullptr;
+    // The mute button in the top banner's corner (null while the game feel is off), and its two
+    // drawings.
+    engine::ImageButton* muteButton = nullptr;
+    engine::DrawNode* muteIcon = nullptr;
+    engine::DrawNode* mutePressedIcon = nullptr;
 
 protected:
     // Made through create(), which hands the layer to reference counting.
@@ -83,6 +91,10 @@ private:
     std::array<engine::ImageButton*, 4> smallButtons() const {
         return {shareButton, giftsButton, scoresButton, moreGamesButton};
     }
+    // Builds the mute button into the top banner.
+    void addMuteButton();
+    // Draws the button's loudspeaker as the setting is.
+    void showMuted(bool muted);
     // Stops the steps of a panel opening still waiting to run, so that back wins over them.
     void cancelPanelOpening();
     // Shrinks the high score and the best row, alike, so that they never touch (u the column

@@ -9,12 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -458,6 +462,16 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// The signature and header chunk of a PNG of that size, and nothing more.
+std::string pngHeader(std::uint32_t width, std::uint32_t height) {
+    const auto bigEndian = [](std::uint32_t value) {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
+    };
+    return std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13) + "IHDR" + bigEndian(width) + bigEndian(height) +
+           std::string("\x08\x06\x00\x00\x00", 5) + bigEndian(0);
+}
+
 // A pack that cannot give the game its sheets, their pictures or its font stops the run before it
 // starts, naming the file; a pack that only lost a frame, or has no font of its own, plays on.
 TEST_F(HostTest, BrokenAssetPackStopsTheRunNamingTheFile) {
@@ -472,6 +486,25 @@ TEST_F(HostTest, BrokenAssetPackStopsTheRunNamingTheFile) {
     const auto write = [](const std::string& file, const std::string& text) {
         std::filesystem::create_directories(std::filesystem::path(file).parent_path());
         hosttest::writeFile(file, text);
+    };
+    // A copy of the pack's own picture outside it.
+    const std::string outside = path("outside/Main.png");
+    std::filesystem::create_directories(path("outside"));
+    std::filesystem::copy_file(VANTREL_BINARY_DIR "/assets/Main.png", outside,
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string mainSheet = hosttest::readFile(VANTREL_BINARY_DIR "/assets/Main.plist");
+    const std::size_t pictureAt = mainSheet.find("<string>Main.png</string>", mainSheet.find("<key>textureFileName"));
+    ASSERT_NE(pictureAt, std::string::npos);
+    const auto namePicture = [&mainSheet, pictureAt](const std::string& dir, const std::string& name) {
+        std::string sheet = mainSheet;
+        sheet.replace(pictureAt, std::strlen("<string>Main.png</string>"), "<string>" + name + "</string>");
+        hosttest::writeFile(dir + "/Main.plist", sheet);
+    };
+    const std::string pictureLine = std::to_string(
+        1 + std::count(mainSheet.begin(), mainSheet.begin() + static_cast<std::ptrdiff_t>(pictureAt), '\n'));
+    const auto pictureNameProblem = [&](const std::string& name, const std::string& what) {
+        return "vantrel: assets: '" + pack + "/Main.plist': line " + pictureLine +
+               ": metadata, key 'textureFileName': '" + name + "' " + what;
     };
     const std::vector<Case> cases = {
         {"no sheets at all",
@@ -498,6 +531,35 @@ TEST_F(HostTest, BrokenAssetPackStopsTheRunNamingTheFile) {
         {"a sheet's picture that is not one",
          [write](const std::string& dir) { write(dir + "/Misc.png", std::string(2000, '\x42')); }, 2,
          "vantrel: assets: '" + pack + "/Misc.png', the picture of Misc.plist: "},
+        // Forms SDL_image would decode, at whatever size they declare, if the check asked it to.
+        {"a sheet's picture that is drawing markup",
+         [write](const std::string& dir) {
+             write(dir + "/Main.png", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"22000\" height=\"22000\">"
+                                      "<rect width=\"9\" height=\"9\"/></svg>");
+         },
+         2, "vantrel: assets: '" + pack + "/Main.png', the picture of Main.plist: not a PNG picture"},
+        {"a sheet's picture that is a JPEG",
+         [write](const std::string& dir) {
+             write(dir + "/Misc.png", std::string("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01", 18));
+         },
+         2, "vantrel: assets: '" + pack + "/Misc.png', the picture of Misc.plist: not a PNG picture"},
+        // Only the header: the pixels are never needed to refuse it.
+        {"a sheet's picture wider than is drawn",
+         [write](const std::string& dir) { write(dir + "/Main.png", pngHeader(9000, 16)); }, 2,
+         "vantrel: assets: '" + pack + "/Main.png', the picture of Main.plist: 9000x16, more than 8192 a side"},
+        // Each picture outside the pack is a real one, which the game could draw if it followed the name.
+        {"a sheet's picture named above the pack",
+         [namePicture](const std::string& dir) { namePicture(dir, "../outside/Main.png"); }, 2,
+         pictureNameProblem("../outside/Main.png", "climbs out of its folder")},
+        {"a sheet's picture named by an absolute path",
+         [namePicture, outside](const std::string& dir) { namePicture(dir, outside); }, 2,
+         pictureNameProblem(outside, "is an absolute path")},
+        {"a sheet's picture that links out of the pack",
+         [outside](const std::string& dir) {
+             std::filesystem::remove(dir + "/Main.png");
+             std::filesystem::create_symlink(outside, dir + "/Main.png");
+         },
+         2, pictureNameProblem("Main.png", "leads out of its folder through a symbolic link")},
         {"a font that is not a font", [write, font](const std::string&) { write(font, std::string(5000, '\x17')); }, 2,
          "vantrel: assets: '" + font + "': "},
         {"an empty font", [write, font](const std::string&) { write(font, ""); }, 2,
@@ -506,6 +568,13 @@ TEST_F(HostTest, BrokenAssetPackStopsTheRunNamingTheFile) {
          [font](const std::string&) {
              std::filesystem::create_directories(std::filesystem::path(font).parent_path());
              std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", font);
+         },
+         0, ""},
+        {"a sheet's picture that links inside the pack",
+         [](const std::string& dir) {
+             std::filesystem::create_directory(dir + "/art");
+             std::filesystem::rename(dir + "/Main.png", dir + "/art/Main.png");
+             std::filesystem::create_symlink("art/Main.png", dir + "/Main.png");
          },
          0, ""},
         {"one bad frame",
@@ -537,6 +606,54 @@ TEST_F(HostTest, BrokenAssetPackStopsTheRunNamingTheFile) {
             EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
         }
     }
+}
+
+// Keeps a named pipe from holding up whoever opens it to read: until the watch ends, each reader
+// that comes is met by a writer that leaves at once, so its read sees the end of the pipe instead
+// of waiting for ever. A test that must never open the pipe then fails, quickly, rather than hangs.
+class PipeWatch {
+public:
+    explicit PipeWatch(std::string fifo) : pipe(std::move(fifo)), watcher([this] { watch(); }) {}
+    ~PipeWatch() {
+        done = true;
+        watcher.join();
+    }
+    PipeWatch(const PipeWatch&) = delete;
+    PipeWatch& operator=(const PipeWatch&) = delete;
+    // Whether anything opened the pipe to read it.
+    bool opened() const { return readerCame; }
+
+private:
+    void watch() {
+        while (!done) {
+            // Without a reader this fails at once (ENXIO); with one, it lets the reader go on.
+            const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0) {
+                readerCame = true;
+                ::close(writer);
+            }
+            std::this_thread::yield();
+        }
+    }
+
+    std::string pipe;
+    std::atomic<bool> done{false};
+    std::atomic<bool> readerCame{false};
+    std::thread watcher;
+};
+
+// A picture that is a named pipe would hold the start-up check for ever; the asset reader looks
+// before it opens, so the run stops at once, naming the file, and the pipe is never opened.
+TEST_F(HostTest, ASheetPictureThatIsANamedPipeStopsTheRunWithoutOpeningIt) {
+    const std::string pack = path("pack");
+    std::filesystem::copy(VANTREL_BINARY_DIR "/assets", pack, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(pack + "/Misc.png");
+    ASSERT_EQ(::mkfifo((pack + "/Misc.png").c_str(), 0600), 0);
+    PipeWatch watch(pack + "/Misc.png");
+    const ProcessResult run = host({"--assets", pack, "--frames", "1"});
+    EXPECT_FALSE(watch.opened());
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.err, "vantrel: assets: '" + pack + "/Misc.png', the picture of Misc.plist: not a regular file\n");
 }
 
 // --- Section: the road of a run ---

@@ -12,6 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stdlib.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -319,6 +322,86 @@ TEST_F(SpriteFrameCacheTest, EachBadFrameIsReportedAndAMissingFileLoadsNothing) 
     EXPECT_EQ(good->frameCount, 4u);
     EXPECT_EQ(good->texturePath, kSheets + "/format2.png");
     EXPECT_EQ(good->firstProblem, "");
+}
+
+// --- Section: where a sheet's picture may be ---
+
+// A sheet's picture is a file of the pack: a name inside the sheet's folder, reached by no link that
+// leaves it. A sheet naming anything else loads nothing, with the name and what it does; each
+// picture outside the pack is a real file, so only the refusal keeps it from being read.
+TEST_F(SpriteFrameCacheTest, APictureNameThatLeavesTheSheetsFolderIsRefused) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::path(::testing::TempDir()) / "vantrel-sheet-paths-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path root(pattern);
+    const fs::path pack = root / "pack";
+    fs::create_directories(pack / "pictures");
+    fs::create_directories(root / "outside");
+    std::ofstream(pack / "pictures" / "sheet.png") << "inside";
+    std::ofstream(root / "outside" / "secret.png") << "outside";
+    fs::create_symlink("pictures/sheet.png", pack / "inside_link.png");
+    fs::create_symlink("../outside/secret.png", pack / "out_link.png");
+    fs::create_symlink(root / "outside" / "secret.png", pack / "absolute_link.png");
+    fs::create_symlink("../outside", pack / "linked_folder");
+    fs::create_symlink("loop.png", pack / "loop.png");
+    // The pack reached through a link of its own is still the pack.
+    fs::create_symlink("pack", root / "pack_link");
+
+    struct Case {
+        std::string name;
+        fs::path folder;     // where the sheet lies
+        std::string refusal; // "" when the sheet loads
+    };
+    const std::vector<Case> cases = {
+        {"pictures/sheet.png", pack, ""},
+        {"inside_link.png", pack, ""},
+        {"./pictures/sheet.png", pack, ""},
+        {"pictures/sheet.png", root / "pack_link", ""},
+        // Not there yet: nothing is followed, so the reader says "not found" when it is drawn.
+        {"missing.png", pack, ""},
+        {"../outside/secret.png", pack, "climbs out of its folder"},
+        {"pictures/../../outside/secret.png", pack, "climbs out of its folder"},
+        {"pictures/..", pack, "climbs out of its folder"},
+        {(root / "outside" / "secret.png").string(), pack, "is an absolute path"},
+        {"out_link.png", pack, "leads out of its folder through a symbolic link"},
+        {"absolute_link.png", pack, "leads out of its folder through a symbolic link"},
+        {"linked_folder/secret.png", pack, "leads out of its folder through a symbolic link"},
+        {"loop.png", pack, "cannot be followed ("},
+    };
+    for (const auto& [name, folder, refusal] : cases) {
+        SCOPED_TRACE(name + " from " + folder.string());
+        cache().removeAll();
+        const std::string sheet = (folder / "sheet.plist").string();
+        std::ofstream(sheet) << "<plist><dict><key>frames</key><dict><key>a.png</key><dict>"
+                                "<key>frame</key><string>{{0,0},{4,4}}</string>"
+                                "<key>sourceSize</key><string>{4,4}</string></dict></dict>\n"
+                                "<key>metadata</key><dict><key>format</key><integer>2</integer>"
+                                "<key>textureFileName</key><string>"
+                             << name << "</string></dict></dict></plist>\n";
+        LogCapture capture;
+        const bool loaded = cache().addSpriteFramesWithFile(sheet);
+        const std::optional<SpriteFrameCache::SheetSummary> summary = cache().sheetSummary(sheet);
+        ASSERT_TRUE(summary.has_value());
+        if (refusal.empty()) {
+            EXPECT_TRUE(loaded) << (capture.lines().empty() ? "" : capture.lines()[0]);
+            EXPECT_EQ(summary->texturePath, (folder / name).lexically_normal().string());
+            EXPECT_TRUE(cache().hasSpriteFrame("a.png"));
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_FALSE(cache().hasSpriteFrame("a.png"));
+        EXPECT_EQ(summary->frameCount, 0u);
+        ASSERT_EQ(capture.lines().size(), 1u);
+        const std::string expected =
+            "SpriteFrameCache: " + sheet + ":2: metadata, key 'textureFileName': '" + name + "' " + refusal;
+        EXPECT_EQ(capture.lines()[0].rfind(expected, 0), 0u) << capture.lines()[0];
+        EXPECT_EQ(summary->firstProblem.rfind("line 2: metadata, key 'textureFileName': '" + name + "' " + refusal, 0),
+                  0u)
+            << summary->firstProblem;
+    }
+    cache().removeAll();
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
 }
 
 // --- Section: missing frames ---

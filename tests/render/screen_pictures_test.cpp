@@ -11,6 +11,7 @@
 #include "engine/render/offscreen_target.h"
 #include "play/game_scene.h"
 #include "play/quizer.h"
+#include "progress/game_feel.h"
 #include "progress/hud.h"
 #include "progress/point_system.h"
 #include "scenes/first_time_scene.h"
@@ -37,6 +38,8 @@ protected:
     BareScreens bare;
     void SetUp() override {
         MenuSceneTest::SetUp();
+        // The kept pictures are of the bare screens.
+        GameFeel::setEnabled(false);
         quizer_state::resetForTests();
         QuizGraphic::resetForTests();
         engine::seedSystemRandom(20240611u);
@@ -47,6 +50,7 @@ protected:
     void TearDown() override {
         renderer.reset();
         target.reset();
+        GameFeel::setEnabled(true);
         quizer_state::resetForTests();
         MenuSceneTest::TearDown();
     }

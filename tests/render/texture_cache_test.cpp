@@ -388,3 +388,64 @@ TEST_F(TexturePictureTest, APictureLargerThanAnySheetIsRefused) {
         EXPECT_EQ(capture.count("more than " + std::to_string(most) + " a side"), each.loads ? 0 : 1);
     }
 }
+
+// --- Section: how much preparing a sheet costs ---
+
+// A sheet may describe areas of its picture thousands of times over, each at another offset (all
+// 1,089 places of a 32 x 32 frame in a 64 x 64 picture here). Preparing it costs a few passes over
+// the picture, not the frames times their area; an honest sheet, whose frames do not overlap, loses
+// none of them.
+TEST_F(TexturePictureTest, PreparingASheetCostsWhatItsPictureHoldsHoweverManyFramesItClaims) {
+    using engine::render::TextureCache;
+    constexpr int kSide = 64;
+    // As many whole 32 x 32 frames as cover the picture kFrameCover times.
+    constexpr std::size_t kOverlappingPrepared = TextureCache::kFrameCover * kSide * kSide / (32 * 32);
+    const auto sheetOf = [&](const std::string& stem, int frameSide) {
+        std::vector<render_test::FrameEntry> frames;
+        const int step = frameSide == 32 ? 1 : frameSide;
+        for (int y = 0; y + frameSide <= kSide; y += step) {
+            for (int x = 0; x + frameSide <= kSide; x += step) {
+                frames.push_back({stem + std::to_string(x) + "_" + std::to_string(y) + ".png",
+                                  Rect(x, y, frameSide, frameSide), false, Vec2(), Size(frameSide, frameSide)});
+            }
+        }
+        const std::string plist =
+            directory.writeSheet(stem + ".plist", stem + ".png", kSide, kSide,
+                                 {{0, 0, kSide, kSide, engine::Color4B{90, 90, 90, 255}}}, frames);
+        EXPECT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist));
+        return frames.size();
+    };
+    const struct {
+        const char* stem;
+        int frameSide;
+        std::size_t prepared;
+        std::size_t leftOut;
+    } cases[] = {
+        {"overlapping", 32, kOverlappingPrepared, 33 * 33 - kOverlappingPrepared},
+        {"packed", 16, 16, 0},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.stem);
+        SpriteFrameCache& frames = SpriteFrameCache::getInstance();
+        frames.removeAll();
+        const std::size_t described = sheetOf(each.stem, each.frameSide);
+        const std::string first = std::string(each.stem) + "0_0.png";
+        const std::string last = std::string(each.stem) + std::to_string(kSide - each.frameSide) + "_" +
+                                 std::to_string(kSide - each.frameSide) + ".png";
+        engine::LogCapture capture;
+        engine::setLogToStandardError(false);
+        EXPECT_NE(cache.place(target->sdlRenderer(), *frames.getSpriteFrameByName(first)), nullptr);
+        const TextureCache::Preparation done = cache.lastPreparation();
+        EXPECT_EQ(done.framesPrepared, each.prepared);
+        EXPECT_EQ(done.framesLeftOut, each.leftOut);
+        EXPECT_EQ(done.framesPrepared + done.framesLeftOut, described);
+        EXPECT_LE(done.texelsVisited, 20u * kSide * kSide);
+        // A frame left out is not one the sheet lacks: asking for it prepares nothing again.
+        EXPECT_EQ(cache.place(target->sdlRenderer(), *frames.getSpriteFrameByName(last)) != nullptr, each.leftOut == 0);
+        engine::setLogToStandardError(true);
+        EXPECT_EQ(capture.count("frames are left out"), each.leftOut == 0 ? 0 : 1);
+        EXPECT_EQ(capture.lines().size(), each.leftOut == 0 ? 0u : 1u);
+        cache.clear(true);
+    }
+    SpriteFrameCache::getInstance().removeAll();
+}

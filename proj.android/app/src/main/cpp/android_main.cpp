@@ -1,7 +1,8 @@
 // The Android entry point: SDL's Java activity runs SDL_main on a thread of its own, which becomes
 // the engine's thread. It reads assets from the package, keeps the store in the app's internal
-// storage, opens the screen with the GLES2 renderer and runs the same frame loop as the desktop,
-// with the back key as the desktop's Escape (the game's BackKey). The application object exists already (the library's
+// storage, opens the screen with the GLES2 renderer and the sound effects with SDL's audio, and
+// runs the same frame loop as the desktop, with the back key as the desktop's Escape (the game's
+// BackKey). The application object exists already (the library's
 // JNI_OnLoad made it).
 #include <SDL.h>
 #include <SDL_main.h>
@@ -10,7 +11,9 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "engine/audio/mixer_audio.h"
 #include "engine/core/assets.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -22,6 +25,7 @@
 #include "engine/platform/sdl_asset_reader.h"
 #include "engine/platform/storage.h"
 #include "engine/render/window_target.h"
+#include "progress/sound_effects.h"
 #include "scenes/back_key.h"
 
 using engine::Director;
@@ -53,6 +57,10 @@ extern "C" int SDL_main(int /*argc*/, char* /*argv*/[]) {
         engine::androidLog(engine::LogPriority::Error, "main", "SDL_main: no screen to draw on");
         return 1;
     }
+    // The desktop's effects, read from the package; without an audio device the game plays silent.
+    engine::audio::MixerAudio audio;
+    if (audio.open(std::vector<std::string>(SoundEffects::kAll.begin(), SoundEffects::kAll.end())))
+        engine::setSoundSink(&audio);
     // The view exists at the screen's size before the launch handler runs, as the game expects.
     Director& director = Director::getInstance();
     director.setView(
@@ -68,6 +76,7 @@ extern "C" int SDL_main(int /*argc*/, char* /*argv*/[]) {
     // fresh-process state behind.
     director.reset();
     director.setView(nullptr);
+    audio.close();
     platform.reset();
     engine::Store::getInstance().close();
     SDL_Quit();
