@@ -23,6 +23,7 @@
 #include "scenes/hello_world.h"
 
 #include "bench/run_screen.h"
+#include "bench/spread.h"
 #include "platform/wrapper.h"
 
 #include <SDL.h>
@@ -415,23 +416,6 @@ struct Programs {
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
 };
-
-struct Spread {
-    double median = 0.0;
-    double low = 0.0;
-    double high = 0.0;
-};
-
-Spread spreadOf(std::vector<double> values) {
-    Spread spread;
-    if (values.empty()) return spread;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    spread.median = values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
-    spread.low = values.front();
-    spread.high = values.back();
-    return spread;
-}
 
 int wholeNumber(const char* text, int fallback) {
     if (text == nullptr) return fallback;

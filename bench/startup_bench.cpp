@@ -3,6 +3,7 @@
 // first frame of them (bench/plain_startup.cpp), in interleaved pairs; each side's time and peak
 // resident size, as medians and ranges, and the ratios of the pairs. Then, in process, the game's
 // launch alone (view, log line, both sheets, the menu scene). Usage: startup_bench [PAIRS]
+#include "bench/spread.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/sprite_frame_cache.h"
@@ -82,23 +83,6 @@ Cost runProgram(const std::vector<std::string>& arguments) {
     cost.seconds = std::chrono::duration<double>(end - start).count();
     cost.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     return cost;
-}
-
-struct Spread {
-    double median = 0.0;
-    double low = 0.0;
-    double high = 0.0;
-};
-
-Spread spreadOf(std::vector<double> values) {
-    Spread spread;
-    if (values.empty()) return spread;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    spread.median = values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
-    spread.low = values.front();
-    spread.high = values.back();
-    return spread;
 }
 
 void print(const char* what, const Spread& spread, const char* unit) {

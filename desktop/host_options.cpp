@@ -2,6 +2,7 @@
 // never becomes a number by accident.
 #include "desktop/host_options.h"
 
+#include "engine/core/decimal.h"
 #include "engine/platform/storage.h"
 
 #include <charconv>
@@ -24,12 +25,11 @@ bool parseWhole(const std::string& text, unsigned long long max, unsigned long l
     return status == std::errc() && last == end && value <= max;
 }
 
-// A decimal fraction from 0 to 1, such as "0.75" or "1".
+// A decimal fraction from 0 to 1, such as "0.75" or "1", written without an exponent.
 bool parseChance(const std::string& text, double& value) {
     if (text.empty() || text.front() < '0' || text.front() > '9') return false;
-    const char* end = text.data() + text.size();
-    const auto [last, status] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
-    return status == std::errc() && last == end && value >= 0.0 && value <= 1.0;
+    if (text.find_first_of("eE") != std::string::npos) return false;
+    return engine::parseDecimal(text, value) && value >= 0.0 && value <= 1.0;
 }
 
 bool parseSize(const std::string& text, int& width, int& height) {

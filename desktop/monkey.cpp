@@ -152,7 +152,8 @@ void Monkey::checkEnd(int score, int bestRow) {
     if (!(now == expected))
         fault("run " + std::to_string(runsStarted) + " stored " + describe(now) + ", its own figures give " +
               describe(expected));
-    if (wrapper::loadData("x2Score") != 0) fault("a doubled score outlived its run");
+    // Only 1 means doubled: any other stored value (0, or -1 from an older or damaged store) is not.
+    if (wrapper::loadData("x2Score") == 1) fault("a doubled score outlived its run");
     afterEnd = expected;
     haveAfterEnd = true;
     ++runsChecked;
@@ -203,9 +204,13 @@ void Monkey::event() {
     ++eventsMade;
     Director& director = Director::getInstance();
     const engine::Size visible = director.getVisibleSize();
+    // Two statements, not two arguments of one call: the order of the draws, and so the replay of
+    // a seed, must not depend on the compiler. The height is drawn first, as GCC's builds always
+    // did, so that the seeds played on them replay as before.
     auto randomPoint = [&] {
-        return engine::Vec2(static_cast<float>(uniform()) * visible.width,
-                            static_cast<float>(uniform()) * visible.height);
+        const float y = static_cast<float>(uniform()) * visible.height;
+        const float x = static_cast<float>(uniform()) * visible.width;
+        return engine::Vec2(x, y);
     };
     const double roll = uniform();
     if (roll < 0.35) {

@@ -1,6 +1,8 @@
 // Reading host scripts: one command a line, words split by blanks, '#' starting a comment.
 #include "desktop/script.h"
 
+#include "engine/core/decimal.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -55,11 +57,7 @@ std::vector<std::string> words(const std::string& line) {
     return result;
 }
 
-bool parseNumber(const std::string& text, float& value) {
-    const char* end = text.data() + text.size();
-    const auto [last, status] = std::from_chars(text.data(), end, value);
-    return status == std::errc() && last == end && std::isfinite(value);
-}
+bool parseNumber(const std::string& text, float& value) { return engine::parseDecimal(text, value); }
 
 bool isKey(const std::string& key) {
     if (key.size() == 1 && key[0] >= '1' && key[0] <= '9') return true;

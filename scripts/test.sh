@@ -1,9 +1,31 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test. Usage: scripts/test.sh [--sanitize | --tsan] [build-dir]
+# Sets up, builds and runs every test. Usage: scripts/test.sh [--sanitize | --tsan | --phone] [build-dir]
 # --tsan builds with ThreadSanitizer and runs only what crosses threads: the queue onto the engine's
 # thread (the rest of the engine runs on one thread, and SDL and the GL driver are not built for it).
+# --phone builds the way the phone does, in three build directories: the whole project with clang
+# and libc++ (build-libcxx/, every test), then the engine core, the game and their tests without
+# SDL2 for 32-bit ARM (build-armhf/) and 64-bit ARM (build-arm64/) with Debian's cross compilers,
+# their tests run under qemu's user mode less those it cannot run (labels "threads" and "fork").
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [[ "${1:-}" == "--phone" ]]; then
+  scripts/setup.sh
+  # Debian's Google Benchmark is built against libstdc++ only, so the benchmarks stay out of the
+  # libc++ build; the installed GoogleTest is too, so this build compiles its own from the sources.
+  cmake -S . -B build-libcxx -G Ninja --toolchain cmake/clang-libcxx.cmake -DVANTREL_BENCH=OFF \
+    -DVANTREL_GTEST_SOURCE_DIR=/usr/src/googletest >/dev/null
+  cmake --build build-libcxx
+  ctest --test-dir build-libcxx --output-on-failure -j "$(nproc)"
+  for architecture in armhf arm64; do
+    # The placeholder pack is the same bytes on every target: the libc++ build drew it.
+    cmake -S . -B "build-$architecture" -G Ninja --toolchain "cmake/$architecture.cmake" -DVANTREL_SDL=OFF \
+      -DVANTREL_BENCH=OFF -DVANTREL_PACK_DIR="$PWD/build-libcxx/assets" >/dev/null
+    cmake --build "build-$architecture"
+    ctest --test-dir "build-$architecture" --output-on-failure -j "$(nproc)" -LE '^(threads|fork)$'
+  done
+  exit 0
+fi
 
 if [[ "${1:-}" == "--tsan" ]]; then
   shift

@@ -3,12 +3,12 @@
 #include "engine/core/sprite_frame_cache.h"
 
 #include "engine/core/assets.h"
+#include "engine/core/decimal.h"
 #include "engine/core/log.h"
 
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -49,10 +49,9 @@ private:
         skipSpace();
         if (at < text.size() && text[at] == '+') ++at;
         const char* begin = text.data() + at;
-        const char* end = text.data() + text.size();
         float value = 0.0f;
-        const auto [stop, error] = std::from_chars(begin, end, value);
-        if (error != std::errc() || !std::isfinite(value)) return false;
+        const char* stop = readDecimal(begin, text.data() + text.size(), value);
+        if (stop == nullptr) return false;
         at += static_cast<size_t>(stop - begin);
         out = value;
         return true;
@@ -162,11 +161,7 @@ bool readNumber(pugi::xml_node value, double& out) {
     text.erase(0, text.find_first_not_of(" \t\r\n"));
     text.erase(text.find_last_not_of(" \t\r\n") + 1);
     if (!text.empty() && text.front() == '+') text.erase(0, 1);
-    double number = 0.0;
-    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || stop != text.data() + text.size() || !std::isfinite(number)) return false;
-    out = number;
-    return true;
+    return parseDecimal(text, out);
 }
 
 // <true/> or <false/>, or an <integer> 0 or 1.

@@ -4,6 +4,9 @@
 // sets the length of the long run (1000000 in the sanitizer build); CI runs 60000.
 #include "tests/desktop/host_process.h"
 
+#include "engine/core/store.h"
+#include "platform/wrapper.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -84,6 +87,21 @@ TEST_F(MonkeyTest, TheSameSeedReplaysTheSameEvents) {
     EXPECT_EQ(again.started, first.started);
     EXPECT_EQ(again.checked, first.checked);
     EXPECT_EQ(again.reached, first.reached);
+}
+
+// Only a stored 1 doubles a score; a store holding -1 there (an older or damaged one) doubles
+// nothing, and the monkey's check after each run must not read it as a doubled score left over.
+TEST_F(MonkeyTest, AStoredMinusOneIsNoDoubledScore) {
+    const std::string path = scratch.path("minus_one.db");
+    engine::Store& store = engine::Store::getInstance();
+    ASSERT_TRUE(store.open(path));
+    wrapper::saveData(-1, "x2Score");
+    store.close();
+    const hosttest::ProcessResult run = monkey(3000, "3", "minus_one.db");
+    const Summary summary = summaryOf(run.out);
+    EXPECT_EQ(run.status, 0) << run.err.substr(run.err.size() > 4000 ? run.err.size() - 4000 : 0);
+    EXPECT_EQ(summary.faults, 0) << run.err.substr(0, 4000);
+    EXPECT_GT(summary.checked, 0) << "no run ended, so nothing was checked";
 }
 
 // Drawing only what changed gives the pixels of a whole frame on every screen the monkey reaches:

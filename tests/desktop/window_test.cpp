@@ -16,45 +16,63 @@ namespace {
 
 using hosttest::ProcessResult;
 
+ProcessResult xdotool(const hosttest::TempDirectory& scratch, const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {VANTREL_XDOTOOL};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return hosttest::runProcess(scratch, "xdotool", command);
+}
+
+// Starts the host on the button test scene in a 540 by 960 window, logging to log.txt in the
+// scratch directory, and waits until its window is mapped. In the sanitizer build the leak check
+// stays off for this run only: the GL driver and D-Bus keep allocations past exit in libraries
+// unloaded by then, which no suppression can name. The headless tests check the host's own code
+// for leaks. The frame limit only ends a run whose clicks went astray (about a minute at 60 frames
+// a second).
+void startInWindow(const hosttest::TempDirectory& scratch, const std::vector<std::string>& extra, pid_t& host,
+                   std::string& window) {
+    hosttest::EnvironmentChanges environment;
+    if (const char* options = std::getenv("ASAN_OPTIONS"))
+        environment["ASAN_OPTIONS"] = std::string(options) + ":detect_leaks=0";
+    std::vector<std::string> command = {hosttest::kHostPath,
+                                        "--test-scene",
+                                        "button",
+                                        "--size",
+                                        "540x960",
+                                        "--log",
+                                        scratch.path("log.txt"),
+                                        "--store",
+                                        scratch.path("store.db"),
+                                        "--frames",
+                                        "3600"};
+    command.insert(command.end(), extra.begin(), extra.end());
+    host = hosttest::startProcess(command, scratch.path("host.out"), scratch.path("host.err"), environment);
+    ASSERT_GT(host, 0);
+    // Blocks until the host's window is mapped.
+    const ProcessResult search = xdotool(scratch, {"search", "--sync", "--onlyvisible", "--name", "^Vantrel$"});
+    ASSERT_EQ(search.status, 0) << search.err;
+    const std::vector<std::string> windows = hosttest::lines(search.out);
+    ASSERT_FALSE(windows.empty());
+    window = windows.front();
+}
+
 TEST(HostWindow, RealClickReachesTheButtonAndHidingPausesTheGame) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X server: run through CTest's 'window' label";
     hosttest::TempDirectory scratch;
     ASSERT_TRUE(scratch.valid());
     const std::string log = scratch.path("log.txt");
     const std::string dump = scratch.path("exit.json");
-
-    // In the sanitizer build the leak check stays off for this run only: the GL driver and D-Bus keep
-    // allocations past exit in libraries unloaded by then, which no suppression can name. The
-    // headless tests check the host's own code for leaks.
-    hosttest::EnvironmentChanges environment;
-    if (const char* options = std::getenv("ASAN_OPTIONS"))
-        environment["ASAN_OPTIONS"] = std::string(options) + ":detect_leaks=0";
-    // The frame limit only ends a run whose clicks went astray (about a minute at 60 frames a second).
-    const pid_t host =
-        hosttest::startProcess({hosttest::kHostPath, "--test-scene", "button", "--size", "540x960", "--log", log,
-                                "--store", scratch.path("store.db"), "--dump", dump, "--frames", "3600"},
-                               scratch.path("host.out"), scratch.path("host.err"), environment);
-    ASSERT_GT(host, 0);
-
-    const auto xdotool = [&scratch](const std::vector<std::string>& arguments) {
-        std::vector<std::string> command = {VANTREL_XDOTOOL};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        return hosttest::runProcess(scratch, "xdotool", command);
-    };
-    // Blocks until the host's window is mapped.
-    const ProcessResult search = xdotool({"search", "--sync", "--onlyvisible", "--name", "^Vantrel$"});
-    ASSERT_EQ(search.status, 0) << search.err;
-    const std::vector<std::string> windows = hosttest::lines(search.out);
-    ASSERT_FALSE(windows.empty());
-    const std::string window = windows.front();
+    pid_t host = -1;
+    std::string window;
+    startInWindow(scratch, {"--dump", dump}, host, window);
+    if (HasFatalFailure()) return;
 
     // Beside the buttons (the top-left corner is empty), the hint button near the bottom (window
     // y is down: design y 96 is window y 864), then hide and show, then the centre button.
-    EXPECT_EQ(xdotool({"mousemove", "--window", window, "--sync", "20", "20", "click", "1"}).status, 0);
-    EXPECT_EQ(xdotool({"mousemove", "--window", window, "--sync", "270", "864", "click", "1"}).status, 0);
-    EXPECT_EQ(xdotool({"windowunmap", "--sync", window}).status, 0);
-    EXPECT_EQ(xdotool({"windowmap", "--sync", window}).status, 0);
-    EXPECT_EQ(xdotool({"mousemove", "--window", window, "--sync", "270", "480", "click", "1"}).status, 0);
+    EXPECT_EQ(xdotool(scratch, {"mousemove", "--window", window, "--sync", "20", "20", "click", "1"}).status, 0);
+    EXPECT_EQ(xdotool(scratch, {"mousemove", "--window", window, "--sync", "270", "864", "click", "1"}).status, 0);
+    EXPECT_EQ(xdotool(scratch, {"windowunmap", "--sync", window}).status, 0);
+    EXPECT_EQ(xdotool(scratch, {"windowmap", "--sync", window}).status, 0);
+    EXPECT_EQ(xdotool(scratch, {"mousemove", "--window", window, "--sync", "270", "480", "click", "1"}).status, 0);
 
     EXPECT_EQ(hosttest::waitProcess(host), 0) << hosttest::readFile(scratch.path("host.err"));
     const std::vector<std::string> logged = hosttest::lines(hosttest::readFile(log));
@@ -78,40 +96,27 @@ TEST(HostWindow, AResizedOrMaximisedWindowKeepsTheGamesAspectAndClicksLandWhereI
     hosttest::TempDirectory scratch;
     ASSERT_TRUE(scratch.valid());
     const std::string log = scratch.path("log.txt");
-    hosttest::EnvironmentChanges environment;
-    if (const char* options = std::getenv("ASAN_OPTIONS"))
-        environment["ASAN_OPTIONS"] = std::string(options) + ":detect_leaks=0";
-    const pid_t host = hosttest::startProcess({hosttest::kHostPath, "--test-scene", "button", "--size", "540x960",
-                                               "--log", log, "--store", scratch.path("store.db"), "--frames", "3600"},
-                                              scratch.path("host.out"), scratch.path("host.err"), environment);
-    ASSERT_GT(host, 0);
-    const auto xdotool = [&scratch](const std::vector<std::string>& arguments) {
-        std::vector<std::string> command = {VANTREL_XDOTOOL};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        return hosttest::runProcess(scratch, "xdotool", command);
-    };
-    const ProcessResult search = xdotool({"search", "--sync", "--onlyvisible", "--name", "^Vantrel$"});
-    ASSERT_EQ(search.status, 0) << search.err;
-    const std::vector<std::string> windows = hosttest::lines(search.out);
-    ASSERT_FALSE(windows.empty());
-    const std::string window = windows.front();
+    pid_t host = -1;
+    std::string window;
+    startInWindow(scratch, {}, host, window);
+    if (HasFatalFailure()) return;
     const auto click = [&](int x, int y) {
-        EXPECT_EQ(
-            xdotool({"mousemove", "--window", window, "--sync", std::to_string(x), std::to_string(y), "click", "1"})
-                .status,
-            0);
+        EXPECT_EQ(xdotool(scratch, {"mousemove", "--window", window, "--sync", std::to_string(x), std::to_string(y),
+                                    "click", "1"})
+                      .status,
+                  0);
     };
 
     // Twice as wide: the 540 by 960 picture in the middle, 270 px bars on each side. The home
     // button (design x 202 to 338, near the top) is drawn at window x 472 to 608: a click at 440
     // misses it and one at 600 hits it. Stretched across the window, both would hit it.
-    EXPECT_EQ(xdotool({"windowsize", "--sync", window, "1080", "960"}).status, 0);
+    EXPECT_EQ(xdotool(scratch, {"windowsize", "--sync", window, "1080", "960"}).status, 0);
     click(440, 96);
     click(600, 96);
     // The whole screen, as a maximised window with no window manager to ask: 1280 by 1024 shows
     // the picture 576 by 1024 from x 352, the home button at window x 568 to 712. A click at 540
     // misses it, one at 700 hits it; the centre button, which ends the run, is in the middle.
-    EXPECT_EQ(xdotool({"windowsize", "--sync", window, "100%", "100%"}).status, 0);
+    EXPECT_EQ(xdotool(scratch, {"windowsize", "--sync", window, "100%", "100%"}).status, 0);
     click(540, 102);
     click(700, 102);
     click(640, 512);

@@ -4,6 +4,7 @@
 #include "engine/core/sprite_frame_cache.h"
 
 #include "engine/core/log.h"
+#include "tests/engine/locale_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,26 @@ TEST_F(SpriteFrameCacheTest, LaterSheetWinsAndEachNameIsReportedOnce) {
     EXPECT_EQ(capture.lines().size(), 1u);
     // The replaced frame is still alive for whoever kept it.
     EXPECT_EQ(shared->rect, Rect(50, 0, 6, 6));
+}
+
+// A sheet's numbers read the same whatever the process's locale: under one that writes "0,5",
+// "{0.5,0.5}" is still two halves.
+TEST_F(SpriteFrameCacheTest, ReadsFractionsTheSameInALocaleWithADecimalComma) {
+    const std::string sheet = writeTempFile("halves.plist", R"(<plist><dict>
+        <key>metadata</key><dict><key>format</key><integer>2</integer>
+            <key>textureFileName</key><string>halves.png</string></dict>
+        <key>frames</key><dict><key>half.png</key><dict>
+            <key>frame</key><string>{{0.5,1.5},{2.5,3.5}}</string><key>offset</key><string>{0.5,0.5}</string>
+            <key>sourceSize</key><string>{ 4.5 , 5.5 }</string></dict></dict>
+    </dict></plist>)");
+    LocaleGuard locale(kDecimalCommaLocale);
+    ASSERT_TRUE(locale.active()) << kDecimalCommaLocale << " is not installed (scripts/setup.sh generates it)";
+    ASSERT_TRUE(cache().addSpriteFramesWithFile(sheet));
+    const SpriteFrame* frame = cache().getSpriteFrameByName("half.png");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->offset, Vec2(0.5f, 0.5f));
+    EXPECT_EQ(frame->rect, Rect(0.5f, 1.5f, 2.5f, 3.5f));
+    EXPECT_EQ(frame->originalSize, Size(4.5f, 5.5f));
 }
 
 // --- Section: malformed sheets ---

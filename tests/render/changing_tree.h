@@ -52,7 +52,7 @@ public:
         }
         engine::DrawNode* line = engine::DrawNode::create();
         line->drawSegment(engine::Vec2(0.12f * side, 0.12f * side), engine::Vec2(0.44f * side, 0.34f * side), 3.0f,
-                          engine::Color4F(1.0f, 1.0f, 1.0f, 0.5f));
+                          engine::Color4F{1.0f, 1.0f, 1.0f, 0.5f});
         root->addChild(line, 10);
     }
 
