@@ -38,7 +38,9 @@
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
 #include "play/game_scene.h"
+#include "progress/game_feel.h"
 #include "progress/sound_effects.h"
+#include "scenes/back_key.h"
 #include "scenes/game_app.h"
 
 namespace {
@@ -67,15 +69,6 @@ Node* findOnScreen(const std::function<bool(Node*)>& test) {
 
 Node* visibleNamed(const std::string& name) {
     return findOnScreen([&name](Node* node) { return node->getName() == name && node->isVisibleInTree(); });
-}
-
-// A button of that name that would take a touch now: shown, and enabled. A disabled button lets a
-// touch through to what lies under it (on the menu, a touch on empty screen starts a run).
-Node* activeButtonNamed(const std::string& name) {
-    return findOnScreen([&name](Node* node) {
-        const auto* button = dynamic_cast<const engine::ImageButton*>(node);
-        return node->getName() == name && button != nullptr && button->isEnabled() && node->isVisibleInTree();
-    });
 }
 
 // The close or decline button of the overlay's topmost panel, null when no panel shows one.
@@ -127,6 +120,7 @@ void Host::endBySignal(int signal) {
 
 bool Host::start() {
     Director& director = Director::getInstance();
+    GameFeel::setEnabled(!options.bare);
     if (options.seed) {
         engine::seedRandom(*options.seed);
         GameApp::setLaunchSeed(*options.seed);
@@ -166,6 +160,7 @@ bool Host::start() {
         botOptions.seed = options.seed ? *options.seed : std::random_device{}();
         botOptions.pictureDirectory = options.botPictures;
         bot = std::make_unique<Bot>(botOptions, [this](const std::string& path) { return writeShot(path); });
+        bot->setKeyPresser([this](const std::string& key) { pressKey(key); });
     }
     if (options.monkeyEvents != 0) {
         // Its summary names the seed, so that a fault can be replayed.
@@ -379,10 +374,9 @@ void Host::pressKey(const std::string& key) {
     if (key == "escape") {
         // Back closes the topmost stand-in panel first, as it would close a dialog on a phone.
         if (Node* dismiss = topmostDismissButton()) return tapNode(dismiss);
-        // Then the menu's back button while a panel is open, or the game-over panel's home button;
-        // on the menu itself back does nothing.
-        Node* back = activeButtonNamed("backButton");
-        return tapNode(back != nullptr ? back : activeButtonNamed("homeButton"));
+        // Then what back does on the game's own screens, as on the phone.
+        BackKey::press();
+        return;
     }
     if (key.size() == 1 && key[0] >= '1' && key[0] <= '9') return tapNode(gridButton(key[0] - '0'));
 }

@@ -6,6 +6,7 @@
 #include "platform/wrapper.h"
 #include "play/quizer.h"
 #include "progress/hud.h"
+#include "progress/run_record.h"
 
 engine::Scene* GameScene::createScene() {
     engine::Scene* scene = engine::Scene::create();
@@ -24,6 +25,7 @@ bool GameScene::init() {
 }
 
 void GameScene::layout() {
+    RunRecord::startRun();
     // The panel comes first: the first screen puts its hint button under the panel's top bar.
     hudLayer = HUD::create();
     if (hudLayer == nullptr) return;

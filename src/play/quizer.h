@@ -34,6 +34,9 @@ public:
     void getHint(engine::Ref* sender);
     // The stopwatch: adds the time since the previous tick.
     void UpdateTimer(float dt);
+    // Ends the run on screen: the layer fades out and empties itself, its buttons no longer act.
+    // The last wrong tap calls it; so does ending a run from the pause.
+    void endRun();
 
     int placedCount = 0;
     float elapsed = 0.0f;
@@ -57,13 +60,20 @@ private:
     void fitCaption(float barBottom, float margin);
     // Gives each option button its grid cell of the panel `panel` as its hit area.
     void setOptionHitAreas(const engine::Rect& panel);
-    void completeQuestion(int kind, int hinted);
-    void placeAnswer(int slot);
+    // The right answer that completed it, when one is on screen, shows over the next screen.
+    void completeQuestion(int kind, int hinted, engine::Node* rightAnswer = nullptr);
+    // The sprite placed, null when there is no such slot.
+    engine::Sprite* placeAnswer(int slot);
     void retireButton(engine::Node* button);
     void blinkButton(engine::Node* button);
     void endIfNoLivesLeft();
-    // True once the run ended: the screen's buttons no longer act.
+    // True once the run ended, or while it is paused: the screen's buttons do not act.
     bool runOver() const;
+    // What the game adds to the bare screen, each nothing while the game-feel switch is off.
+    static std::vector<std::string> rightAnswers(int kind);
+    void showRight(engine::Sprite* answer, bool hinted);
+    void showWrong(engine::Node* option);
+    void addBonusBar(float barBottom);
 
     bool fadingOut = false;
 };

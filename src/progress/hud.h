@@ -27,6 +27,8 @@ public:
     void getHint(engine::Ref* sender) override;
     // The height of the top bar's lower edge.
     float getMainPos() const;
+    // The seconds under which a question of the kind (1 to 3) earns a speed bonus; 0 for another.
+    static float bonusTime(int kind);
     // True once the run has ended; later reports change nothing.
     bool isGameOver() const { return ended; }
 
