@@ -14,12 +14,15 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
+#include "engine/core/scroll_view.h"
 #include "engine/core/touch.h"
 #include "engine/testing/harness.h"
 #include "platform/wrapper.h"
 #include "play/quizer.h"
 #include "progress/hud.h"
 #include "progress/saved_run.h"
+#include "scenes/pause_panel.h"
+#include "scenes/run_review.h"
 
 namespace {
 
@@ -81,6 +84,9 @@ Bot::Bot(const BotOptions& botOptions, ShotWriter shotWriter)
 bool Bot::frame(float dt) {
     if (inRun) runTime += dt;
     if (sinceScored >= 0.0) sinceScored += dt;
+    if (sinceWrong >= 0.0) sinceWrong += dt;
+    onQuestion += dt;
+    if (sinceRight >= 0.0) sinceRight += dt;
     onScreen += dt;
     wait -= dt;
     // The score pop-up of the question just completed, half a second in, at its brightest.
@@ -88,9 +94,11 @@ bool Bot::frame(float dt) {
         sinceScored = -1.0;
         picture("score_pop_up", 0.0);
     }
+    feedbackPictures();
     if (wait <= 0.0) {
         // A screen whose goal is out of reach waits a little and looks again.
-        if (!(playOverlay() || playIntroduction() || playResume() || playGameOver() || playQuestion() || playMenu()))
+        if (!(playOverlay() || playPause() || playIntroduction() || playResume() || playReview() || playGameOver() ||
+              playQuestion() || playMenu()))
             wait = 0.1;
     }
     if (failure) return false;
@@ -176,12 +184,15 @@ bool Bot::playGameOver() {
                     wrapper::loadData("exp"), wrapper::loadData("lp"), wrapper::loadData("highScore"),
                     wrapper::loadData("maxRow"));
         std::fflush(stdout);
+        // A look at the review now and then; every time while pictures are wanted, until it has one.
+        reviewPlanned = uniform() < 0.3 || (!options.pictureDirectory.empty() && !taken("review"));
         // The panel counts its figures up before a player reads them.
         think(1.5, 2.5);
         return true;
     }
     if (options.runs != 0 && finished >= options.runs) return true;
     if (!picture("game_over", 0.0)) return true;
+    if (openReview()) return true;
     const bool home = uniform() < 0.5;
     engine::ImageButton* button = activeInScene(home ? "homeButton" : "retryButton");
     if (button == nullptr) button = activeInScene(home ? "retryButton" : "homeButton");
@@ -231,8 +242,10 @@ bool Bot::playQuestion() {
             sinceScored = 0.0;
         }
         questionMenu = menu;
+        onQuestion = 0.0;
         wrongFirst = uniform() >= options.accuracy;
         hintPlanned = uniform() < 0.08;
+        pausePlanned = uniform() < 0.04 || (!options.pictureDirectory.empty() && !taken("pause_panel"));
         // The options fade in row by row over a second; a player reads the question meanwhile.
         think(0.5, 1.2);
         return true;
@@ -240,6 +253,15 @@ bool Bot::playQuestion() {
 
     const int kind = quizer_state::state();
     if (!picture("question_kind" + std::to_string(kind), 1.1)) return true;
+    if (pauseNow()) return true;
+    // The champion question's long bonus bar, half drained.
+    if (kind == 2 && !options.pictureDirectory.empty() && !taken("bonus_bar")) {
+        if (onQuestion < 4.0) {
+            wait = 4.0 - onQuestion;
+            return true;
+        }
+        if (!picture("bonus_bar", 0.0)) return true;
+    }
     const std::vector<int>& right = quizer_state::correctTags();
     auto button = [menu](int tag) -> engine::ImageButton* {
         auto* found = dynamic_cast<engine::ImageButton*>(menu->getChildByTag(tag));
@@ -253,13 +275,9 @@ bool Bot::playQuestion() {
             if (std::find(right.begin(), right.end(), tag) == right.end() && button(tag) != nullptr)
                 wrong.push_back(button(tag));
         if (!wrong.empty()) {
-            if (hud->lives <= 1) {
-                // Said before the tap that ends the run, so that a kill test knows the figures that
-                // the end of the run is about to store.
-                engine::log("bot ending run %lld: score %d, best row %d, x2 %d", runNumber, hud->score, hud->maxRow,
-                            wrapper::loadData("x2Score"));
-            }
+            if (hud->lives <= 1) logEnding(hud);
             tap(wrong[static_cast<std::size_t>(uniform() * static_cast<double>(wrong.size()))]);
+            sinceWrong = 0.0;
             wrongFirst = false;
             think(0.4, 1.0);
             return true;
@@ -280,6 +298,7 @@ bool Bot::playQuestion() {
             if ((next = button(tag)) != nullptr) break;
     }
     if (!tap(next)) return false;
+    sinceRight = 0.0;
     think(0.3, 0.9);
     return true;
 }
@@ -331,6 +350,81 @@ bool Bot::playMenu() {
     return false;
 }
 
+// --- Section: the pause, the review and the feedback's pictures ---
+
+void Bot::logEnding(const HUD* hud) const {
+    // Said before the tap that ends the run, so that a kill test knows the figures that the end of
+    // the run is about to store.
+    engine::log("bot ending run %lld: score %d, best row %d, x2 %d", runNumber, hud->score, hud->maxRow,
+                wrapper::loadData("x2Score"));
+}
+
+bool Bot::pauseNow() {
+    if (!pausePlanned || !pressKey) return false;
+    pausePlanned = false;
+    pressKey("escape");
+    think(0.3, 0.6);
+    return true;
+}
+
+bool Bot::playPause() {
+    if (PausePanel::current() == nullptr) return false;
+    if (!picture("pause_panel", 0.4)) return true;
+    HUD* hud = findType<HUD>("HUD");
+    // Mostly back to the run; now and then the run ends here, its results kept.
+    const bool end = uniform() < 0.25 && hud != nullptr;
+    if (end) logEnding(hud);
+    if (!tap(activeInScene(end ? "endRunButton" : "resumeButton"))) return false;
+    think(0.4, 0.9);
+    return true;
+}
+
+bool Bot::openReview() {
+    if (!reviewPlanned) return false;
+    reviewPlanned = false;
+    reviewDrags = 0;
+    if (!tap(activeInScene("reviewButton"))) return false;
+    think(0.6, 1.0);
+    return true;
+}
+
+bool Bot::playReview() {
+    auto* review = findType<RunReview>("RunReview");
+    if (review == nullptr) return false;
+    // Each picture's own settling time: the one before the first drag, the other after the last.
+    if (reviewDrags == 0 && !picture("review", 0.4)) return true;
+    engine::ScrollView* list = review->list;
+    if (list != nullptr && reviewDrags < 2 && list->maxScroll() > 0.0f) {
+        // A finger's drag up the list, which brings its later questions into view.
+        const engine::Rect box = list->getWorldBoundingBox();
+        const float x = box.getMidX();
+        Director& director = Director::getInstance();
+        director.queueTouch(engine::TouchPhase::Began, engine::Vec2(x, box.getMinY() + 0.2f * box.size.height));
+        director.queueTouch(engine::TouchPhase::Moved, engine::Vec2(x, box.getMinY() + 0.5f * box.size.height));
+        director.queueTouch(engine::TouchPhase::Moved, engine::Vec2(x, box.getMinY() + 0.8f * box.size.height));
+        director.queueTouch(engine::TouchPhase::Ended, engine::Vec2(x, box.getMinY() + 0.8f * box.size.height));
+        ++reviewDrags;
+        think(0.5, 1.0);
+        return true;
+    }
+    if (!picture("review_scrolled", 0.3)) return true;
+    if (!tap(activeInScene("closeReviewButton"))) return false;
+    think(0.5, 1.0);
+    return true;
+}
+
+void Bot::feedbackPictures() {
+    // Moments after the tap: the wrong option red and off its place, the right answer grown green.
+    if (sinceWrong >= 0.05) {
+        sinceWrong = -1.0;
+        picture("feedback_wrong", 0.0);
+    }
+    if (sinceRight >= 0.1) {
+        sinceRight = -1.0;
+        picture("feedback_right", 0.0);
+    }
+}
+
 // --- Section: taps and chance ---
 
 bool Bot::tap(Node* node) {
@@ -353,13 +447,17 @@ void Bot::think(double shortest, double longest) { wait = shortest + (longest - 
 
 // --- Section: pictures ---
 
+bool Bot::taken(const std::string& name) const {
+    return std::find(picturesTaken.begin(), picturesTaken.end(), name) != picturesTaken.end();
+}
+
 bool Bot::picture(const std::string& name, double settle) {
     if (screen != name) {
         screen = name;
         onScreen = 0.0;
     }
     if (options.pictureDirectory.empty()) return true;
-    if (std::find(picturesTaken.begin(), picturesTaken.end(), name) != picturesTaken.end()) return true;
+    if (taken(name)) return true;
     if (onScreen < settle) {
         wait = settle - onScreen;
         return false;

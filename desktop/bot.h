@@ -18,6 +18,7 @@
 namespace engine {
 class Node;
 }
+class HUD;
 
 struct BotOptions {
     // The chance that a question is answered without a wrong tap, 0 to 1.
@@ -35,12 +36,17 @@ class Bot {
 public:
     // Writes a picture of the screen as it is now; false on failure.
     using ShotWriter = std::function<bool(const std::string& path)>;
+    // Presses a key of the host ("escape" is back).
+    using KeyPresser = std::function<void(const std::string& key)>;
 
     Bot(const BotOptions& options, ShotWriter shotWriter);
 
     // One frame of the host, before the game's own: looks at the screen and may queue a tap for
     // the frame. False once the runs asked for are played, or a picture could not be written.
     bool frame(float dt);
+
+    // With a key presser the bot also pauses runs now and then with back, as a player would.
+    void setKeyPresser(KeyPresser presser) { pressKey = std::move(presser); }
 
     bool failed() const { return failure; }
     long long runsFinished() const { return finished; }
@@ -55,6 +61,17 @@ private:
     bool playQuestion();
     bool playMenu();
     void noteRunStart();
+    // --- Section: what the game adds: the pause, the review, the feedback's pictures ---
+    bool playPause();
+    bool playReview();
+    // Opens the review of the run just ended, when planned; false when there is none to open.
+    bool openReview();
+    // Pauses the run with back, now and then; true when it did.
+    bool pauseNow();
+    // Pictures of a tap's feedback, a moment after the tap.
+    void feedbackPictures();
+    // Says which figures the tap that ends the run is about to store, for the kill test.
+    void logEnding(const HUD* hud) const;
 
     // --- Section: taps and chance ---
     // Queues a down and an up at the centre of the node; false for null.
@@ -67,6 +84,8 @@ private:
     // The screen's picture, once it has been on screen for `settle` seconds; true when none is
     // wanted or it was written.
     bool picture(const std::string& name, double settle);
+    // Whether a picture of that name was written.
+    bool taken(const std::string& name) const;
 
     BotOptions options;
     ShotWriter shot;
@@ -98,4 +117,15 @@ private:
     double goalWait = 0.0;
     bool onMenu = false;
     bool failure = false;
+
+    KeyPresser pressKey;
+    // The review of the run just ended: to be opened, and how far it has been looked through.
+    bool reviewPlanned = false;
+    bool pausePlanned = false;
+    int reviewDrags = 0;
+    // Since the last wrong and right taps, -1 when no picture of them is owed.
+    double sinceWrong = -1.0;
+    double sinceRight = -1.0;
+    // How long the question on screen has been there.
+    double onQuestion = 0.0;
 };

@@ -13,12 +13,15 @@
 #include "desktop/button_test_scene.h"
 #include "desktop/monkey.h"
 #include "desktop/services/desktop_services.h"
+#include "desktop/signal_watch.h"
+#include "desktop/window_close_watch.h"
 #include "engine/audio/mixer_audio.h"
 #include "engine/core/assets.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/menu.h"
 #include "engine/core/random.h"
+#include "engine/core/replacement_file.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite_frame_cache.h"
 #include "engine/core/store.h"
@@ -35,7 +38,9 @@
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
 #include "play/game_scene.h"
+#include "progress/game_feel.h"
 #include "progress/sound_effects.h"
+#include "scenes/back_key.h"
 #include "scenes/game_app.h"
 #include "scenes/hello_world.h"
 #include "scenes/main_scene.h"
@@ -48,6 +53,9 @@ using engine::TouchPhase;
 
 // The tag of the menu that holds the nine option buttons, whose tags are their grid positions.
 constexpr int kGridMenuTag = 20;
+
+// Longer than any opener takes to hand an address on; past it the run goes on without its answer.
+constexpr double kHeadlessOpenerWaitSeconds = 5.0;
 
 // The first node, depth first in drawing order, that passes the test.
 Node* findNode(Node* root, const std::function<bool(Node*)>& test) {
@@ -63,15 +71,6 @@ Node* findOnScreen(const std::function<bool(Node*)>& test) {
 
 Node* visibleNamed(const std::string& name) {
     return findOnScreen([&name](Node* node) { return node->getName() == name && node->isVisibleInTree(); });
-}
-
-// A button of that name that would take a touch now: shown, and enabled. A disabled button lets a
-// touch through to what lies under it (on the menu, a touch on empty screen starts a run).
-Node* activeButtonNamed(const std::string& name) {
-    return findOnScreen([&name](Node* node) {
-        const auto* button = dynamic_cast<const engine::ImageButton*>(node);
-        return node->getName() == name && button != nullptr && button->isEnabled() && node->isVisibleInTree();
-    });
 }
 
 // The close or decline button of the overlay's topmost panel, null when no panel shows one.
@@ -98,13 +97,6 @@ Node* gridButton(int position) {
     return nullptr;
 }
 
-bool writeText(const std::string& path, const std::string& text) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
-}
-
 } // namespace
 
 Host::Host(const HostOptions& hostOptions, const Script* hostScript)
@@ -114,13 +106,23 @@ Host::~Host() = default;
 
 int Host::run() {
     if (!start()) return finish(1);
-    return finish(options.headless ? runHeadless() : runWindow());
+    const int status = options.headless ? runHeadless() : runWindow();
+    // The shells' convention: 128 and the signal's number.
+    return finish(endingSignal != 0 ? 128 + endingSignal : status);
+}
+
+void Host::endBySignal(int signal) {
+    if (endingSignal != 0) return;
+    engine::log("vantrel: ended by %s", SignalWatch::name(signal));
+    endingSignal = signal;
+    requestQuit();
 }
 
 // --- Section: start and end ---
 
 bool Host::start() {
     Director& director = Director::getInstance();
+    GameFeel::setEnabled(!options.bare);
     if (options.seed) {
         engine::seedRandom(*options.seed);
         GameApp::setLaunchSeed(*options.seed);
@@ -140,6 +142,8 @@ bool Host::start() {
     if (options.sound.value_or(!options.headless)) openSound();
     started = true;
 
+    // Headless, a store page's opener answers before the next frame, so a script replays the same.
+    DesktopServices::getInstance().setOpenerWait(options.headless ? kHeadlessOpenerWaitSeconds : 0.0);
     // A video or an advert covering the game sends it to the background, as its own activity
     // would on a phone; only the overlay lives on until it closes.
     DesktopServices::getInstance().setCoverListener([this](bool covered) {
@@ -158,6 +162,7 @@ bool Host::start() {
         botOptions.seed = options.seed ? *options.seed : std::random_device{}();
         botOptions.pictureDirectory = options.botPictures;
         bot = std::make_unique<Bot>(botOptions, [this](const std::string& path) { return writeShot(path); });
+        bot->setKeyPresser([this](const std::string& key) { pressKey(key); });
     }
     if (options.monkeyEvents != 0) {
         // Its summary names the seed, so that a fault can be replayed.
@@ -217,6 +222,8 @@ bool Host::openTarget() {
     }
     engine::log("vantrel: %dx%d window, %s renderer", options.width, options.height,
                 platform->window().rendererName().c_str());
+    // A window destroyed from outside is closed as the player closes it.
+    closeWatch = std::make_unique<WindowCloseWatch>(platform->window().window(), [this] { requestQuit(); });
     return true;
 }
 
@@ -233,7 +240,8 @@ int Host::finish(int status) {
     Director& director = Director::getInstance();
     // The stand-ins outlive the host; they must not call back into it.
     DesktopServices::getInstance().setCoverListener(nullptr);
-    if (started && status == 0) {
+    // An ending signal ends the run as a close does, exit files included; its status says why.
+    if (started && (status == 0 || (endingSignal != 0 && status == 128 + endingSignal))) {
         if (!options.screenshotPath.empty() && !writeShot(options.screenshotPath)) status = 1;
         if (!options.dumpPath.empty() && !writeDump(options.dumpPath)) status = 1;
     }
@@ -264,10 +272,18 @@ int Host::finish(int status) {
     offscreenRenderer.reset();
     offscreen.reset();
     redrawCheck.reset();
-    platform.reset();
+    // With its X connection closed from outside, taking the window down would wait forever for the
+    // server's answer: the window is left for the process's end to free.
+    const bool connectionLost = closeWatch && closeWatch->connectionWasLost();
+    if (connectionLost)
+        static_cast<void>(platform.release());
+    else
+        platform.reset();
+    closeWatch.reset();
     app.reset();
     engine::Store::getInstance().close();
     engine::setLogFile("");
+    if (connectionLost) return status;
     IMG_Quit();
     SDL_Quit();
     return status;
@@ -286,6 +302,7 @@ void Host::tick(float dt) {
     // The bot plays this frame's touches; it ends the run once its own runs are played.
     if (bot && !bot->frame(dt)) requestQuit();
     if (monkey && !monkey->frame(dt)) requestQuit();
+    DesktopServices::getInstance().collectOpeners();
     // While in the background time passes for the script, but the game sees no frame; a covering
     // stand-in panel alone lives on meanwhile.
     if (director.isAnimating())
@@ -367,10 +384,9 @@ void Host::pressKey(const std::string& key) {
     if (key == "escape") {
         // Back closes the topmost stand-in panel first, as it would close a dialog on a phone.
         if (Node* dismiss = topmostDismissButton()) return tapNode(dismiss);
-        // Then the menu's back button while a panel is open, or the game-over panel's home button;
-        // on the menu itself back does nothing.
-        Node* back = activeButtonNamed("backButton");
-        return tapNode(back != nullptr ? back : activeButtonNamed("homeButton"));
+        // Then what back does on the game's own screens, as on the phone.
+        BackKey::press();
+        return;
     }
     if (key.size() == 1 && key[0] >= '1' && key[0] <= '9') return tapNode(gridButton(key[0] - '0'));
 }
@@ -447,7 +463,9 @@ bool Host::writeShot(const std::string& path) {
 }
 
 bool Host::writeDump(const std::string& path) {
-    if (writeText(path, engine::testing::dumpDirector() + "\n")) return true;
-    engine::log("vantrel: cannot write '%s'", path.c_str());
+    // Renamed into place once whole: an interrupted or failed write leaves no half a dump.
+    std::string reason;
+    if (engine::replaceFile(path, engine::testing::dumpDirector() + "\n", 0644, reason)) return true;
+    engine::log("vantrel: cannot write '%s': %s", path.c_str(), reason.c_str());
     return false;
 }

@@ -14,6 +14,7 @@
 class Bot;
 class Monkey;
 class GameApp;
+class WindowCloseWatch;
 
 namespace engine {
 class Node;
@@ -39,8 +40,12 @@ public:
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
-    // Runs the game to its end and returns the process's exit status (0, or 1 on a failure).
+    // Runs the game to its end and returns the process's exit status (0, or 1 on a failure, or 128
+    // and the signal's number after endBySignal).
     int run();
+    // Ends the run after the frame in progress as a close does, exit files included, but with the
+    // signal's exit status; on the engine's thread.
+    void endBySignal(int signal);
 
 private:
     enum class ScriptState { NeedsFrame, Finished, Failed };
@@ -90,6 +95,7 @@ private:
     std::unique_ptr<Monkey> monkey;
     // In a window: the window, its drawing, the input and the lifecycle.
     std::unique_ptr<engine::platform::Platform> platform;
+    std::unique_ptr<WindowCloseWatch> closeWatch;
     // Headless: the frame target. In a window: made on the first shot, for pictures only.
     std::unique_ptr<engine::render::OffscreenTarget> offscreen;
     std::unique_ptr<engine::render::NodeRenderer> offscreenRenderer;
@@ -102,4 +108,5 @@ private:
     bool started = false;
     bool quitRequested = false;
     bool inBackground = false;
+    int endingSignal = 0;
 };

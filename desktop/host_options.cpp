@@ -78,6 +78,10 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
             options.drawEveryFrame = true;
             continue;
         }
+        if (flag == "--bare") {
+            options.bare = true;
+            continue;
+        }
         if (flag == "--check-redraw") {
             options.checkRedraw = true;
             continue;
@@ -207,6 +211,7 @@ std::string usageText() {
            "  --seed N           seed every random draw, so that a run repeats exactly\n"
            "  --headless         no window: draw offscreen, each frame exactly one frame interval long\n"
            "  --draw-every-frame draw every frame, also those that show nothing new (for measuring)\n"
+           "  --bare             the bare screens: no tap feedback, bonus bar, pause panel, new-best line or review\n"
            "  --check-redraw     headless: draw every frame both in part and whole and compare them; a\n"
            "                     difference fails the run\n"
            "  --frames N         stop after N frames, even mid-script (default: headless, the script's length,\n"
@@ -235,6 +240,8 @@ std::string usageText() {
            "  press KEY          1-9, h, escape, background or foreground; then one frame\n"
            "  shot FILE          write a PNG of the screen now\n"
            "  dump FILE          write the node tree as JSON now\n"
+           "  (FILE is the rest of the line, blanks within it included)\n"
            "\n"
-           "Exit status: 0 done, 1 a failure while running, 2 a bad argument or script line.\n";
+           "Exit status: 0 done, 1 a failure while running, 2 a bad argument or script line, 128+N ended\n"
+           "by the signal N (SIGHUP, SIGINT or SIGTERM: after its frame, exit files written).\n";
 }

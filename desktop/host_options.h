@@ -21,6 +21,9 @@ struct HostOptions {
     // Draw every frame, even one that shows nothing new (measurements); by default a window draws
     // only frames that changed and headless draws only the pictures asked for.
     bool drawEveryFrame = false;
+    // The bare screens, without what the game adds to them (tap feedback, the bonus bar, the pause
+    // panel, the new-best line, the review).
+    bool bare = false;
     // Headless: every frame is drawn twice offscreen, in part and whole, and the two compared; a
     // difference fails the run (a check of drawing in part, mostly under the monkey).
     bool checkRedraw = false;

@@ -12,7 +12,9 @@
 #include "desktop/host.h"
 #include "desktop/host_options.h"
 #include "desktop/script.h"
+#include "desktop/signal_watch.h"
 #include "engine/core/log.h"
+#include "engine/core/replacement_file.h"
 #include "engine/core/store.h"
 
 namespace {
@@ -54,6 +56,8 @@ bool readFile(const std::string& path, std::string& text, std::string& problem) 
 } // namespace
 
 int main(int argc, char** argv) {
+    // From the start: an ending signal ends the run after its frame, as a close does.
+    SignalWatch signals;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     HostOptions options;
     std::string error;
@@ -83,8 +87,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vantrel: store: %s\n", storeProblem.c_str());
         return kBadArgument;
     }
-    if (!options.logPath.empty() && !engine::setLogFile(options.logPath))
-        return badArgument("--log: cannot open '" + options.logPath + "'");
+    // The dump is written at the end: a path that cannot take it (a named pipe would block the
+    // exit) stops the run before it starts.
+    std::string dumpProblem;
+    if (!options.dumpPath.empty() && !engine::isReplaceablePath(options.dumpPath, dumpProblem))
+        return badArgument("--dump: cannot write '" + options.dumpPath + "': " + dumpProblem);
+    std::string logProblem;
+    if (!options.logPath.empty() && !engine::setLogFile(options.logPath, logProblem))
+        return badArgument("--log: cannot open '" + options.logPath + "': " + logProblem);
     // A pack without its sheets, pictures or a working font would play an empty game.
     std::string assetProblem;
     if (!checkAssets(options.assetDirectory, assetProblem)) {
@@ -93,5 +103,6 @@ int main(int argc, char** argv) {
     }
 
     Host host(options, options.scriptPath.empty() ? nullptr : &script);
+    signals.setHandler([&host](int signal) { host.endBySignal(signal); });
     return host.run();
 }

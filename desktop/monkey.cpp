@@ -177,6 +177,21 @@ void Monkey::noteScreens() {
     if (auto* quizer = dynamic_cast<Quizer*>(findNamed(scene, "Quizer")); quizer != nullptr && quizer->answerMenu)
         screens.insert("question " + std::to_string(quizer_state::state()));
     if (inBackground) screens.insert("background");
+    noteAddedScreens(scene);
+}
+
+Node* Monkey::pressableRoot(Node* scene) {
+    // The review and the pause panel take every touch while they are up: only their own buttons
+    // can be pressed then.
+    for (const char* panel : {"RunReview", "PausePanel"})
+        if (Node* found = findNamed(scene, panel)) return found;
+    return scene;
+}
+
+void Monkey::noteAddedScreens(Node* scene) {
+    // The panels the game adds over a run and its end.
+    if (findNamed(scene, "PausePanel") != nullptr) screens.insert("pause");
+    if (findNamed(scene, "RunReview") != nullptr) screens.insert("review");
     if (findNamed(scene, "ResumePanel") != nullptr) screens.insert("resume offer");
 }
 
@@ -209,7 +224,7 @@ void Monkey::event() {
         // A button on screen, the stand-ins' included: random points alone seldom find the small ones.
         std::vector<engine::ImageButton*> buttons;
         collectButtons(director.getOverlay(), buttons);
-        collectButtons(director.getRunningScene(), buttons);
+        collectButtons(pressableRoot(director.getRunningScene()), buttons);
         if (buttons.empty()) return;
         const engine::Rect box =
             buttons[static_cast<std::size_t>(below(static_cast<int>(buttons.size())))]->getWorldBoundingBox();

@@ -46,6 +46,10 @@ private:
     // The run followed has ended with these figures: were they stored, once?
     void checkEnd(int score, int bestRow);
     void noteScreens();
+    void noteAddedScreens(engine::Node* scene);
+    // Where the buttons a finger could press now are: the scene, or a panel over it that takes
+    // every touch.
+    static engine::Node* pressableRoot(engine::Node* scene);
     void event();
     void fault(const std::string& what);
     double uniform();

@@ -1,4 +1,5 @@
-// Reading host scripts: one command a line, words split by blanks, '#' starting a comment.
+// Reading host scripts: one command a line, words split by blanks (a file name is the rest of its
+// line), '#' starting a comment.
 #include "desktop/script.h"
 
 #include "engine/core/decimal.h"
@@ -55,6 +56,24 @@ std::vector<std::string> words(const std::string& line) {
         result.push_back(word);
     }
     return result;
+}
+
+// What follows the verb up to a comment, blanks trimmed from both ends: a path may hold blanks
+// of its own, which the word split would lose. A comment starts at a '#' that begins a word.
+std::string restOfLine(const std::string& line, const std::string& verb) {
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    std::size_t start = line.find(verb);
+    start = start == std::string::npos ? line.size() : start + verb.size();
+    std::size_t end = start;
+    for (std::size_t i = start; i < line.size(); ++i) {
+        if (line[i] == '#' && (i == 0 || blank(line[i - 1]))) break;
+        end = i + 1;
+    }
+    while (start < end && blank(line[start]))
+        ++start;
+    while (end > start && blank(line[end - 1]))
+        --end;
+    return line.substr(start, end - start);
 }
 
 bool parseNumber(const std::string& text, float& value) { return engine::parseDecimal(text, value); }
@@ -125,9 +144,9 @@ bool Script::parse(const std::string& text, const std::string& name, std::string
             list.push_back(command);
             list.push_back(Command{Command::Kind::Frame, number, 0.0f, {}, {}});
         } else if (verb == "shot" || verb == "dump") {
-            if (!arguments(1)) return fail("'" + verb + "' takes FILE");
+            if (parts.size() < 2) return fail("'" + verb + "' takes FILE");
             command.kind = verb == "shot" ? Command::Kind::Shot : Command::Kind::Dump;
-            command.argument = parts[1];
+            command.argument = restOfLine(raw, verb);
             list.push_back(command);
         } else {
             return fail("unknown command " + quoted(verb));

@@ -41,7 +41,8 @@ for entry in $shapes; do
   done
 done
 for picture in introduction menu free_stuff more_games leaderboards reward_pop_up rewarded_video \
-  question_kind1 question_kind2 question_kind3 score_pop_up game_over; do
+  question_kind1 question_kind2 question_kind3 score_pop_up game_over feedback_right feedback_wrong bonus_bar \
+  pause_panel review review_scrolled; do
   if [[ ! -f "$scratch/$picture.png" ]]; then
     echo "pictures: the bot never reached '$picture'" >&2
     exit 1

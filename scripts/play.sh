@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and plays the game in a window. Extra arguments go to the game (see --help).
+# Sets up, builds and plays the game in a window. Extra arguments go to the game (see --help); the
+# game runs in the folder this is called from, so relative paths in them mean what they say there.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root=$(cd "$(dirname "$0")/.." && pwd)
 
-scripts/build.sh build >&2
+"$root/scripts/build.sh" build >&2
 
 headless=0
 for argument in "$@"; do
@@ -19,4 +20,4 @@ or drive it with a script of taps and waits (build/desktop/vantrel --help lists 
 TEXT
   exit 1
 fi
-exec build/desktop/vantrel "$@"
+exec "$root/build/desktop/vantrel" "$@"

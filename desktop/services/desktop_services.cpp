@@ -29,6 +29,7 @@ constexpr const char* kBanner = "banner";
 constexpr const char* kLeaderboards = "leaderboards";
 constexpr const char* kToast = "toast";
 constexpr const char* kFont = "fonts/Marker Felt.ttf";
+constexpr const char* kCannotOpen = "The store page cannot be opened";
 
 // Above the banner, below the toasts: a later modal panel covers an earlier one.
 constexpr int kBannerZ = 5;
@@ -101,6 +102,7 @@ void DesktopServices::resetForTesting() {
     setClipboardWriter(nullptr);
     coverListener = nullptr;
     covered = false;
+    openerWaitSeconds = 0.0;
 }
 
 void DesktopServices::setCoverListener(std::function<void(bool)> listener) { coverListener = std::move(listener); }
@@ -212,10 +214,21 @@ void DesktopServices::share() {
 }
 
 void DesktopServices::openStorePage(const std::string& url) {
-    if (opener.open(url))
-        showToast("Opening the store page");
-    else
-        showToast("The store page cannot be opened");
+    if (!opener.open(url)) return showToast(kCannotOpen);
+    if (openerWaitSeconds > 0.0 && collectOpeners(openerWaitSeconds)) return;
+    showToast("Opening the store page");
+}
+
+bool DesktopServices::collectOpeners(double waitSeconds) {
+    // A failure replaces the toast that said the page was opening.
+    bool failed = false;
+    for (const UrlOpener::Outcome& outcome : opener.collect(waitSeconds)) {
+        if (!outcome.failed) continue;
+        engine::log("vantrel: the URL opener did not open %s: %s", outcome.url.c_str(), outcome.why.c_str());
+        showToast(kCannotOpen);
+        failed = true;
+    }
+    return failed;
 }
 
 // --- Section: services kit ---

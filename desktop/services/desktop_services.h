@@ -36,7 +36,15 @@ public:
     void showAwardMessage(const std::string& message);
     // Puts a text about the player's bests on the clipboard and says so.
     void share();
+    // Opens the page with the URL opener and says so; an opener that fails says that instead,
+    // at once or when collectOpeners() sees it end.
     void openStorePage(const std::string& url);
+    // Reports the openers that ended in failure, waiting up to `waitSeconds` for those running;
+    // whether there was one. The host calls it every frame.
+    bool collectOpeners(double waitSeconds = 0.0);
+    // How long opening a page waits for the opener's answer: 0 (a window answers later, never
+    // holding up a frame) by default; headless, a wait keeps a scripted run the same every time.
+    void setOpenerWait(double seconds) { openerWaitSeconds = seconds; }
 
     // --- Section: services kit ---
     void playRewardedVideo();
@@ -80,4 +88,5 @@ private:
     UrlOpener opener;
     std::function<void(bool)> coverListener;
     bool covered = false;
+    double openerWaitSeconds = 0.0;
 };

@@ -2,14 +2,18 @@
 // become a command or a second argument.
 #include "desktop/services/url_opener.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "engine/core/log.h"
 
@@ -51,7 +55,6 @@ std::string UrlOpener::openerProgram() {
 }
 
 std::optional<pid_t> UrlOpener::open(const std::string& url) {
-    reapFinished();
     if (!isOpenable(url)) {
         engine::log("vantrel: not opening '%s': only http and https addresses are opened", url.c_str());
         return std::nullopt;
@@ -63,24 +66,52 @@ std::optional<pid_t> UrlOpener::open(const std::string& url) {
     urlArgument.push_back('\0');
     char* const arguments[] = {programArgument.data(), urlArgument.data(), nullptr};
 
+    // What the opener and the browser it starts print is theirs: it is not the game's to show.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     pid_t child = 0;
-    const int error = posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments, environ);
+    const int error = posix_spawnp(&child, program.c_str(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         engine::log("vantrel: cannot start the URL opener '%s': %s", program.c_str(), std::strerror(error));
         return std::nullopt;
     }
     engine::log("vantrel: opening %s with %s", url.c_str(), program.c_str());
-    running.push_back(child);
+    running.push_back(Running{child, url});
     return child;
 }
 
-void UrlOpener::reapFinished() {
-    running.erase(std::remove_if(running.begin(), running.end(),
-                                 [](pid_t child) {
-                                     int status = 0;
-                                     const pid_t result = waitpid(child, &status, WNOHANG);
-                                     // Gone already (collected elsewhere) counts as finished too.
-                                     return result == child || (result < 0 && errno == ECHILD);
-                                 }),
-                  running.end());
+std::vector<UrlOpener::Outcome> UrlOpener::collect(double waitSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(waitSeconds));
+    std::vector<Outcome> ended;
+    while (true) {
+        for (std::size_t i = 0; i < running.size();) {
+            int status = 0;
+            const pid_t result = waitpid(running[i].child, &status, WNOHANG);
+            if (result == 0 || (result < 0 && errno == EINTR)) {
+                ++i;
+                continue;
+            }
+            Outcome outcome;
+            outcome.child = running[i].child;
+            outcome.url = running[i].url;
+            // Gone already (collected elsewhere): nothing is known of it, so nothing is reported.
+            if (result == running[i].child && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+                outcome.failed = true;
+                outcome.why = "it exited with status " + std::to_string(WEXITSTATUS(status));
+            } else if (result == running[i].child && WIFSIGNALED(status)) {
+                outcome.failed = true;
+                outcome.why = "it was ended by signal " + std::to_string(WTERMSIG(status));
+            }
+            ended.push_back(outcome);
+            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        if (running.empty() || Clock::now() >= deadline) return ended;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }

@@ -60,7 +60,8 @@ void ActionManager::update(float dt, const Node* root) {
         // Index, not reference: callbacks may add entries and move the vector.
         if (entries[i].removed) continue;
         Node* target = entries[i].target;
-        if (!target->isRunning() || (root != nullptr && !target->isDescendantOf(root))) continue;
+        if (!target->isRunning() || target->isPausedInTree()) continue;
+        if (root != nullptr && !target->isDescendantOf(root)) continue;
         RefPtr<Action> action = entries[i].action;
         RefPtr<Node> keepTarget(target);
         float remaining = dt;

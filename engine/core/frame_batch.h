@@ -63,6 +63,11 @@ public:
     // A fan around vertices[0]: triangles (0, i, i + 1), closed back to vertex 1; untextured.
     virtual void addClosedFan(const std::vector<Vertex>& vertices) = 0;
 
+    // Draws what follows only inside the rectangle (pixels of the target, y down), within any clip
+    // already in force, until the matching popClip. A backend that cannot clip draws everything.
+    virtual void pushClip(const Rect& /*pixels*/) {}
+    virtual void popClip() {}
+
     // --- Section: shapes built on those ---
     // A content box of `size` in one colour.
     void addRectangle(const Size& size, const AffineTransform& toPixels, const Color4B& color);

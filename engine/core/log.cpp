@@ -1,10 +1,19 @@
 // The log sink: standard error, an optional file and the live captures.
 #include "engine/core/log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+
+#include "engine/core/file_kind.h"
+#include "engine/core/replacement_file.h"
 
 #if defined(__ANDROID__)
 #include <android/log.h>
@@ -118,14 +127,41 @@ void androidLog(LogPriority priority, const char* tag, const char* format, ...) 
 }
 
 bool setLogFile(const std::string& path) {
+    std::string reason;
+    return setLogFile(path, reason);
+}
+
+bool setLogFile(const std::string& path, std::string& reason) {
     std::lock_guard<std::mutex> lock(sinkMutex());
     if (logFile() != nullptr) {
         std::fclose(logFile());
         logFile() = nullptr;
     }
     if (path.empty()) return true;
-    logFile() = std::fopen(path.c_str(), "a");
-    return logFile() != nullptr;
+    // Never blocks on a named pipe without a reader, follows no link, and stays out of every
+    // program the game starts; what it opened is kept only when it is a regular file.
+    const int descriptor =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (descriptor < 0) {
+        const int error = errno;
+        // A link or a pipe says what it is; anything else the system's reason.
+        if (isReplaceablePath(path, reason)) reason = std::strerror(error);
+        return false;
+    }
+    struct stat opened {};
+    if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        reason = std::string("it is ") + describeFileKind(opened.st_mode) + ", not a regular file";
+        ::close(descriptor);
+        return false;
+    }
+    FILE* file = ::fcntl(descriptor, F_SETFL, O_APPEND) == 0 ? ::fdopen(descriptor, "a") : nullptr;
+    if (file == nullptr) {
+        reason = std::strerror(errno);
+        ::close(descriptor);
+        return false;
+    }
+    logFile() = file;
+    return true;
 }
 
 void setLogToStandardError(bool enabled) { toStandardError() = enabled; }

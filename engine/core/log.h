@@ -16,8 +16,10 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Android-style log call: priority, tag, printf format. Written as "<P>/<tag>: <message>".
 void androidLog(LogPriority priority, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
-// Also append every line to this file (empty path stops it). Returns false when it cannot be opened.
+// Also append every line to this file (empty path stops it). Returns false when it cannot be opened
+// or is not a regular file (a named pipe, a device, a link), with the reason in the second form.
 bool setLogFile(const std::string& path);
+bool setLogFile(const std::string& path, std::string& reason);
 
 // Silences standard error (the capture and the file still get the lines); tests that expect
 // noisy failures use it to keep their output readable.

@@ -147,6 +147,12 @@ bool Node::isVisibleInTree() const {
     return true;
 }
 
+bool Node::isPausedInTree() const {
+    for (const Node* node = this; node != nullptr; node = node->parent)
+        if (node->paused) return true;
+    return false;
+}
+
 // --- Section: geometry ---
 
 AffineTransform Node::getNodeToParentTransform() const {

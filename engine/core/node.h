@@ -91,6 +91,12 @@ public:
     bool isDescendantOf(const Node* ancestor) const;
     // Visible itself and through every ancestor.
     bool isVisibleInTree() const;
+    // A paused node's actions and schedules, and those of its whole subtree, stand still and go on
+    // from where they stood when it resumes; a frame spent paused never reaches them.
+    void setPaused(bool value) { paused = value; }
+    bool isPaused() const { return paused; }
+    // This node or one of its ancestors is paused.
+    bool isPausedInTree() const;
     void setLocalZOrder(int value);
     int getLocalZOrder() const { return localZOrder; }
     void setTag(int value) { tag = value; }
@@ -120,6 +126,8 @@ public:
     // Says that something drawn changed; every setter of a drawn property calls it, when the value
     // really changes.
     static void markDrawnChanged();
+    // Whether the children are drawn only inside this node's content box (a scroll view's rows).
+    virtual bool clipsChildren() const { return false; }
 
     // --- Section: life cycle ---
     // Called when the node joins, and leaves, the running scene.
@@ -181,6 +189,7 @@ private:
     Color3B color;
     bool cascadeOpacity = false;
     bool visible = true;
+    bool paused = false;
     int localZOrder = 0;
     int tag = -1;
     std::string name;

@@ -46,7 +46,7 @@ void Scheduler::update(float dt, const Node* root) {
     ++updating;
     const std::size_t count = entries.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (entries[i].removed || !entries[i].target->isRunning()) continue;
+        if (entries[i].removed || !entries[i].target->isRunning() || entries[i].target->isPausedInTree()) continue;
         if (root != nullptr && !entries[i].target->isDescendantOf(root)) continue;
         entries[i].accumulated += dt;
         if (entries[i].accumulated < entries[i].interval) continue;

@@ -48,6 +48,7 @@ void GeometryBatch::begin(SDL_Renderer* target, int targetWidth, int targetHeigh
     recorded.clear = clear;
     recorded.width = targetWidth;
     recorded.height = targetHeight;
+    clips.clear();
     textureCache = &textures;
     textCache = &texts;
     frameNumber = frame;
@@ -71,8 +72,10 @@ void GeometryBatch::Recording::reset() {
 
 bool GeometryBatch::Recording::same(const Command& mine, const Recording& other, const Command& theirs) const {
     if (mine.digest != theirs.digest || mine.texture != theirs.texture || mine.opaque != theirs.opaque ||
-        mine.vertexCount != theirs.vertexCount || mine.indexCount != theirs.indexCount)
+        mine.vertexCount != theirs.vertexCount || mine.indexCount != theirs.indexCount ||
+        mine.clipped != theirs.clipped)
         return false;
+    if (mine.clipped && SDL_RectEquals(&mine.clip, &theirs.clip) == SDL_FALSE) return false;
     // SDL_Vertex is floats and bytes with no padding between them, so equal bytes are equal vertices.
     return std::memcmp(&vertices[mine.firstVertex], &other.vertices[theirs.firstVertex],
                        mine.vertexCount * sizeof(SDL_Vertex)) == 0 &&
@@ -131,7 +134,15 @@ void GeometryBatch::finishCommand(Command& command) {
     const int x1 = static_cast<int>(std::ceil(clampToInt(right, lowX, highX))) + 1;
     const int y1 = static_cast<int>(std::ceil(clampToInt(bottom, lowY, highY))) + 1;
     command.bounds = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    if (command.clipped) {
+        // It touches nothing outside its clip.
+        SDL_Rect inside{};
+        if (SDL_IntersectRect(&command.bounds, &command.clip, &inside) == SDL_FALSE) inside = SDL_Rect{x0, y0, 0, 0};
+        command.bounds = inside;
+    }
     std::uint64_t digest = 14695981039346656037ull;
+    digest = digestBytes(digest, &command.clipped, sizeof(command.clipped));
+    if (command.clipped) digest = digestBytes(digest, &command.clip, sizeof(command.clip));
     digest = digestBytes(digest, &command.texture, sizeof(command.texture));
     digest = digestBytes(digest, &command.opaque, sizeof(command.opaque));
     digest = digestBytes(digest, &recorded.vertices[command.firstVertex], command.vertexCount * sizeof(SDL_Vertex));
@@ -152,8 +163,18 @@ bool GeometryBatch::coversTarget(const Vertex (&corners)[4]) const {
            std::fmax(topLeft.y, bottomLeft.y) >= static_cast<float>(height);
 }
 
+bool GeometryBatch::startCommand(Command& command) const {
+    command.firstVertex = static_cast<std::uint32_t>(recorded.vertices.size());
+    command.firstIndex = static_cast<std::uint32_t>(recorded.indices.size());
+    if (clips.empty()) return true;
+    command.clipped = true;
+    command.clip = clips.back();
+    return command.clip.w > 0 && command.clip.h > 0;
+}
+
 void GeometryBatch::addQuad(BackendTexture* quadTexture, const Vertex (&engineCorners)[4], bool opaque) {
-    if (quadTexture == nullptr && opaque && coversTarget(engineCorners)) {
+    // Under a clip a quad over the whole target covers only the clip: it is no clear.
+    if (clips.empty() && quadTexture == nullptr && opaque && coversTarget(engineCorners)) {
         // Nothing drawn before it can show: what is recorded is dropped and the frame starts from
         // its colour.
         const Color4B& fill = engineCorners[0].color;
@@ -167,10 +188,9 @@ void GeometryBatch::addQuad(BackendTexture* quadTexture, const Vertex (&engineCo
     for (int i = 0; i < 4; ++i)
         corners[i] = sdlVertex(engineCorners[i]);
     Command command;
+    if (!startCommand(command)) return;
     command.texture = sdlTexture(quadTexture);
     command.opaque = opaque && (quadTexture == nullptr || opaqueTextures);
-    command.firstVertex = static_cast<std::uint32_t>(recorded.vertices.size());
-    command.firstIndex = static_cast<std::uint32_t>(recorded.indices.size());
     recorded.vertices.insert(recorded.vertices.end(), std::begin(corners), std::end(corners));
     // SDL's software renderer copies two triangles that make an upright rectangle as one
     // rectangle, and then ignores a picture turned a quarter within it (a sprite turned a quarter
@@ -203,8 +223,7 @@ void GeometryBatch::addQuad(BackendTexture* quadTexture, const Vertex (&engineCo
 void GeometryBatch::addClosedFan(const std::vector<Vertex>& fan) {
     if (fan.size() < 3) return;
     Command command;
-    command.firstVertex = static_cast<std::uint32_t>(recorded.vertices.size());
-    command.firstIndex = static_cast<std::uint32_t>(recorded.indices.size());
+    if (!startCommand(command)) return;
     const int rim = static_cast<int>(fan.size()) - 1;
     for (const Vertex& vertex : fan)
         recorded.vertices.push_back(sdlVertex(vertex));
@@ -214,6 +233,30 @@ void GeometryBatch::addClosedFan(const std::vector<Vertex>& fan) {
         recorded.indices.push_back(1 + (i + 1) % rim);
     }
     finishCommand(command);
+}
+
+// --- Section: clipping ---
+
+void GeometryBatch::pushClip(const Rect& pixels) {
+    // Within the target, so that no far-off box overflows an int (a NaN edge ends up at 0).
+    auto within = [](float value, int limit) {
+        return static_cast<int>(std::fmax(0.0f, std::fmin(value, static_cast<float>(limit))));
+    };
+    const int left = within(std::floor(pixels.getMinX()), width);
+    const int top = within(std::floor(pixels.getMinY()), height);
+    const int right = within(std::ceil(pixels.getMaxX()), width);
+    const int bottom = within(std::ceil(pixels.getMaxY()), height);
+    SDL_Rect clip{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+    if (!clips.empty()) {
+        SDL_Rect inner{};
+        if (SDL_IntersectRect(&clips.back(), &clip, &inner) == SDL_FALSE) inner = SDL_Rect{0, 0, 0, 0};
+        clip = inner;
+    }
+    clips.push_back(clip);
+}
+
+void GeometryBatch::popClip() {
+    if (!clips.empty()) clips.pop_back();
 }
 
 // --- Section: sending ---
@@ -255,12 +298,18 @@ void GeometryBatch::send(const std::vector<std::uint32_t>& picked) {
     runIndices.clear();
     SDL_Texture* runTexture = nullptr;
     bool runOpaque = false;
+    const SDL_Rect* runClip = nullptr;
+    auto sameClip = [](const SDL_Rect* a, const Command& command) {
+        if (!command.clipped) return a == nullptr;
+        return a != nullptr && SDL_RectEquals(a, &command.clip) == SDL_TRUE;
+    };
     for (const std::uint32_t index : picked) {
         const Command& command = recorded.commands[index];
-        if (command.texture != runTexture || command.opaque != runOpaque) {
-            sendRun(runTexture, runOpaque);
+        if (command.texture != runTexture || command.opaque != runOpaque || !sameClip(runClip, command)) {
+            sendRun(runTexture, runOpaque, runClip);
             runTexture = command.texture;
             runOpaque = command.opaque;
+            runClip = command.clipped ? &command.clip : nullptr;
         }
         const int base = static_cast<int>(runVertices.size());
         runVertices.insert(runVertices.end(), recorded.vertices.begin() + command.firstVertex,
@@ -268,11 +317,14 @@ void GeometryBatch::send(const std::vector<std::uint32_t>& picked) {
         for (std::uint32_t i = command.firstIndex; i < command.firstIndex + command.indexCount; ++i)
             runIndices.push_back(base + recorded.indices[i]);
     }
-    sendRun(runTexture, runOpaque);
+    sendRun(runTexture, runOpaque, runClip);
+    // What is drawn next (a clear, a region's fill) is not clipped.
+    SDL_RenderSetClipRect(renderer, nullptr);
 }
 
-void GeometryBatch::sendRun(SDL_Texture* runTexture, bool runOpaque) {
+void GeometryBatch::sendRun(SDL_Texture* runTexture, bool runOpaque, const SDL_Rect* runClip) {
     if (runIndices.empty()) return;
+    SDL_RenderSetClipRect(renderer, runClip);
     // SDL takes the blend mode when the command is queued, so setting it per call is enough.
     const SDL_BlendMode mode = runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     if (runTexture != nullptr)

@@ -33,6 +33,9 @@ public:
         std::uint32_t indexCount = 0;
         SDL_Rect bounds{};
         std::uint64_t digest = 0;
+        // Drawn only inside `clip` (a scroll view's box), which `bounds` then lies within.
+        bool clipped = false;
+        SDL_Rect clip{};
     };
     // A frame as recorded: the colour it starts from (none: over what the target holds) and its
     // commands in drawing order.
@@ -71,6 +74,8 @@ public:
     bool takesInkInTexture() const override { return inkInTexture; }
     void addQuad(BackendTexture* texture, const Vertex (&corners)[4], bool opaque) override;
     void addClosedFan(const std::vector<Vertex>& vertices) override;
+    void pushClip(const Rect& pixels) override;
+    void popClip() override;
 
     // Quads that became the clear colour since the start, for tests.
     unsigned long long coversTaken() const { return covers; }
@@ -80,7 +85,10 @@ private:
     void finishCommand(Command& command);
     // Sends the commands picked, in order, in as few calls as their textures and blends allow.
     void send(const std::vector<std::uint32_t>& picked);
-    void sendRun(SDL_Texture* runTexture, bool runOpaque);
+    void sendRun(SDL_Texture* runTexture, bool runOpaque, const SDL_Rect* runClip);
+    // Starts a command under the clip in force; false when that clip shows nothing, and the
+    // command is then not recorded at all.
+    bool startCommand(Command& command) const;
     // Whether the quad is upright and covers every pixel of the target.
     bool coversTarget(const Vertex (&corners)[4]) const;
 
@@ -95,6 +103,8 @@ private:
     Picture lastPicture;
 
     Recording recorded;
+    // The clips in force, innermost last, each already within the one before.
+    std::vector<SDL_Rect> clips;
     // What one SDL_RenderGeometry call sends, reused from call to call.
     std::vector<SDL_Vertex> runVertices;
     std::vector<int> runIndices;

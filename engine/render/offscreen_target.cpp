@@ -1,8 +1,8 @@
 // The offscreen surface and its software renderer, and PNG files written so that a failed write is seen.
 #include "engine/render/offscreen_target.h"
-#include "engine/core/file_kind.h"
 
 #include "engine/core/log.h"
+#include "engine/core/replacement_file.h"
 
 #include <fcntl.h>
 #include <png.h>
@@ -81,23 +81,11 @@ bool encodePng(PngSink& sink, png_bytep* rows, int width, int height, std::strin
     return true;
 }
 
-// Writes the surface to a temporary file beside path and renames it into place once every byte is
-// on disk, so a failed write leaves an older picture whole and never a partial one. Only a regular
-// file (or nothing) is replaced: a device, a folder or a link at path is refused untouched.
+// Writes the surface through a ReplacementFile: a failed write leaves an older picture whole and
+// never a partial one, and only a regular file (or nothing) at path is replaced.
 bool writePngFile(SDL_Surface* surface, const std::string& path, std::string& reason) {
-    struct stat existing {};
-    mode_t mode = kNewPictureMode;
-    if (::lstat(path.c_str(), &existing) == 0) {
-        if (!S_ISREG(existing.st_mode)) {
-            reason = std::string("it is ") + engine::describeFileKind(existing.st_mode) + ", not a regular file";
-            return false;
-        }
-        mode = existing.st_mode & 07777;
-    } else if (errno != ENOENT) {
-        reason = std::strerror(errno);
-        return false;
-    }
-
+    engine::ReplacementFile file;
+    if (!file.open(path, kNewPictureMode, reason)) return false;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (rgba == nullptr) {
         reason = SDL_GetError();
@@ -107,45 +95,11 @@ bool writePngFile(SDL_Surface* surface, const std::string& path, std::string& re
     for (int y = 0; y < rgba->h; ++y)
         rows[static_cast<std::size_t>(y)] =
             static_cast<png_bytep>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
-
-    const std::filesystem::path target(path);
-    const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
-    std::string temporary = folder + "/." + target.filename().string() + ".XXXXXX";
     PngSink sink;
-    sink.descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-    bool written = false;
-    if (sink.descriptor < 0) {
-        reason = std::strerror(errno);
-    } else if (::fchmod(sink.descriptor, mode) != 0) {
-        reason = std::strerror(errno);
-    } else if (encodePng(sink, rows.data(), rgba->w, rgba->h, reason)) {
-        if (::fsync(sink.descriptor) != 0) {
-            reason = std::strerror(errno);
-        } else {
-            written = true;
-        }
-    }
+    sink.descriptor = file.descriptor();
+    const bool encoded = encodePng(sink, rows.data(), rgba->w, rgba->h, reason);
     SDL_FreeSurface(rgba);
-    if (sink.descriptor >= 0) {
-        // A failed close can be the first report of a failed write.
-        if (::close(sink.descriptor) != 0 && written) {
-            reason = std::strerror(errno);
-            written = false;
-        }
-        if (written && ::rename(temporary.c_str(), path.c_str()) != 0) {
-            reason = std::strerror(errno);
-            written = false;
-        }
-        if (!written) ::unlink(temporary.c_str());
-    }
-    if (!written) return false;
-    // The new name itself survives a power loss only once its folder is synced.
-    const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory >= 0) {
-        ::fsync(directory);
-        ::close(directory);
-    }
-    return true;
+    return encoded && file.commit(reason);
 }
 
 } // namespace

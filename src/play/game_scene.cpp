@@ -6,6 +6,7 @@
 #include "platform/wrapper.h"
 #include "play/quizer.h"
 #include "progress/hud.h"
+#include "progress/run_record.h"
 #include "progress/saved_run.h"
 
 #include <optional>
@@ -27,6 +28,7 @@ bool GameScene::init() {
 }
 
 void GameScene::layout() {
+    RunRecord::startRun();
     // A run the menu continues, taken now so that no later scene continues it again.
     std::optional<SavedRun> continued;
     if (const SavedRun* pending = SavedRunStore::pending()) continued = *pending;

@@ -17,7 +17,11 @@
 #include "engine/core/ref.h"
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
+#include "play/answer_feedback.h"
+#include "play/bonus_bar.h"
+#include "progress/game_feel.h"
 #include "progress/hud.h"
+#include "progress/run_record.h"
 #include "progress/saved_run.h"
 #include "progress/sound_effects.h"
 #include "scenes/gui_utils.h"
@@ -236,7 +240,8 @@ void Quizer::getQuiz(HUD* hud) {
             if (restoring != nullptr && restoring->options[static_cast<std::size_t>(position)].empty()) continue;
             optionFrames[static_cast<std::size_t>(position)] = frame;
             engine::ImageButton* button = engine::ImageButton::create(
-                engine::Sprite::createWithSpriteFrameName(frame), nullptr,
+                engine::Sprite::createWithSpriteFrameName(frame),
+                GameFeel::enabled() ? AnswerFeedback::pressedPicture(frame) : nullptr,
                 [this, frame, position](engine::Ref* sender) { answerCallback(sender, frame, position); });
             button->setName(optionName(position));
             button->setTag(position);
@@ -268,6 +273,13 @@ void Quizer::getQuiz(HUD* hud) {
         elapsed = static_cast<float>(restoring->elapsedMilliseconds) / 1000.0f;
     }
     setOptionHitAreas(panel);
+
+    // What the review shows: kept only while the game feel is on, so the bare game keeps nothing.
+    if (GameFeel::enabled()) {
+        RunRecord::beginQuestion(state, captionLabel->getString(), questionPicture->getSpriteFrameName(),
+                                 rightAnswers(state));
+        addBonusBar(barBottom);
+    }
 }
 
 void Quizer::fitCaption(float barBottom, float margin) {
@@ -337,9 +349,10 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
     if (state == 1) {
         if (frame == QuizGraphic::getAnswer(state, 0)) {
             SoundEffects::play(SoundEffects::kRight);
-            completeQuestion(1, 0);
+            completeQuestion(1, 0, button.get());
         } else {
             if (scorePanel != nullptr) scorePanel->wrongAnswer();
+            showWrong(button.get());
             retireButton(button.get());
         }
     } else if (state == 2) {
@@ -349,19 +362,21 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
             if (frame != QuizGraphic::getAnswer(state, j)) continue;
             found = true;
             if (j == PosReach) {
-                placeAnswer(j);
+                engine::Sprite* answer = placeAnswer(j);
                 PosReach += 1;
                 placed = true;
                 // The fifth slot is the last: nothing is left to compare.
                 if (placedCount == 5) {
-                    completeQuestion(2, 0);
+                    completeQuestion(2, 0, answer);
                     break;
                 }
+                showRight(answer, false);
             }
         }
         if (!found || !placed) {
             engine::log("1");
             if (scorePanel != nullptr) scorePanel->wrongAnswer();
+            showWrong(button.get());
         }
         if (placed || !found) {
             engine::log("2");
@@ -376,15 +391,20 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
         for (int i = 1; i <= 2 && !completed; ++i) {
             if (frame != QuizGraphic::getAnswer(state, i) || slotFilled[static_cast<std::size_t>(i)]) continue;
             // A component always goes to its own slot, whatever the order of taps.
-            placeAnswer(i);
+            engine::Sprite* answer = placeAnswer(i);
             found = true;
             if (placedCount == 2) {
-                completeQuestion(3, 0);
+                completeQuestion(3, 0, answer);
                 // The next screen's answers are not this tap's to compare with.
                 completed = true;
+            } else {
+                showRight(answer, false);
             }
         }
-        if (!found && scorePanel != nullptr) scorePanel->wrongAnswer();
+        if (!found && scorePanel != nullptr) {
+            scorePanel->wrongAnswer();
+            showWrong(button.get());
+        }
         if (!completed && placedCount < 2) retireButton(button.get());
     }
 
@@ -393,16 +413,21 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
     if (!runOver()) saveRun();
 }
 
-void Quizer::completeQuestion(int kind, int hinted) {
+void Quizer::completeQuestion(int kind, int hinted, engine::Node* rightAnswer) {
+    // The right answer goes with its screen: a copy of it shows the tap's answer over the next one.
+    const engine::RefPtr<engine::Sprite> copy(GameFeel::enabled() ? AnswerFeedback::copyOf(rightAnswer, this)
+                                                                  : nullptr);
     unschedule(&Quizer::UpdateTimer);
+    RunRecord::completeQuestion(elapsed);
     if (scorePanel != nullptr) scorePanel->didScore(kind, elapsed, hinted);
     elapsed = 0.0f;
     removeAllChildren();
     getQuiz(nullptr);
+    if (copy) AnswerFeedback::flashCopy(this, copy.get(), hinted == 1);
 }
 
-void Quizer::placeAnswer(int slot, bool heard) {
-    if (slot < 1 || static_cast<std::size_t>(slot) > boxes.size() || boxes.size() < 2) return;
+engine::Sprite* Quizer::placeAnswer(int slot, bool heard) {
+    if (slot < 1 || static_cast<std::size_t>(slot) > boxes.size() || boxes.size() < 2) return nullptr;
     engine::Sprite* answer = engine::Sprite::createWithSpriteFrameName(QuizGraphic::getAnswer(state, slot));
     answer->setName("placed" + std::to_string(slot));
     // Exactly as wide as a slot; all slots have the size of the second.
@@ -416,6 +441,7 @@ void Quizer::placeAnswer(int slot, bool heard) {
     slotFilled[static_cast<std::size_t>(slot)] = true;
     placedCount += 1;
     if (heard) SoundEffects::play(SoundEffects::kRight);
+    return answer;
 }
 
 void Quizer::retireButton(engine::Node* button) {
@@ -433,10 +459,20 @@ void Quizer::blinkButton(engine::Node* button) {
     button->runAction(engine::Sequence::create({engine::FadeOut::create(kFade), engine::FadeIn::create(kFade)}));
 }
 
-bool Quizer::runOver() const { return fadingOut || (scorePanel != nullptr && scorePanel->isGameOver()); }
+bool Quizer::runEnded() const { return fadingOut || (scorePanel != nullptr && scorePanel->isGameOver()); }
+
+bool Quizer::runOver() const {
+    // While the run is paused its screen stands still, a touch held from before the pause included.
+    return fadingOut || isPausedInTree() || (scorePanel != nullptr && scorePanel->isGameOver());
+}
 
 void Quizer::endIfNoLivesLeft() {
     if (fadingOut || scorePanel == nullptr || scorePanel->lives > 0) return;
+    endRun();
+}
+
+void Quizer::endRun() {
+    if (fadingOut) return;
     fadingOut = true;
     GuiUtils::enableCascadeOpacityRecursively(this, true);
     runAction(engine::FadeOut::create(kFade));
@@ -475,11 +511,14 @@ void Quizer::getHint(engine::Ref*) {
 
 void Quizer::spendHint(int held) {
     wrapper::saveData(held - 1, "hints");
+    RunRecord::noteHint();
     if (scorePanel != nullptr) scorePanel->getHint(scorePanel);
     engine::Node* menu = getChildByTag(kAnswerMenuTag);
 
     if (state == 1) {
-        completeQuestion(1, 1);
+        engine::Node* right =
+            menu != nullptr && !correctTags.empty() ? menu->getChildByTag(correctTags.front()) : nullptr;
+        completeQuestion(1, 1, right);
         return;
     }
     if (state != 2 && state != 3) return;
@@ -497,12 +536,42 @@ void Quizer::spendHint(int held) {
     // Kept alive until retired, whatever completing the question does to the screen.
     engine::RefPtr<engine::Node> keep(target);
 
-    placeAnswer(slot);
+    engine::Sprite* answer = placeAnswer(slot);
     PosReach = slot + 1;
-    if (placedCount == slots)
-        completeQuestion(state, 1);
-    else
+    if (placedCount == slots) {
+        completeQuestion(state, 1, answer);
+    } else {
+        showRight(answer, true);
         retireButton(target);
+    }
+}
+
+// --- Section: what the game adds to the screen ---
+
+std::vector<std::string> Quizer::rightAnswers(int kind) {
+    std::vector<std::string> answers;
+    if (kind == 1) answers.push_back(QuizGraphic::getAnswer(kind, 0));
+    for (int n = 1; n <= slotCount(kind); ++n)
+        answers.push_back(QuizGraphic::getAnswer(kind, n));
+    return answers;
+}
+
+void Quizer::showRight(engine::Sprite* answer, bool hinted) {
+    if (!GameFeel::enabled() || answer == nullptr) return;
+    if (hinted) AnswerFeedback::markHinted(answer);
+    AnswerFeedback::pulseRight(answer, hinted);
+}
+
+void Quizer::showWrong(engine::Node* option) {
+    if (!GameFeel::enabled() || option == nullptr || option->getParent() != answerMenu) return;
+    AnswerFeedback::flashWrong(option);
+}
+
+void Quizer::addBonusBar(float barBottom) {
+    if (BonusBar* bar = BonusBar::create(state, [this] { return elapsed; })) {
+        bar->placeUnder(barBottom);
+        addChild(bar, 5);
+    }
 }
 
 // --- Section: a run kept across the end of the process ---
@@ -559,7 +628,8 @@ SavedRun Quizer::capture() const {
 }
 
 void Quizer::saveRun() {
-    if (runOver() || questionPicture == nullptr) return;
+    // A paused run is kept too (the background comes while it is paused); an ended one never.
+    if (runEnded() || questionPicture == nullptr) return;
     const SavedRun run = capture();
     std::string problem;
     if (!run.consistent(problem)) {

@@ -36,6 +36,9 @@ public:
     void getHint(engine::Ref* sender);
     // The stopwatch: adds the time since the previous tick.
     void UpdateTimer(float dt);
+    // Ends the run on screen: the layer fades out and empties itself, its buttons no longer act.
+    // The last wrong tap calls it; so does ending a run from the pause.
+    void endRun();
 
     // --- Section: a run kept across the end of the process ---
     // Builds the saved run's question again on the empty layer, exactly as it stood: the same
@@ -72,16 +75,25 @@ private:
     void fitCaption(float barBottom, float margin);
     // Gives each option button its grid cell of the panel `panel` as its hit area.
     void setOptionHitAreas(const engine::Rect& panel);
-    void completeQuestion(int kind, int hinted);
+    // The right answer that completed it, when one is on screen, shows over the next screen.
+    void completeQuestion(int kind, int hinted, engine::Node* rightAnswer = nullptr);
     // Spends one of `held` hints on the current question.
     void spendHint(int held);
-    // `heard` false for answers placed again on a continued run's screen, which make no sound.
-    void placeAnswer(int slot, bool heard = true);
+    // The sprite placed, null when there is no such slot. `heard` false for answers placed again
+    // on a continued run's screen, which make no sound.
+    engine::Sprite* placeAnswer(int slot, bool heard = true);
     void retireButton(engine::Node* button);
     void blinkButton(engine::Node* button);
     void endIfNoLivesLeft();
-    // True once the run ended: the screen's buttons no longer act.
+    // True once the run ended, or while it is paused: the screen's buttons do not act.
     bool runOver() const;
+    // True once the run ended: nothing of it is kept to continue.
+    bool runEnded() const;
+    // What the game adds to the bare screen, each nothing while the game-feel switch is off.
+    static std::vector<std::string> rightAnswers(int kind);
+    void showRight(engine::Sprite* answer, bool hinted);
+    void showWrong(engine::Node* option);
+    void addBonusBar(float barBottom);
 
     bool fadingOut = false;
     // The frame of each grid position 1 to 9 on this screen; empty once that option was taken away.

@@ -16,6 +16,7 @@
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
 #include "progress/point_system.h"
+#include "progress/run_record.h"
 #include "progress/saved_run.h"
 #include "progress/sound_effects.h"
 #include "scenes/game_over.h"
@@ -145,6 +146,8 @@ bool HUD::init() {
     return true;
 }
 
+float HUD::bonusTime(int kind) { return kind >= 1 && kind <= 3 ? kScoring[kind - 1].bonusTime : 0.0f; }
+
 float HUD::getMainPos() const { return topBar->getPositionY() - topBar->getBoundingBox().size.height; }
 
 // --- Section: scoring ---
@@ -204,6 +207,7 @@ void HUD::didScore(int kind, float seconds, int hinted) {
 
 void HUD::wrongAnswer() {
     if (ended) return;
+    RunRecord::noteWrongTap();
     SoundEffects::play(SoundEffects::kWrong);
     lives -= 1;
     livesLabel->setString(withNumber("Lives ", lives));
@@ -245,6 +249,8 @@ void HUD::gameOver() {
         // The run is counted here, so it can no longer be continued.
         SavedRunStore::clear();
     });
+    // A record only counts as fallen once the store kept it.
+    RunRecord::noteRecords(kept && newHighScore, kept && newBestRow);
     if (kept && newBestRow) GooglePlayServices::submitScore(kLeaderboardMaxRow, maxRow);
     if (kept && newHighScore) GooglePlayServices::submitScore(kLeaderboardHighScore, score);
 

@@ -31,6 +31,8 @@ public:
     void restoreFigures(int keptLives, int keptScore, int keptRow, int keptMaxRow);
     // Ends the run at once, as the loss of its last life would.
     void giveUp();
+    // The seconds under which a question of the kind (1 to 3) earns a speed bonus; 0 for another.
+    static float bonusTime(int kind);
     // True once the run has ended; later reports change nothing.
     bool isGameOver() const { return ended; }
 

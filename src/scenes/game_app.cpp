@@ -13,6 +13,7 @@
 #include "platform/wrapper.h"
 #include "progress/sound_effects.h"
 #include "scenes/hello_world.h"
+#include "scenes/pause_panel.h"
 
 namespace {
 
@@ -77,7 +78,11 @@ void GameApp::applicationDidEnterBackground() {
     engine::Director::getInstance().stopAnimation();
 }
 
-void GameApp::applicationWillEnterForeground() { engine::Director::getInstance().startAnimation(); }
+void GameApp::applicationWillEnterForeground() {
+    engine::Director::getInstance().startAnimation();
+    // A run left for the background comes back paused, so that no question runs on unseen.
+    PausePanel::pauseRun();
+}
 
 void GameApp::initContextAttributes() {
     engine::View::setContextAttributes(

@@ -21,6 +21,7 @@
 #include "play/game_scene.h"
 #include "progress/point_system.h"
 #include "progress/sound_effects.h"
+#include "scenes/game_over_extras.h"
 #include "scenes/gui_utils.h"
 #include "scenes/hello_world.h"
 
@@ -220,6 +221,8 @@ void GameOver::layout() {
     lpLabel->setAnchorPoint(Vec2(0.5f, 1.0f));
     lpLabel->setPosition(levelLabel->getPositionX(), barBorder->getPositionY() - height(barBorder) - m);
     addChild(lpLabel, 2, "lpLabel");
+
+    GameOverExtras::add(this);
 
     // --- Entry animation: the whole panel fades in while its figures count up ---
     GuiUtils::enableCascadeOpacityRecursively(this, true);

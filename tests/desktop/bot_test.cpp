@@ -495,3 +495,67 @@ TEST_F(BotTest, KilledAtRandomInstantsTheStoreKeepsAWholeNumberOfRuns) {
 }
 
 } // namespace
+
+// --- Section: the ending signals ---
+
+// A terminal closing, Ctrl-C or a service manager's stop: the run ends after its frame, as a close
+// would, with no file left half written, the store closed (no journal left to roll back), a log
+// line and the signal's status. Each lands right as a run ends, where the store is busiest.
+TEST_F(BotTest, AnEndingSignalStopsTheRunCleanlyWithItsStatus) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const std::string storePath = scratch.path("signal" + std::to_string(signal) + ".db");
+        const std::string pictures = scratch.path("pictures" + std::to_string(signal));
+        std::filesystem::create_directories(pictures);
+        const std::string outPath = scratch.path("signal.out");
+        int fd = -1;
+        const pid_t pid = startPiped(
+            {kHostPath, "--headless", "--bot", "0.7", "--seed", "3", "--store", storePath, "--bot-pictures", pictures},
+            outPath, fd);
+        ASSERT_GT(pid, 0);
+        std::vector<std::string> log;
+        std::string partial;
+        while (std::count(log.begin(), log.end(), "In HUD GAMEOVER") < 2 && readLines(fd, partial, log)) {
+        }
+        kill(pid, signal);
+        while (readLines(fd, partial, log)) {
+        }
+        close(fd);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal's default action";
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        const std::string named = signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "SIGHUP";
+        EXPECT_EQ(std::count(log.begin(), log.end(), "vantrel: ended by " + named), 1);
+
+        // The store was closed: the runs' figures are whole, and no journal waits to be rolled back.
+        EXPECT_FALSE(std::filesystem::exists(storePath + "-journal"));
+        const std::vector<RunLine> runs = runLines(hosttest::readFile(outPath));
+        Figures expected;
+        for (const RunLine& run : runs)
+            expected = afterRun(expected, run.score, run.bestRow);
+        Figures stored;
+        std::optional<SavedRun> keptRun;
+        std::string problem;
+        long long checked = 0;
+        ASSERT_TRUE(readStore(storePath, stored, keptRun, problem, checked)) << problem;
+        Ending ending;
+        for (const std::string& line : log)
+            std::sscanf(line.c_str(), "bot ending run %lld: score %lld, best row %lld, x2 %lld", &ending.number,
+                        &ending.score, &ending.bestRow, &ending.x2);
+        // x2Score changes between runs by rewards; only the run's own figures are compared.
+        Figures withEnding = afterRun(expected, ending.score, ending.bestRow);
+        withEnding.x2Score = expected.x2Score = stored.x2Score;
+        const bool whole =
+            stored == expected || (ending.number > static_cast<long long>(runs.size()) && stored == withEnding);
+        EXPECT_TRUE(whole) << "stored " << describe(stored) << " after " << runs.size() << " runs";
+        // Every picture is whole where it stands, and no temporary file is left beside them.
+        for (const auto& entry : std::filesystem::directory_iterator(pictures)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_NE(name.front(), '.') << name;
+            const std::string bytes = hosttest::readFile(entry.path().string());
+            EXPECT_EQ(bytes.rfind("\x89PNG", 0), 0u) << name;
+            EXPECT_NE(bytes.find("IEND"), std::string::npos) << name;
+        }
+    }
+}

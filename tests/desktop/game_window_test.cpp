@@ -165,8 +165,8 @@ public:
         }
     }
 
-    // SDL turns the signal into a quit, so the host ends its frame loop and writes its exit files.
-    // The status, or -1 when it was still running after `limit`.
+    // The host ends its frame loop on the signal and writes its exit files; its status says it was
+    // stopped (128 and the signal's number). The status, or -1 when it was still running after `limit`.
     int stop(milliseconds limit) {
         if (running()) ::kill(pid, SIGTERM);
         const Clock::time_point end = Clock::now() + limit;
@@ -322,7 +322,7 @@ TEST(GameWindow, ClicksStartARunAnswerToItsEndAndGoHome) {
     }
     ASSERT_TRUE(menuAgain) << "no menu after the home button:\n" << hosttest::readFile(scratch.path("window.log"));
 
-    ASSERT_EQ(host.stop(milliseconds(20000)), 0) << host.errors();
+    ASSERT_EQ(host.stop(milliseconds(20000)), 128 + SIGTERM) << host.errors();
     const std::vector<std::string> logged = host.logged();
     EXPECT_TRUE(std::any_of(logged.begin(), logged.end(),
                             [](const std::string& line) { return line.starts_with("vantrel: 540x960 window, "); }));

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -269,6 +272,31 @@ TEST_F(HostTest, ShotThatCannotBeWrittenFailsWithItsLine) {
         << run.err;
 }
 
+// A file name is the rest of its line: blanks within it are its own, blanks around it and a
+// comment after it are not.
+TEST_F(HostTest, ScriptFileNamesMayHoldBlanks) {
+    std::filesystem::create_directories(path("a folder"));
+    struct Case {
+        std::string line;
+        std::string file;
+    };
+    const std::vector<Case> cases = {
+        {"shot " + path("a folder/a b.png") + "\n", "a folder/a b.png"},
+        {"dump   " + path("a folder/two  blanks.json") + "   # and a comment\n", "a folder/two  blanks.json"},
+        {"shot\t" + path("a folder/tab\tname.png") + " \r\n", "a folder/tab\tname.png"},
+        {"dump " + path("a folder/hash#within.json") + "\n", "a folder/hash#within.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const ProcessResult run = host({"--script", script("wait 0.1\n" + c.line)});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(std::filesystem::is_regular_file(path(c.file)));
+    }
+    // Every file asked for, and nothing else.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("a folder")), {}),
+              static_cast<std::ptrdiff_t>(cases.size()));
+}
+
 // What a script line held is shown escaped and cut short, so an error line stays one readable line
 // whatever bytes the file had.
 TEST_F(HostTest, BadScriptTextIsQuotedEscapedAndCutShort) {
@@ -330,31 +358,81 @@ TEST_F(HostTest, PictureThatCannotBeWrittenFailsTheRun) {
         << device.err;
 }
 
-// A file-size limit makes the writes fail partway, as a full disk does: no picture is left, not even
-// an empty one.
-TEST_F(HostTest, PictureCutShortByAFullDiskFailsTheRunAndLeavesNoFile) {
-    const std::string picture = path("full.png");
-    // In 512-byte blocks for dash, 1024 for bash: below the picture's 12 KB either way. Past the
-    // limit a write fails with EFBIG instead of the signal ending the process.
-    const std::vector<std::string> command = {"/bin/sh",
-                                              "-c",
-                                              "trap '' XFSZ; ulimit -f 10; exec \"$0\" \"$@\"",
-                                              hosttest::kHostPath,
-                                              "--headless",
-                                              "--store",
-                                              path("store.db"),
-                                              "--test-scene",
-                                              "button",
-                                              "--size",
-                                              "1080x1920",
-                                              "--screenshot",
-                                              picture};
-    const ProcessResult run = hosttest::runProcess(scratch, "full", command);
-    EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("cannot write '" + picture + "': " + std::strerror(EFBIG)), std::string::npos) << run.err;
-    EXPECT_FALSE(std::filesystem::exists(picture));
-    for (const auto& entry : std::filesystem::directory_iterator(path("")))
-        EXPECT_EQ(entry.path().filename().string().find("full.png"), std::string::npos) << entry.path();
+// A file-size limit makes the writes fail partway, as a full disk does: no picture or dump is left,
+// not even an empty one.
+TEST_F(HostTest, PictureOrDumpCutShortByAFullDiskFailsTheRunAndLeavesNoFile) {
+    struct Case {
+        std::string file;
+        std::vector<std::string> arguments;
+    };
+    // Both well above the limit below: the picture is about 12 KB, the menu's dump as much.
+    const std::vector<Case> cases = {
+        {"full.png", {"--test-scene", "button", "--size", "1080x1920", "--screenshot", path("full.png")}},
+        {"full.json", {"--size", "1080x1920", "--dump", path("full.json")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        // In 512-byte blocks for dash, 1024 for bash: below either file either way. Past the limit a
+        // write fails with EFBIG instead of the signal ending the process.
+        std::vector<std::string> command = {
+            "/bin/sh",           "-c",         "trap '' XFSZ; ulimit -f 10; exec \"$0\" \"$@\"",
+            hosttest::kHostPath, "--headless", "--store",
+            path("store.db")};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        const ProcessResult run = hosttest::runProcess(scratch, "full", command);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("cannot write '" + path(c.file) + "': " + std::strerror(EFBIG)), std::string::npos)
+            << run.err;
+        EXPECT_FALSE(std::filesystem::exists(path(c.file)));
+        for (const auto& entry : std::filesystem::directory_iterator(path("")))
+            EXPECT_EQ(entry.path().filename().string().find(c.file), std::string::npos) << entry.path();
+    }
+}
+
+// A log or a dump that names what is not a regular file stops the run at once, whatever waits at
+// the other end: opening a named pipe must never wait for a reader, nor write into one.
+TEST_F(HostTest, LogOrDumpThatIsNotARegularFileStopsTheRunBeforeItStarts) {
+    const std::string pipe = path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    hosttest::writeFile(path("target.txt"), "");
+    ASSERT_EQ(::symlink("target.txt", path("link").c_str()), 0);
+    struct Case {
+        const char* what;
+        std::string option;
+        std::string file;
+        bool reader;
+        std::string kind;
+    };
+    const std::vector<Case> cases = {
+        {"a log into a pipe nobody reads", "--log", pipe, false, "a named pipe"},
+        {"a log into a pipe with a reader", "--log", pipe, true, "a named pipe"},
+        {"a dump into a pipe nobody reads", "--dump", pipe, false, "a named pipe"},
+        {"a dump into a pipe with a reader", "--dump", pipe, true, "a named pipe"},
+        {"a log through a link", "--log", path("link"), false, "a symbolic link"},
+        {"a dump into a folder", "--dump", path(""), false, "a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The reader never blocks, and shows whatever reached the pipe.
+        const int reader = c.reader ? ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        const ProcessResult run = host({c.option, c.file, "--frames", "1"});
+        std::string piped;
+        char buffer[4096];
+        for (ssize_t got = 0; reader >= 0 && (got = ::read(reader, buffer, sizeof buffer)) > 0;)
+            piped.append(buffer, static_cast<std::size_t>(got));
+        if (reader >= 0) ::close(reader);
+        EXPECT_EQ(run.status, 2);
+        const std::string verb = c.option == "--log" ? "open" : "write";
+        EXPECT_EQ(hosttest::lines(run.err).at(0), "vantrel: " + c.option + ": cannot " + verb + " '" + c.file +
+                                                      "': it is " + c.kind + ", not a regular file")
+            << run.err;
+        EXPECT_EQ(piped, "");
+        EXPECT_FALSE(std::filesystem::exists(path("store.db")));
+    }
+    struct stat after {};
+    ASSERT_EQ(::lstat(pipe.c_str(), &after), 0);
+    EXPECT_TRUE(S_ISFIFO(after.st_mode));
+    EXPECT_EQ(hosttest::readFile(path("target.txt")), "");
 }
 
 TEST_F(HostTest, HelpAndVersionPrintAndSucceed) {
@@ -452,6 +530,71 @@ TEST_F(HostTest, BackgroundAndForegroundAreLoggedOnceEach) {
     for (const std::string& line : logged)
         if (line == "vantrel: background" || line == "vantrel: foreground") changes.push_back(line);
     EXPECT_EQ(changes, (std::vector<std::string>{"vantrel: background", "vantrel: foreground"}));
+}
+
+// --- Section: the store page's opener ---
+
+// Through the menu's more-games panel to its first install button, then a dump; the store at
+// `store` was launched before, so no introduction covers the menu. At 540x960 the more-games
+// button sits at (472, 40) and the first install button at (431, 560).
+std::string openFirstStorePage(const std::string& dump) {
+    return "wait 0.5\ntap 472 40\nwait 1.2\ntap 431 560\nwait 0.2\ndump " + dump + "\n";
+}
+
+// The descriptors open in this process that a child would inherit: what the host inherits from the
+// test, and so is no descriptor of the game's.
+std::vector<int> inheritableDescriptors() {
+    std::vector<int> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        const int flags = ::fcntl(fd, F_GETFD);
+        if (flags >= 0 && (flags & FD_CLOEXEC) == 0) found.push_back(fd);
+    }
+    return found;
+}
+
+TEST_F(HostTest, TheStorePageOpenerGetsNoDescriptorOfTheGameAndItsFailureIsShown) {
+    ASSERT_EQ(host({"--frames", "1"}).status, 0);
+    // An opener that lists its descriptors (ls's own look at the list aside), then one that makes
+    // noise on both streams and fails, as xdg-open does without a browser.
+    const std::string listing = path("descriptors.txt");
+    const std::string lister = path("lister.sh");
+    hosttest::writeFile(lister, "#!/bin/sh\nexec ls -l /proc/self/fd/ > '" + listing + "'\n");
+    const std::string failing = path("failing.sh");
+    hosttest::writeFile(failing, "#!/bin/sh\necho opener-noise; echo opener-noise >&2; exit 4\n");
+    ASSERT_EQ(::chmod(lister.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(failing.c_str(), 0700), 0);
+
+    const ProcessResult listed =
+        host({"--log", path("log.txt"), "--script", script(openFirstStorePage(path("a.json")))},
+             {{"VANTREL_URL_OPENER", lister}});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(hosttest::readFile(path("a.json")).find("\"text\": \"Opening the store page\""), std::string::npos);
+    const std::vector<int> inherited = inheritableDescriptors();
+    int seen = 0;
+    for (const std::string& line : hosttest::lines(hosttest::readFile(listing))) {
+        const std::size_t arrow = line.find(" -> ");
+        if (arrow == std::string::npos) continue;
+        ++seen;
+        const std::size_t space = line.rfind(' ', arrow - 1);
+        const int fd = std::atoi(line.substr(space + 1, arrow - space - 1).c_str());
+        const std::string target = line.substr(arrow + 4);
+        if (fd <= 2 || target.rfind("/proc/", 0) == 0) continue;
+        if (std::find(inherited.begin(), inherited.end(), fd) != inherited.end()) continue;
+        ADD_FAILURE() << "the opener inherited the game's descriptor " << fd << " (" << target << ")";
+    }
+    EXPECT_GE(seen, 3) << hosttest::readFile(listing);
+
+    const ProcessResult failed =
+        host({"--script", script(openFirstStorePage(path("b.json")))}, {{"VANTREL_URL_OPENER", failing}});
+    ASSERT_EQ(failed.status, 0) << failed.err;
+    const std::string dump = hosttest::readFile(path("b.json"));
+    EXPECT_NE(dump.find("\"text\": \"The store page cannot be opened\""), std::string::npos);
+    EXPECT_EQ(dump.find("Opening the store page"), std::string::npos);
+    EXPECT_NE(failed.err.find("vantrel: the URL opener did not open https://"), std::string::npos) << failed.err;
+    EXPECT_NE(failed.err.find(": it exited with status 4"), std::string::npos) << failed.err;
+    EXPECT_EQ(failed.out.find("opener-noise"), std::string::npos) << failed.out;
+    EXPECT_EQ(failed.err.find("opener-noise"), std::string::npos) << failed.err;
 }
 
 // --- Section: the asset pack ---

@@ -72,9 +72,9 @@ TEST_F(MonkeyTest, RandomEventsOverEveryScreenFindNoFault) {
     // Every run but the one in progress at the end was checked.
     EXPECT_GT(summary.started, events / 200);
     EXPECT_GE(summary.checked, summary.started - 1);
-    for (const char* screen :
-         {"FreeStuff", "MoreGames", "background", "banner", "game over", "interstitial", "introduction", "leaderboards",
-          "menu", "question 1", "question 2", "question 3", "resume offer", "rewardPopUp", "rewardedVideo", "toast"}) {
+    for (const char* screen : {"FreeStuff", "MoreGames", "background", "banner", "game over", "interstitial",
+                               "introduction", "leaderboards", "menu", "pause", "question 1", "question 2",
+                               "question 3", "resume offer", "review", "rewardPopUp", "rewardedVideo", "toast"}) {
         SCOPED_TRACE(screen);
         EXPECT_NE(summary.reached.find(screen), std::string::npos) << summary.reached;
     }

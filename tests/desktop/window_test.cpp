@@ -4,6 +4,8 @@
 // button fires, so the test waits for the process, never for a clock.
 #include "tests/desktop/host_process.h"
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,6 +128,54 @@ TEST(HostWindow, AResizedOrMaximisedWindowKeepsTheGamesAspectAndClicksLandWhereI
     for (const std::string& line : hosttest::lines(hosttest::readFile(log)))
         if (line.find(" pressed") != std::string::npos) pressed.push_back(line);
     EXPECT_EQ(pressed, (std::vector<std::string>{"home pressed", "home pressed", "button pressed"}));
+}
+
+// A window destroyed from outside, or its connection to the X server closed (xkill), ends the run
+// as its close button does: status 0, no X error, the exit's dump written. A terminal hanging up,
+// Ctrl-C or a stop end it through the host's own end too, dump included, with the signal's status
+// and a log line, rather than by the signal's default action.
+TEST(HostWindow, DestroyingTheWindowOrAnEndingSignalEndsTheRunCleanly) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X server: run through CTest's 'window' label";
+    struct Case {
+        const char* what;
+        int signal; // 0: the window is destroyed, -1: its client's connection is closed
+        int status;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"xdotool windowclose", 0, 0, "vantrel: the window was destroyed; ending as a close"},
+        {"xdotool windowkill", -1, 0, "vantrel: the connection to the X server was closed; ending as a close"},
+        {"SIGHUP", SIGHUP, 128 + SIGHUP, "vantrel: ended by SIGHUP"},
+        {"SIGTERM", SIGTERM, 128 + SIGTERM, "vantrel: ended by SIGTERM"},
+        {"SIGINT", SIGINT, 128 + SIGINT, "vantrel: ended by SIGINT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hosttest::TempDirectory scratch;
+        ASSERT_TRUE(scratch.valid());
+        const std::string dump = scratch.path("exit.json");
+        pid_t host = -1;
+        std::string window;
+        startInWindow(scratch, {"--dump", dump}, host, window);
+        if (HasFatalFailure()) return;
+        if (c.signal <= 0)
+            EXPECT_EQ(xdotool(scratch, {c.signal == 0 ? "windowclose" : "windowkill", window}).status, 0);
+        else
+            EXPECT_EQ(kill(host, c.signal), 0);
+
+        int status = 0;
+        ASSERT_EQ(waitpid(host, &status, 0), host);
+        const std::string err = hosttest::readFile(scratch.path("host.err"));
+        ASSERT_TRUE(WIFEXITED(status)) << err;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << err;
+        EXPECT_EQ(err.find("X Error"), std::string::npos) << err;
+        const std::vector<std::string> logged = hosttest::lines(hosttest::readFile(scratch.path("log.txt")));
+        EXPECT_EQ(std::count(logged.begin(), logged.end(), c.logged), 1) << err;
+        // Each is a whole end, with its dump, and no part of a file is left beside it.
+        EXPECT_NE(hosttest::readFile(dump).find("\"name\": \"ButtonTestScene\""), std::string::npos);
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.path("")))
+            EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+    }
 }
 
 } // namespace

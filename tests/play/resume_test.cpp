@@ -12,6 +12,7 @@
 #include "scenes/game_app.h"
 #include "scenes/hello_world.h"
 #include "scenes/main_scene.h"
+#include "scenes/pause_panel.h"
 
 #include <cstdio>
 #include <vector>
@@ -291,6 +292,39 @@ TEST_F(ResumeTest, AHintIsKeptWithTheRunItChanged) {
     EXPECT_TRUE(run->slotFilled[2]);
     EXPECT_EQ(run->nextSlot, 3);
     EXPECT_EQ(run->options[static_cast<std::size_t>(rightPosition(2))], "");
+}
+
+TEST_F(ResumeTest, APausedRunIsKeptOnGoingToTheBackgroundAndEndingItFromThePauseClearsIt) {
+    engine::LogCapture log;
+    startRun();
+    harness->advanceFrames(60);
+    const int k = kind();
+    for (int n = 1; n <= (k == 1 ? 1 : k == 2 ? 5 : 2); ++n)
+        tapOption(rightPosition(n));
+    harness->advanceFrames(60);
+    const int earned = hud()->score;
+    ASSERT_TRUE(PausePanel::pauseRun());
+    harness->advanceFrames(30);
+    // The background comes while the pause is up: the run is kept as it stands.
+    ASSERT_TRUE(SavedRunStore::clear());
+    GameApp app;
+    app.applicationDidEnterBackground();
+    const std::optional<SavedRun> run = kept();
+    ASSERT_TRUE(run.has_value());
+    EXPECT_EQ(run->score, earned);
+    app.applicationWillEnterForeground();
+    harness->advanceFrames(30);
+    // Ending the run from the pause stores its results once and leaves nothing to continue.
+    tapNode(named("endRunButton"));
+    harness->advanceFrames(60);
+    EXPECT_EQ(log.count("In HUD GAMEOVER"), 1);
+    EXPECT_EQ(wrapper::loadData("exp"), earned);
+    EXPECT_EQ(engine::Store::getInstance().getString(SavedRun::kKey), "");
+    app.applicationDidEnterBackground();
+    EXPECT_EQ(engine::Store::getInstance().getString(SavedRun::kKey), "");
+    relaunch();
+    EXPECT_EQ(named("ResumePanel"), nullptr);
+    EXPECT_FALSE(MainScene::isListenerDisabled());
 }
 
 } // namespace

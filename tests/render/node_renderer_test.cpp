@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/progress_bar.h"
 #include "engine/core/scene.h"
+#include "engine/core/scroll_view.h"
 #include "engine/core/sprite.h"
 #include "engine/core/sprite_frame_cache.h"
 #include "engine/core/view.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -716,6 +718,67 @@ TEST_F(NodeRendererTest, OnlyAnOpaqueUprightLayerOverTheWholeTargetBecomesTheCle
     renderer->drawTree(scene());
     EXPECT_TRUE(near(at(150.5f, 150.5f), kWhite));
     EXPECT_TRUE(near(at(50.5f, 50.5f), kWhite));
+}
+
+// --- Section: clipping ---
+
+TEST_F(NodeRendererTest, AScrollViewDrawsItsRowsOnlyInsideItsBox) {
+    // A 100 by 80 box at (50, 60), scrolled 30 down a 300-unit container.
+    engine::ScrollView* view = engine::ScrollView::create(Size(100.0f, 80.0f));
+    ASSERT_NE(view, nullptr);
+    view->setPosition(50.0f, 60.0f);
+    view->setContentHeight(300.0f);
+    view->setScrollOffset(30.0f);
+    scene()->addChild(view);
+    // An opaque layer far larger than the target: drawn whole it would become the frame's clear.
+    engine::ColorLayer* rows = engine::ColorLayer::create(kRed);
+    rows->setContentSize(Size(1000.0f, 1000.0f));
+    rows->setPosition(-400.0f, -400.0f);
+    view->getContainer()->addChild(rows);
+    // A sibling drawn after the view is not clipped by it.
+    Sprite* after = block(Color3B{0, 0, 255}, Vec2(180.0f, 180.0f), 1.0f);
+    scene()->addChild(after);
+
+    const unsigned long long coversBefore = renderer->coversCleared();
+    renderer->drawFrame();
+    EXPECT_EQ(renderer->coversCleared(), coversBefore) << "a clipped layer is no clear";
+    struct Probe {
+        float x;
+        float y;
+        Color4B colour;
+    } probes[] = {
+        {50.5f, 60.5f, kRed},    {149.5f, 139.5f, kRed},   {100.0f, 100.0f, kRed}, // inside the box
+        {49.0f, 100.0f, kBlack}, {151.0f, 100.0f, kBlack},                         // left and right of it
+        {100.0f, 58.0f, kBlack}, {100.0f, 141.0f, kBlack},                         // below and above it
+        {180.5f, 180.5f, kBlue},                                                   // the sibling after it
+    };
+    for (const Probe& probe : probes) {
+        SCOPED_TRACE(::testing::Message() << "at " << probe.x << ',' << probe.y);
+        EXPECT_TRUE(near(at(probe.x, probe.y), probe.colour));
+    }
+
+    // A view nested in another draws only where both boxes overlap.
+    engine::ScrollView* inner = engine::ScrollView::create(Size(100.0f, 100.0f));
+    ASSERT_NE(inner, nullptr);
+    rows->removeFromParent();
+    // The outer box shows its container's 190..270: the inner box is at world 110..210 by 70..170.
+    inner->setPosition(60.0f, 200.0f);
+    view->getContainer()->addChild(inner);
+    engine::ColorLayer* green = engine::ColorLayer::create(kGreen);
+    green->setContentSize(Size(1000.0f, 1000.0f));
+    green->setPosition(-400.0f, -400.0f);
+    inner->getContainer()->addChild(green);
+    renderer->drawFrame();
+    const engine::Rect innerBox = inner->getWorldBoundingBox();
+    const float left = std::max(innerBox.getMinX(), 50.0f);
+    const float right = std::min(innerBox.getMaxX(), 150.0f);
+    const float bottom = std::max(innerBox.getMinY(), 60.0f);
+    const float top = std::min(innerBox.getMaxY(), 140.0f);
+    ASSERT_LT(left + 4.0f, right);
+    ASSERT_LT(bottom + 4.0f, top);
+    EXPECT_TRUE(near(at((left + right) / 2.0f, (bottom + top) / 2.0f), kGreen));
+    EXPECT_TRUE(near(at(right + 2.0f, (bottom + top) / 2.0f), kBlack)) << "outside the outer box";
+    EXPECT_TRUE(near(at(left - 2.0f, (bottom + top) / 2.0f), kBlack)) << "outside the inner box";
 }
 
 } // namespace

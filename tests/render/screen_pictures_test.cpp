@@ -3,6 +3,7 @@
 // drawing that is meant to be faster can be seen to draw exactly the same. Setting
 // VANTREL_WRITE_SCREEN_PICTURES to a folder writes the pictures there instead of comparing.
 #include "tests/scenes/menu_fixture.h"
+#include "tests/support/bare_screens.h"
 
 #include "bank/quiz_graphic.h"
 #include "engine/core/random.h"
@@ -33,6 +34,8 @@ const std::string kPictureDirectory = std::string(VANTREL_TEST_DATA_DIR) + "/scr
 
 class ScreenPicturesTest : public MenuSceneTest {
 protected:
+    // Laid out and drawn exactly as the bare screens are.
+    BareScreens bare;
     void SetUp() override {
         MenuSceneTest::SetUp();
         // The kept pictures are of the bare screens.

@@ -20,6 +20,7 @@
 #include "scenes/gui_utils.h"
 #include "scenes/hello_world.h"
 #include "tests/progress/temp_store.h"
+#include "tests/support/bare_screens.h"
 #include "tests/support/recording_host.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,8 @@ const std::vector<Screen> kScreens = {
 
 class GameOverTest : public TempStoreTest {
 protected:
+    // Laid out and drawn exactly as the bare screens are.
+    BareScreens bare;
     void SetUp() override {
         TempStoreTest::SetUp();
         if (!std::filesystem::exists(kPackDirectory + "/Main.plist") ||

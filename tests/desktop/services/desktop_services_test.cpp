@@ -466,6 +466,23 @@ TEST_F(StorePageTest, ARefusedAddressStartsNothing) {
     EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
 }
 
+// In a window the opener is not waited for; its failure, seen when it ends, replaces the toast.
+TEST_F(StorePageTest, AnOpenerThatFailsAfterItStartedIsReportedWhenItEnds) {
+    const std::string failing = scratch.path("failing.sh");
+    hosttest::writeFile(failing, "#!/bin/sh\nexit 3\n");
+    ASSERT_EQ(::chmod(failing.c_str(), 0700), 0);
+    ASSERT_EQ(::setenv("VANTREL_URL_OPENER", failing.c_str(), 1), 0);
+    host::AccesBrowerPopUp("https://example.com/app");
+    EXPECT_EQ(text("toastText"), "Opening the store page");
+    EXPECT_TRUE(DesktopServices::getInstance().collectOpeners(10.0));
+    EXPECT_EQ(text("toastText"), "The store page cannot be opened");
+    EXPECT_TRUE(log.contains("vantrel: the URL opener did not open https://example.com/app: it exited with status 3"));
+    // Collected: nothing is left to wait for, and nothing is reported twice.
+    EXPECT_FALSE(DesktopServices::getInstance().collectOpeners());
+    int status = 0;
+    EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
+}
+
 TEST_F(StorePageTest, AMissingOpenerIsReported) {
     ASSERT_EQ(::setenv("VANTREL_URL_OPENER", scratch.path("no-such-opener").c_str(), 1), 0);
     EXPECT_FALSE(DesktopServices::getInstance().urlOpener().open("https://example.com").has_value());

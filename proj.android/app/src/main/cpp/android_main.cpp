@@ -1,7 +1,8 @@
 // The Android entry point: SDL's Java activity runs SDL_main on a thread of its own, which becomes
 // the engine's thread. It reads assets from the package, keeps the store in the app's internal
 // storage, opens the screen with the GLES2 renderer and the sound effects with SDL's audio, and
-// runs the same frame loop as the desktop, with the back key as the desktop's Escape. The application object exists already (the library's
+// runs the same frame loop as the desktop, with the back key as the desktop's Escape (the game's
+// BackKey). The application object exists already (the library's
 // JNI_OnLoad made it).
 #include <SDL.h>
 #include <SDL_main.h>
@@ -16,8 +17,6 @@
 #include "engine/core/assets.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
-#include "engine/core/menu.h"
-#include "engine/core/scene.h"
 #include "engine/core/sprite_frame_cache.h"
 #include "engine/core/store.h"
 #include "engine/core/view.h"
@@ -27,36 +26,9 @@
 #include "engine/platform/storage.h"
 #include "engine/render/window_target.h"
 #include "progress/sound_effects.h"
-
-namespace {
+#include "scenes/back_key.h"
 
 using engine::Director;
-using engine::Node;
-
-// An enabled, visible image button of that name, as a finger could press it.
-Node* activeButtonNamed(Node* root, const std::string& name) {
-    if (root == nullptr) return nullptr;
-    const auto* button = dynamic_cast<const engine::ImageButton*>(root);
-    if (button != nullptr && root->getName() == name && button->isEnabled() && root->isVisibleInTree()) return root;
-    for (Node* child : root->sortedChildren())
-        if (Node* found = activeButtonNamed(child, name)) return found;
-    return nullptr;
-}
-
-// Back is the screen's own back button (a panel open on the menu), else its home button (the
-// game-over panel), tapped as a finger would; on the menu itself back does nothing.
-void pressBack() {
-    Node* scene = Director::getInstance().getRunningScene();
-    Node* button = activeButtonNamed(scene, "backButton");
-    if (button == nullptr) button = activeButtonNamed(scene, "homeButton");
-    if (button == nullptr) return;
-    const engine::Rect bounds = button->getWorldBoundingBox();
-    const engine::Vec2 centre(bounds.getMidX(), bounds.getMidY());
-    Director::getInstance().queueTouch(engine::TouchPhase::Began, centre);
-    Director::getInstance().queueTouch(engine::TouchPhase::Ended, centre);
-}
-
-} // namespace
 
 extern "C" int SDL_main(int /*argc*/, char* /*argv*/[]) {
     // Natives that Java calls from its own threads post here; getShareText reads only on this thread.
@@ -96,7 +68,7 @@ extern "C" int SDL_main(int /*argc*/, char* /*argv*/[]) {
                                                      static_cast<float>(platform->window().pixelHeight()))));
     application->applicationDidFinishLaunching();
     platform->setKeyHandler([](const std::string& key) {
-        if (key == "back") pressBack();
+        if (key == "back") BackKey::press();
     });
     const int status = platform->run(std::numeric_limits<long long>::max());
 

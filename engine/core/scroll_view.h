@@ -1,0 +1,64 @@
+// A vertical scroll view: a box that shows a window onto a taller container, draws the container's
+// nodes only inside its box, and scrolls it with a drag, never past either end. A touch that ends
+// where it began (no drag) is a tap on the container's image button under it; buttons go straight
+// into the container, not into a menu, so that the view sees every touch first.
+#pragma once
+
+#include "engine/core/node.h"
+#include "engine/core/touch.h"
+
+namespace engine {
+
+class ImageButton;
+
+class ScrollView : public Node {
+public:
+    // A touch that moves farther than this, in design units, from where it went down is a drag.
+    static constexpr float kDragDistance = 12.0f;
+
+    // A view of that size, its container as tall as the view until told otherwise.
+    static ScrollView* create(const Size& viewSize);
+    bool init() override;
+    const char* typeName() const override { return "ScrollView"; }
+    bool clipsChildren() const override { return true; }
+    void onExit() override;
+
+    // What scrolls: rows are laid out in its coordinates, (0, 0) its bottom-left, its top at the
+    // content height.
+    Node* getContainer() const { return container; }
+    // The height of everything in the container; never less than the view's.
+    void setContentHeight(float height);
+    float getContentHeight() const;
+
+    // How far the content has moved up from its top showing: 0 shows the top, maxScroll() the bottom.
+    void setScrollOffset(float offset);
+    float getScrollOffset() const { return scrollOffset; }
+    float maxScroll() const;
+
+    bool isDragging() const { return dragging; }
+
+protected:
+    // Made through create(), which hands the node to reference counting.
+    friend RefAccess;
+    ScrollView() = default;
+
+private:
+    // The container's enabled, visible image button under the point, inside the view's box.
+    ImageButton* buttonAt(const Vec2& worldPoint) const;
+    bool containsWorldPoint(const Vec2& worldPoint) const;
+    void placeContainer();
+    bool touchBegan(Touch* touch);
+    void touchMoved(Touch* touch);
+    void touchEnded(Touch* touch);
+    void touchCancelled(Touch* touch);
+
+    Node* container = nullptr; // a child, owned by the tree
+    RefPtr<TouchListener> listener;
+    // The button the touch went down on, kept alive in case its row goes meanwhile.
+    RefPtr<ImageButton> trackedButton;
+    float scrollOffset = 0.0f;
+    bool tracking = false;
+    bool dragging = false;
+};
+
+} // namespace engine

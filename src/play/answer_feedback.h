@@ -1,0 +1,48 @@
+// How the quiz layer answers a tap on screen, beyond judging it: the pressed look of an option, a
+// green pulse on a right answer (the option itself, or the slot it filled), a red flash and a shake
+// on a wrong one, and the mark of an answer a hint placed. Only looks: no timeline of the question
+// changes, and every node made here belongs to the quiz layer's tree.
+#pragma once
+
+#include <string>
+
+#include "engine/core/node.h"
+#include "engine/core/sprite.h"
+#include "engine/core/types.h"
+
+namespace AnswerFeedback {
+
+// How long the right pulse and the wrong flash last; a wrong option's shake ends sooner still, so
+// that all of it is seen before the option goes.
+constexpr float kPulseSeconds = 0.3f;
+constexpr float kFlashSeconds = 0.25f;
+constexpr float kShakeSeconds = 0.2f;
+// The pulse grows the answer by this much at its middle.
+constexpr float kPulseGrowth = 1.2f;
+constexpr engine::Color3B kRightTint{110, 230, 110};
+constexpr engine::Color3B kWrongTint{255, 80, 80};
+constexpr engine::Color3B kHintTint{120, 170, 255};
+constexpr engine::Color3B kPressedTint{160, 160, 160};
+
+// The pressed picture of an option that shows the frame: the same frame tinted grey.
+engine::Node* pressedPicture(const std::string& frame);
+
+// A right answer that stays on screen (a filled slot): tinted green, or blue when a hint placed it,
+// it grows and shrinks back while the tint fades to none.
+void pulseRight(engine::Node* answer, bool hinted);
+
+// A copy of a right answer about to go with its screen (the tapped option, the last slot filled),
+// made before the screen goes: the same frame at the same place, scale and anchor, in `layer`'s
+// coordinates. Null for a node that shows no frame.
+engine::Sprite* copyOf(engine::Node* answer, engine::Node* layer);
+// Shows that copy over the next screen: it pulses green (blue when hinted), fades out and goes.
+void flashCopy(engine::Node* layer, engine::Sprite* copy, bool hinted);
+
+// A wrong option: its picture flashes red back to its own colour and the option shakes sideways,
+// ending where it stood.
+void flashWrong(engine::Node* option);
+
+// Marks an answer that a hint placed with a small hint picture at its top-right corner.
+void markHinted(engine::Node* answer);
+
+} // namespace AnswerFeedback

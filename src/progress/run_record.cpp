@@ -1,0 +1,63 @@
+// The record of the run in progress, at file level: one entry per question screen, the last one
+// the question on screen, and the two records-beaten flags of the run's end.
+#include "progress/run_record.h"
+
+#include <utility>
+
+namespace {
+
+std::vector<ReviewedQuestion> asked;
+// Whether the last entry is the question on screen; false once the record is full.
+bool current = false;
+bool newHighScore = false;
+bool newBestRow = false;
+
+ReviewedQuestion* onScreen() { return current && !asked.empty() ? &asked.back() : nullptr; }
+
+} // namespace
+
+void RunRecord::startRun() {
+    asked.clear();
+    current = false;
+    newHighScore = false;
+    newBestRow = false;
+}
+
+void RunRecord::beginQuestion(int kind, const std::string& caption, const std::string& picture,
+                              const std::vector<std::string>& answers) {
+    current = asked.size() < kMaxQuestions;
+    if (!current) return;
+    ReviewedQuestion question;
+    question.kind = kind;
+    question.caption = caption;
+    question.picture = picture;
+    question.answers = answers;
+    asked.push_back(std::move(question));
+}
+
+void RunRecord::noteWrongTap() {
+    if (ReviewedQuestion* question = onScreen()) question->wrongTaps += 1;
+}
+
+void RunRecord::noteHint() {
+    if (ReviewedQuestion* question = onScreen()) question->hinted = true;
+}
+
+void RunRecord::completeQuestion(float seconds) {
+    if (ReviewedQuestion* question = onScreen()) {
+        question->seconds = seconds;
+        question->completed = true;
+    }
+    current = false;
+}
+
+void RunRecord::noteRecords(bool highScore, bool bestRow) {
+    newHighScore = highScore;
+    newBestRow = bestRow;
+}
+
+const std::vector<ReviewedQuestion>& RunRecord::questions() { return asked; }
+
+bool RunRecord::beatHighScore() { return newHighScore; }
+
+bool RunRecord::beatBestRow() { return newBestRow; }

@@ -1,0 +1,50 @@
+// What the run in progress has asked and how each question went (its caption and picture, the
+// right answers, the seconds taken, wrong taps and hints), and whether the run's end beat a stored
+// record: what the game-over panel's new-best line and review show. File-level state, kept from
+// the start of one run to the start of the next.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct ReviewedQuestion {
+    int kind = 0;
+    std::string caption;
+    std::string picture;
+    // The right answers' frames, in slot order.
+    std::vector<std::string> answers;
+    // The stopwatch's sum when the question was completed; 0 for one left open.
+    float seconds = 0.0f;
+    int wrongTaps = 0;
+    // A hint placed at least one of its answers.
+    bool hinted = false;
+    bool completed = false;
+    // Missed: a wrong tap cost a life on it, or the run ended with it open.
+    bool missed() const { return wrongTaps > 0 || !completed; }
+};
+
+class RunRecord {
+public:
+    // A run keeps its first this many questions; an endless run does not grow the record past it.
+    static constexpr std::size_t kMaxQuestions = 200;
+
+    // A new run: no question, no record beaten.
+    static void startRun();
+    // A question screen was built.
+    static void beginQuestion(int kind, const std::string& caption, const std::string& picture,
+                              const std::vector<std::string>& answers);
+    // Of the question on screen: a wrong tap, a hint, its completion after that many seconds.
+    static void noteWrongTap();
+    static void noteHint();
+    static void completeQuestion(float seconds);
+    // The run's end stored a new high score, a new best row.
+    static void noteRecords(bool highScore, bool bestRow);
+
+    static const std::vector<ReviewedQuestion>& questions();
+    static bool beatHighScore();
+    static bool beatBestRow();
+
+    // The start state, for tests.
+    static void resetForTests() { startRun(); }
+};

@@ -1,0 +1,152 @@
+// The game-over panel's additions: the new-best line, shown only when the run beat a stored record
+// (and saying which), and the review, which lists the run's questions with their captions,
+// pictures, right answers, times and verdicts, scrolls with a drag and closes again.
+#include <gtest/gtest.h>
+
+#include "engine/core/label.h"
+#include "scenes/run_review.h"
+#include "tests/support/bare_screens.h"
+#include "tests/support/feel_fixture.h"
+
+namespace {
+
+class RunReviewTest : public FeelFixture {
+protected:
+    std::string newBestLine() const {
+        auto* label = dynamic_cast<engine::Label*>(named("newBestLabel"));
+        return label != nullptr ? label->getString() : "";
+    }
+    static std::string text(engine::Node* row, const std::string& name) {
+        auto* label = dynamic_cast<engine::Label*>(engine::testing::Harness::findByName(row, name));
+        return label != nullptr ? label->getString() : "";
+    }
+    RunReview* review() const { return dynamic_cast<RunReview*>(named("RunReview")); }
+};
+
+TEST_F(RunReviewTest, TheNewBestLineShowsOnlyWhenAStoredRecordFell) {
+    struct Case {
+        const char* name;
+        int storedHighScore; // -1: the run's own score, so it is equalled, not beaten
+        int storedBestRow;
+        const char* line;
+    } cases[] = {
+        {"a first run beats both", 0, 0, "New best score and row!"},
+        {"a better score only", 0, 50, "New best score!"},
+        {"a longer row only", 99999999, 0, "New best row!"},
+        {"neither", 99999999, 50, ""},
+        {"an equalled score is no record", -1, 50, ""},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        startRun();
+        answerRight(1.0f);
+        wrapper::saveData(each.storedHighScore < 0 ? hud()->score : each.storedHighScore, "highScore");
+        wrapper::saveData(each.storedBestRow, "maxRow");
+        endRunFromPause();
+        EXPECT_EQ(newBestLine(), each.line);
+    }
+}
+
+TEST_F(RunReviewTest, TheReviewListsTheRunsQuestionsAndHowEachWent) {
+    wrapper::saveData(10, "hints");
+    startRun();
+    // 1: right after about a second; 2: a wrong tap first; 3: hinted to its end; 4 to 7: right;
+    // 8: left open.
+    answerRight(1.0f);
+    tapOption(wrongPosition());
+    answerRight(0.5f);
+    for (int hint = 0; hint < 5 && RunRecord::questions().size() == 3; ++hint)
+        tapHint();
+    for (int question = 4; question <= 7; ++question)
+        answerRight(0.3f);
+    ASSERT_EQ(RunRecord::questions().size(), 8u);
+    const std::vector<ReviewedQuestion> asked = RunRecord::questions();
+    endRunFromPause();
+
+    // The review button takes no tap while the panel fades in; then it opens the list over it.
+    tapNode(named("reviewButton"));
+    EXPECT_EQ(review(), nullptr);
+    harness->advance(0.3f);
+    tapNode(named("reviewButton"));
+    ASSERT_NE(review(), nullptr);
+    engine::ScrollView* list = review()->list;
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getContainer()->getChildrenCount(), 8u);
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        engine::Node* row = list->getContainer()->getChildByName("reviewRow" + std::to_string(i + 1));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(text(row, "reviewCaption"), asked[i].caption);
+        auto* picture = dynamic_cast<engine::Sprite*>(row->getChildByName("reviewPicture"));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->getSpriteFrameName(), asked[i].picture);
+        std::vector<std::string> answers;
+        for (engine::Node* child : row->getChildren())
+            if (child->getName() == "reviewAnswer")
+                answers.push_back(dynamic_cast<engine::Sprite*>(child)->getSpriteFrameName());
+        EXPECT_EQ(answers, asked[i].answers);
+        EXPECT_EQ(answers.size(), asked[i].kind == 2 ? 5u : asked[i].kind == 3 ? 2u : 1u);
+    }
+    auto verdict = [&](int row) {
+        return text(list->getContainer()->getChildByName("reviewRow" + std::to_string(row)), "reviewVerdict");
+    };
+    auto time = [&](int row) {
+        return text(list->getContainer()->getChildByName("reviewRow" + std::to_string(row)), "reviewTime");
+    };
+    EXPECT_EQ(verdict(1), "right");
+    EXPECT_EQ(time(1), "1.0 s");
+    EXPECT_EQ(verdict(2), "missed");
+    EXPECT_EQ(verdict(3), "hinted");
+    EXPECT_EQ(verdict(4), "right");
+    EXPECT_EQ(verdict(8), "missed");
+    EXPECT_EQ(time(8), "open");
+    // The question's own caption is what the first row shows.
+    EXPECT_FALSE(asked[0].caption.empty());
+}
+
+TEST_F(RunReviewTest, TheListScrollsWithADragAndTheReviewCloses) {
+    startRun();
+    for (int question = 1; question <= 9; ++question)
+        answerRight(0.3f);
+    endRunFromPause();
+    harness->advance(0.3f);
+    tapNode(named("reviewButton"));
+    ASSERT_NE(review(), nullptr);
+    engine::ScrollView* list = review()->list;
+    ASSERT_GT(list->maxScroll(), 0.0f) << "ten rows do not fit";
+    engine::Node* first = list->getContainer()->getChildByName("reviewRow1");
+    const float before = first->getWorldBoundingBox().getMinY();
+
+    const engine::Rect box = list->getWorldBoundingBox();
+    harness->touchDown(box.getMidX(), box.getMinY() + 100.0f);
+    harness->touchMove(box.getMidX(), box.getMinY() + 300.0f);
+    harness->touchMove(box.getMidX(), box.getMinY() + 500.0f);
+    harness->touchUp(box.getMidX(), box.getMinY() + 500.0f);
+    EXPECT_FLOAT_EQ(list->getScrollOffset(), 400.0f);
+    EXPECT_FLOAT_EQ(first->getWorldBoundingBox().getMinY(), before + 400.0f);
+    // A long drag stops at the list's end.
+    harness->touchDown(box.getMidX(), box.getMinY() + 10.0f);
+    harness->touchMove(box.getMidX(), box.getMaxY() + 5000.0f);
+    harness->touchUp(box.getMidX(), box.getMaxY() + 5000.0f);
+    EXPECT_FLOAT_EQ(list->getScrollOffset(), list->maxScroll());
+
+    // The panel's own buttons sit under the review and take no tap while it is up.
+    tapNode(named("retryButton"));
+    harness->advanceFrames(1);
+    EXPECT_NE(review(), nullptr);
+    tapNode(named("closeReviewButton"));
+    EXPECT_EQ(review(), nullptr);
+    ASSERT_NE(named("GameOver"), nullptr);
+}
+
+TEST_F(RunReviewTest, WithTheSwitchOffThePanelIsBare) {
+    BareScreens bare;
+    startRun();
+    answerRight(1.0f);
+    while (!hud()->isGameOver())
+        tapOption(wrongPosition());
+    EXPECT_EQ(named("newBestLabel"), nullptr);
+    EXPECT_EQ(named("reviewButton"), nullptr);
+}
+
+} // namespace
