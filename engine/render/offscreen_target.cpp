@@ -51,9 +51,13 @@ void writeToSink(png_structp png, png_bytep bytes, png_size_t length) {
 
 void flushSink(png_structp /*png*/) {}
 
-// libpng reports through longjmp, so this function holds nothing that needs destroying.
-// `rows` are RGBA, top first. Returns false with `reason` set.
-bool encodePng(PngSink& sink, png_bytep* rows, int width, int height, std::string& reason) {
+// libpng reports through longjmp, so this function holds nothing that needs destroying. Each row
+// of the surface is turned into RGBA in `row` (4 bytes a pixel, given by the caller) just before
+// it is written, so no second copy of the whole picture is ever made. Returns false with
+// `reason` set.
+bool encodePng(PngSink& sink, const SDL_Surface* surface, png_bytep row, std::string& reason) {
+    const int width = surface->w;
+    const int height = surface->h;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
@@ -75,7 +79,14 @@ bool encodePng(PngSink& sink, png_bytep* rows, int width, int height, std::strin
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    png_write_image(png, rows);
+    for (int y = 0; y < height; ++y) {
+        const auto* source =
+            static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        if (SDL_ConvertPixels(width, 1, surface->format->format, source, surface->pitch, SDL_PIXELFORMAT_RGBA32, row,
+                              width * 4) != 0)
+            png_error(png, "the picture's pixels cannot be converted");
+        png_write_row(png, row);
+    }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -86,19 +97,10 @@ bool encodePng(PngSink& sink, png_bytep* rows, int width, int height, std::strin
 bool writePngFile(SDL_Surface* surface, const std::string& path, std::string& reason) {
     engine::ReplacementFile file;
     if (!file.open(path, kNewPictureMode, reason)) return false;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (rgba == nullptr) {
-        reason = SDL_GetError();
-        return false;
-    }
-    std::vector<png_bytep> rows(static_cast<std::size_t>(rgba->h));
-    for (int y = 0; y < rgba->h; ++y)
-        rows[static_cast<std::size_t>(y)] =
-            static_cast<png_bytep>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+    std::vector<png_byte> row(static_cast<std::size_t>(surface->w) * 4u);
     PngSink sink;
     sink.descriptor = file.descriptor();
-    const bool encoded = encodePng(sink, rows.data(), rgba->w, rgba->h, reason);
-    SDL_FreeSurface(rgba);
+    const bool encoded = encodePng(sink, surface, row.data(), reason);
     return encoded && file.commit(reason);
 }
 
