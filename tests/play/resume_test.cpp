@@ -53,6 +53,13 @@ protected:
             describe(child, here, lines);
     }
 
+    // Taps every right answer of the question on screen, in order.
+    void answerQuestion() {
+        const int k = kind();
+        for (int n = 1; n <= (k == 1 ? 1 : k == 2 ? 5 : 2); ++n)
+            tapOption(rightPosition(n));
+    }
+
     // The process ends here: what lives in memory is gone, the store stays. The next launch comes
     // to the menu, which offers the kept run.
     MainScene* relaunch() {
@@ -143,9 +150,7 @@ TEST_F(ResumeTest, AContinuedRunStoresItsResultsOnceWithTheScoreFromBeforeTheEnd
     engine::LogCapture log;
     startRun();
     harness->advanceFrames(60);
-    const int k = kind();
-    for (int n = 1; n <= (k == 1 ? 1 : k == 2 ? 5 : 2); ++n)
-        tapOption(rightPosition(n));
+    answerQuestion();
     harness->advanceFrames(60);
     const int earned = hud()->score;
     ASSERT_GT(earned, 0);
@@ -175,9 +180,7 @@ TEST_F(ResumeTest, GivingUpStoresTheResultsOnceAndShowsTheGameOverPanel) {
     engine::LogCapture log;
     startRun();
     harness->advanceFrames(60);
-    const int k = kind();
-    for (int n = 1; n <= (k == 1 ? 1 : k == 2 ? 5 : 2); ++n)
-        tapOption(rightPosition(n));
+    answerQuestion();
     harness->advanceFrames(60);
     const int earned = hud()->score;
     relaunch();
@@ -298,9 +301,7 @@ TEST_F(ResumeTest, APausedRunIsKeptOnGoingToTheBackgroundAndEndingItFromThePause
     engine::LogCapture log;
     startRun();
     harness->advanceFrames(60);
-    const int k = kind();
-    for (int n = 1; n <= (k == 1 ? 1 : k == 2 ? 5 : 2); ++n)
-        tapOption(rightPosition(n));
+    answerQuestion();
     harness->advanceFrames(60);
     const int earned = hud()->score;
     ASSERT_TRUE(PausePanel::pauseRun());
