@@ -18,21 +18,35 @@ namespace {
 constexpr const char* kFont = "fonts/Marker Felt.ttf";
 constexpr engine::Color3B kPressedTint{160, 160, 160};
 
-// A button of a plate picture with its word on it; pressed, the plate is tinted grey.
-engine::ImageButton* wordButton(const std::string& word, float fontSize, engine::ImageButton::Callback callback,
-                                const char* name) {
+// A button of a plate picture stretched to `size`, with its word on it (shrunk only where the plate
+// is too small for it); pressed, the plate is tinted grey.
+engine::ImageButton* wordButton(const std::string& word, float fontSize, const engine::Size& size,
+                                engine::ImageButton::Callback callback, const char* name) {
     engine::Sprite* normal = engine::Sprite::createWithSpriteFrameName("gameOverBoxEB.png");
     engine::Sprite* pressed = engine::Sprite::createWithSpriteFrameName("gameOverBoxEB.png");
     if (normal == nullptr || pressed == nullptr) return nullptr;
+    const engine::Size plate = normal->getContentSize();
+    if (plate.width <= 0.0f || plate.height <= 0.0f) return nullptr;
     pressed->setColor(kPressedTint);
+    for (engine::Sprite* picture : {normal, pressed}) {
+        picture->setScaleX(size.width / plate.width);
+        picture->setScaleY(size.height / plate.height);
+    }
     engine::ImageButton* button = engine::ImageButton::create(normal, pressed, std::move(callback));
     if (button == nullptr) return nullptr;
+    // The target is the plate as drawn, not as the sheet holds it.
+    button->setContentSize(size);
     button->setName(name);
     engine::Label* label = engine::Label::createWithTTF(word, kFont, fontSize);
     if (label != nullptr) {
         label->setName(std::string(name) + "Label");
         label->setTextColor(engine::Color4B{255, 255, 255, 255});
-        label->setPosition(button->getContentSize().width / 2.0f, button->getContentSize().height / 2.0f);
+        label->setPosition(size.width / 2.0f, size.height / 2.0f);
+        const engine::Size text = label->getContentSize();
+        float scale = 1.0f;
+        if (text.width > 0.0f) scale = std::min(scale, 0.9f * size.width / text.width);
+        if (text.height > 0.0f) scale = std::min(scale, 0.8f * size.height / text.height);
+        label->setScale(scale);
         button->addChild(label, 1);
     }
     return button;
@@ -86,26 +100,15 @@ bool ResumePanel::init() {
     addChild(resumeTitle, 2);
     addChild(resumeFigures, 2);
 
+    // Side by side at the foot of the box, each a third of its width and a finger's height.
+    const engine::Size buttonSize(box.size.width / 3.0f, std::min(2.4f * fontSize, box.size.height / 4.0f));
     continueButton = wordButton(
-        "Continue", fontSize, [this](engine::Ref* sender) { continueAction(sender); }, "continueButton");
+        "Continue", fontSize, buttonSize, [this](engine::Ref* sender) { continueAction(sender); }, "continueButton");
     giveUpButton = wordButton(
-        "Give up", fontSize, [this](engine::Ref* sender) { giveUpAction(sender); }, "giveUpButton");
+        "Give up", fontSize, buttonSize, [this](engine::Ref* sender) { giveUpAction(sender); }, "giveUpButton");
     if (continueButton == nullptr || giveUpButton == nullptr) return false;
-    // Side by side at the foot of the box, each as wide as a third of it at most.
-    for (engine::ImageButton* button : {continueButton, giveUpButton}) {
-        const float wide = button->getContentSize().width;
-        if (wide > 0.0f) button->setScale(std::min(1.0f, box.size.width / 3.0f / wide));
+    for (engine::ImageButton* button : {continueButton, giveUpButton})
         button->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-        // The word keeps the title's size where the shrunk plate holds it, else fills the plate.
-        if (engine::Node* word = button->getChildByName(button->getName() + "Label")) {
-            const engine::Size plate = button->getContentSize();
-            const engine::Size text = word->getContentSize();
-            float scale = 1.0f / std::max(button->getScale(), 0.01f);
-            if (text.width > 0.0f) scale = std::min(scale, 0.9f * plate.width / text.width);
-            if (text.height > 0.0f) scale = std::min(scale, 0.8f * plate.height / text.height);
-            word->setScale(scale);
-        }
-    }
     const float buttonY = box.origin.y + inset;
     continueButton->setPosition(box.origin.x + box.size.width / 4.0f, buttonY);
     giveUpButton->setPosition(box.origin.x + 3.0f * box.size.width / 4.0f, buttonY);
