@@ -59,9 +59,11 @@ for package in "${packages[@]}"; do
   fi
 done
 
-# locale -a names it in its normalised form.
+# locale -a names it in its normalised form. grep reads the whole list (no -q): under pipefail, a
+# grep that stops at the first match can end locale -a by SIGPIPE, which would read as missing
+# and regenerate the locales under whatever is running.
 locale_missing=no
-locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8' || locale_missing=yes
+locale -a 2>/dev/null | grep -ix 'de_DE\.utf-\?8' >/dev/null || locale_missing=yes
 
 if [[ ${#missing[@]} -eq 0 && ${#new_architectures[@]} -eq 0 && $locale_missing == no ]]; then
   exit 0

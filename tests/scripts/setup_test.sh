@@ -38,6 +38,11 @@ echo "apt-get $*" >>"$FAKE_LOG"
 STUB
 printf '#!/usr/bin/env bash\nprintf "C\\nC.utf8\\nde_DE.utf8\\nPOSIX\\n"\n' >"$stubs/locale"
 printf '#!/usr/bin/env bash\necho 0\n' >"$stubs/id"
+# The locale step's tools only log: a test never edits /etc/locale.gen or rebuilds the locales
+# under the tests running beside it.
+for tool in sed tee locale-gen; do
+  printf '#!/usr/bin/env bash\necho "%s $*" >>"$FAKE_LOG"\n' "$tool" >"$stubs/$tool"
+done
 chmod +x "$stubs"/*
 
 failures=0
