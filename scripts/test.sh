@@ -11,16 +11,21 @@ cd "$(dirname "$0")/.."
 
 if [[ "${1:-}" == "--phone" ]]; then
   scripts/setup.sh
+  # These builds are for compiling as the phone does and running the tests there, not for
+  # debugging: -O1 without debug information compiles in about two thirds of the default's time
+  # (this step is the longest of CI on a two-core machine) and still optimises what qemu runs.
+  quick=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG"
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG")
   # Debian's Google Benchmark is built against libstdc++ only, so the benchmarks stay out of the
   # libc++ build; the installed GoogleTest is too, so this build compiles its own from the sources.
-  cmake -S . -B build-libcxx -G Ninja --toolchain cmake/clang-libcxx.cmake -DVANTREL_BENCH=OFF \
+  cmake -S . -B build-libcxx -G Ninja --toolchain cmake/clang-libcxx.cmake -DVANTREL_BENCH=OFF "${quick[@]}" \
     -DVANTREL_GTEST_SOURCE_DIR=/usr/src/googletest >/dev/null
   cmake --build build-libcxx
   ctest --test-dir build-libcxx --output-on-failure -j "$(nproc)"
   for architecture in armhf arm64; do
     # The placeholder pack is the same bytes on every target: the libc++ build drew it.
     cmake -S . -B "build-$architecture" -G Ninja --toolchain "cmake/$architecture.cmake" -DVANTREL_SDL=OFF \
-      -DVANTREL_BENCH=OFF -DVANTREL_PACK_DIR="$PWD/build-libcxx/assets" >/dev/null
+      -DVANTREL_BENCH=OFF "${quick[@]}" -DVANTREL_PACK_DIR="$PWD/build-libcxx/assets" >/dev/null
     cmake --build "build-$architecture"
     ctest --test-dir "build-$architecture" --output-on-failure -j "$(nproc)" -LE '^(threads|fork)$'
   done
