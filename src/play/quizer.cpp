@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
-#include <optional>
+#include <limits>
 #include <string>
 
 #include "bank/quiz_graphic.h"
@@ -306,21 +307,23 @@ void Quizer::setOptionHitAreas(const engine::Rect& panel) {
     // A continued run's screen lacks the options taken away before: a column's (or row's) place
     // is then read from any other option in it, else mirrored from the opposite one, else a third
     // of the panel. Options of one kind share a size, so these are the places the full grid had.
-    auto place = [this](int first, int step, bool across) -> std::optional<float> {
+    // NaN stands for "no option there" (an optional here trips GCC's uninitialised-use warning).
+    constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+    auto place = [this, kNone](int first, int step, bool across) {
         for (int i = 0; i < 3; ++i)
             if (engine::Node* button = answerMenu->getChildByTag(first + i * step))
                 return across ? button->getPositionX() : button->getPositionY();
-        return std::nullopt;
+        return kNone;
     };
     auto line = [&place](int first, int step, bool across, float low, float high) {
-        std::array<std::optional<float>, 3> at = {place(first, step, across),
-                                                  place(first + (across ? 1 : 3), step, across),
-                                                  place(first + (across ? 2 : 6), step, across)};
+        const std::array<float, 3> at = {place(first, step, across), place(first + (across ? 1 : 3), step, across),
+                                         place(first + (across ? 2 : 6), step, across)};
+        const auto known = [](float value) { return !std::isnan(value); };
         const float middle = (low + high) / 2.0f;
         const float third = (high - low) / 3.0f;
-        const float lowPlace = at[0] ? *at[0] : at[2] ? 2.0f * middle - *at[2] : low + third / 2.0f;
-        const float highPlace = at[2] ? *at[2] : at[0] ? 2.0f * middle - *at[0] : high - third / 2.0f;
-        const float midPlace = at[1] ? *at[1] : middle;
+        const float lowPlace = known(at[0]) ? at[0] : known(at[2]) ? 2.0f * middle - at[2] : low + third / 2.0f;
+        const float highPlace = known(at[2]) ? at[2] : known(at[0]) ? 2.0f * middle - at[0] : high - third / 2.0f;
+        const float midPlace = known(at[1]) ? at[1] : middle;
         return std::array<float, 4>{low, (lowPlace + midPlace) / 2.0f, (midPlace + highPlace) / 2.0f, high};
     };
     const std::array<float, 4> columns = line(1, 3, true, panel.getMinX(), panel.getMaxX());
