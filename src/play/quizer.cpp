@@ -308,12 +308,11 @@ void Quizer::setOptionHitAreas(const engine::Rect& panel) {
     // is then read from any other option in it, else mirrored from the opposite one, else a third
     // of the panel. Options of one kind share a size, so these are the places the full grid had.
     // NaN stands for "no option there" (an optional here trips GCC's uninitialised-use warning).
-    constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
-    auto place = [this, kNone](int first, int step, bool across) {
+    auto place = [this](int first, int step, bool across) {
         for (int i = 0; i < 3; ++i)
             if (engine::Node* button = answerMenu->getChildByTag(first + i * step))
                 return across ? button->getPositionX() : button->getPositionY();
-        return kNone;
+        return std::numeric_limits<float>::quiet_NaN();
     };
     auto line = [&place](int first, int step, bool across, float low, float high) {
         const std::array<float, 3> at = {place(first, step, across), place(first + (across ? 1 : 3), step, across),
