@@ -131,24 +131,6 @@ AffineTransform NodeRenderer::designToPixels() const {
 
 // --- Section: the walk ---
 
-namespace {
-
-// The upright rectangle of pixels that a content box covers.
-Rect pixelBounds(const Size& size, const AffineTransform& toPixels) {
-    const Vec2 corners[4] = {toPixels.apply(Vec2(0.0f, 0.0f)), toPixels.apply(Vec2(size.width, 0.0f)),
-                             toPixels.apply(Vec2(0.0f, size.height)), toPixels.apply(Vec2(size.width, size.height))};
-    float left = corners[0].x, right = corners[0].x, top = corners[0].y, bottom = corners[0].y;
-    for (const Vec2& corner : corners) {
-        left = std::min(left, corner.x);
-        right = std::max(right, corner.x);
-        top = std::min(top, corner.y);
-        bottom = std::max(bottom, corner.y);
-    }
-    return Rect(left, top, right - left, bottom - top);
-}
-
-} // namespace
-
 void NodeRenderer::visit(Node* node, const AffineTransform& toPixels, std::uint8_t displayedOpacity) {
     if (!node->isVisible()) return;
     const RefVector<Node>& children = node->sortedChildren();
@@ -164,7 +146,7 @@ void NodeRenderer::visit(Node* node, const AffineTransform& toPixels, std::uint8
         visitChild(children[next]);
     if (displayedOpacity != 0) node->draw(batch, toPixels, displayedOpacity);
     const bool clips = node->clipsChildren();
-    if (clips) batch.pushClip(pixelBounds(node->getContentSize(), toPixels));
+    if (clips) batch.pushClip(toPixels.apply(Rect(0.0f, 0.0f, node->getContentSize().width, node->getContentSize().height)));
     for (; next < children.size(); ++next)
         visitChild(children[next]);
     if (clips) batch.popClip();
