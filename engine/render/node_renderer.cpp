@@ -146,7 +146,8 @@ void NodeRenderer::visit(Node* node, const AffineTransform& toPixels, std::uint8
         visitChild(children[next]);
     if (displayedOpacity != 0) node->draw(batch, toPixels, displayedOpacity);
     const bool clips = node->clipsChildren();
-    if (clips) batch.pushClip(toPixels.apply(Rect(0.0f, 0.0f, node->getContentSize().width, node->getContentSize().height)));
+    if (clips)
+        batch.pushClip(toPixels.apply(Rect(0.0f, 0.0f, node->getContentSize().width, node->getContentSize().height)));
     for (; next < children.size(); ++next)
         visitChild(children[next]);
     if (clips) batch.popClip();
