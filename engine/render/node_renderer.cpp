@@ -57,12 +57,15 @@ void NodeRenderer::drawFrame() {
         changed = damage.find(lastFrame, batch.recording());
     if (!changed) {
         batch.flush();
-    } else if (!changed->region.empty()) {
-        batch.flushRegion(changed->region);
-        ++partFrames;
-        partPixels += changed->area;
+        target.present();
+    } else {
+        if (!changed->region.empty()) {
+            batch.flushRegion(changed->region);
+            ++partFrames;
+            partPixels += changed->area;
+        }
+        target.presentRegion(changed->region);
     }
-    target.present();
     batch.swapRecording(lastFrame);
     lastFrameHeld = true;
     lastDrawn = drawn;

@@ -2,6 +2,8 @@
 // Also the one-time start of the SDL parts drawing needs (video, PNG pictures).
 #pragma once
 
+#include <vector>
+
 #include <SDL.h>
 
 namespace engine::render {
@@ -22,6 +24,13 @@ public:
     virtual int pixelWidth() const = 0;
     virtual int pixelHeight() const = 0;
     virtual void present() = 0;
+    // Presents a frame that differs from the last one presented only inside `region` (rectangles in
+    // pixels from the top-left; none when nothing changed): a target that can show a part of its
+    // picture shows only that, the others present the whole.
+    virtual void presentRegion(const std::vector<SDL_Rect>& region) {
+        (void)region;
+        present();
+    }
 
     // Counts how often the SDL renderer was replaced (a software window that changed size). Every
     // texture made with an earlier renderer went with it, so whoever keeps textures drops them,

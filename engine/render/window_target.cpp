@@ -38,8 +38,14 @@ std::unique_ptr<WindowTarget> WindowTarget::create(const std::string& title, int
     }
     if (allowAccelerated) {
         SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-        if (renderer != nullptr)
-            return std::unique_ptr<WindowTarget>(new WindowTarget(window, renderer, nullptr, true));
+        if (renderer != nullptr) {
+            std::unique_ptr<WindowTarget> made(new WindowTarget(window, renderer, nullptr, true));
+            // SDL made the renderer's context current on the window.
+            if (SDL_GL_GetCurrentWindow() == window) made->subBuffer = GlSubBuffer::forCurrentContext();
+            made->copyingParts = made->subBuffer != nullptr;
+            if (made->subBuffer != nullptr) SDL_AddEventWatch(&WindowTarget::watchResize, made.get());
+            return made;
+        }
         log("Render: no accelerated renderer (%s), drawing in software", SDL_GetError());
     }
     SDL_Surface* surface = nullptr;
@@ -52,6 +58,7 @@ std::unique_ptr<WindowTarget> WindowTarget::create(const std::string& title, int
 }
 
 WindowTarget::~WindowTarget() {
+    if (subBuffer != nullptr) SDL_DelEventWatch(&WindowTarget::watchResize, this);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(sdlWindow);
 }
@@ -74,8 +81,44 @@ int WindowTarget::pixelHeight() const {
 
 void WindowTarget::present() {
     if (renderer == nullptr) return;
+    if (copyingParts) {
+        presentRegion({SDL_Rect{0, 0, pixelWidth(), pixelHeight()}});
+        return;
+    }
     SDL_RenderPresent(renderer);
+    backBufferKept = false;
     if (!accelerated && SDL_UpdateWindowSurface(sdlWindow) != 0) log("Render: window update: %s", SDL_GetError());
+}
+
+void WindowTarget::presentRegion(const std::vector<SDL_Rect>& region) {
+    if (renderer == nullptr) return;
+    if (!accelerated) {
+        SDL_RenderPresent(renderer);
+        if (!region.empty() &&
+            SDL_UpdateWindowSurfaceRects(sdlWindow, region.data(), static_cast<int>(region.size())) != 0)
+            log("Render: window update: %s", SDL_GetError());
+        return;
+    }
+    if (copyingParts) {
+        // Nothing changed: the window shows the frame already.
+        if (region.empty()) return;
+        SDL_RenderFlush(renderer);
+        // The driver sizes the back buffer after a swap only, so a window whose size changed since
+        // the last one is swapped. So is a frame whose commands did not make the renderer's
+        // context current (there were none, and another window's context is). A swap is always
+        // right: the back buffer holds the whole frame.
+        const int width = pixelWidth();
+        const int height = pixelHeight();
+        if (width == swappedWidth && height == swappedHeight && SDL_GL_GetCurrentWindow() == sdlWindow &&
+            subBuffer->copy(region, width, height)) {
+            backBufferKept = true;
+            return;
+        }
+    }
+    SDL_RenderPresent(renderer);
+    backBufferKept = false;
+    swappedWidth = pixelWidth();
+    swappedHeight = pixelHeight();
 }
 
 std::string WindowTarget::rendererName() const {
@@ -84,8 +127,32 @@ std::string WindowTarget::rendererName() const {
     return info.name;
 }
 
+int WindowTarget::watchResize(void* watching, SDL_Event* event) {
+    auto* target = static_cast<WindowTarget*>(watching);
+    if (event->type != SDL_WINDOWEVENT || event->window.event != SDL_WINDOWEVENT_SIZE_CHANGED ||
+        event->window.windowID != SDL_GetWindowID(target->sdlWindow) || !target->copyingParts)
+        return 0;
+    // The driver gives the back buffer the window's new size only after a swap: swapped now, as
+    // SDL learns of the size, whatever is drawn next is drawn at that size. What the swap shows is
+    // the last frame, which the window shows already.
+    SDL_RenderPresent(target->renderer);
+    target->backBufferKept = false;
+    target->swappedWidth = target->pixelWidth();
+    target->swappedHeight = target->pixelHeight();
+    return 0;
+}
+
+void WindowTarget::setCopyingParts(bool copy) {
+    copyingParts = copy && subBuffer != nullptr;
+    backBufferKept = false;
+}
+
 void WindowTarget::handleResize() {
-    if (accelerated) return;
+    if (accelerated) {
+        // The next frame is drawn whole and swapped, which gives the back buffer the new size.
+        backBufferKept = false;
+        return;
+    }
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(sdlWindow, &width, &height);

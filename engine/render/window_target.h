@@ -1,11 +1,13 @@
 // A window target: the system's accelerated renderer where there is one, otherwise the software
 // renderer drawing straight into the window's surface (no GL in between). Owns the window and
-// its renderer.
+// its renderer. Where GL can show a part of its back buffer without swapping it, the back buffer
+// keeps the picture from frame to frame, as the software renderer's surface does.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "engine/render/gl_sub_buffer.h"
 #include "engine/render/render_target.h"
 
 namespace engine::render {
@@ -22,10 +24,16 @@ public:
     int pixelWidth() const override;
     int pixelHeight() const override;
     void present() override;
+    void presentRegion(const std::vector<SDL_Rect>& region) override;
     unsigned rendererGeneration() const override { return generation; }
     // The software renderer draws into the window's own surface, which keeps its pixels from one
-    // frame to the next; an accelerated back buffer is undefined after each swap.
-    bool keepsPicture() const override { return !accelerated; }
+    // frame to the next. An accelerated back buffer is undefined after a swap, and after a resize;
+    // it keeps its pixels while frames are shown by copying parts of it instead.
+    bool keepsPicture() const override { return !accelerated || backBufferKept; }
+    // Off: an accelerated window swaps every frame whole, as if GL could not show a part (on by
+    // default where it can).
+    void setCopyingParts(bool copy);
+    bool isCopyingParts() const { return copyingParts; }
 
     SDL_Window* window() const { return sdlWindow; }
     bool isAccelerated() const { return accelerated; }
@@ -37,6 +45,9 @@ public:
     void handleResize();
 
 private:
+    // Swaps a window that copies parts of its back buffer when its size changes (an event watch).
+    static int watchResize(void* watching, SDL_Event* event);
+
     WindowTarget(SDL_Window* window, SDL_Renderer* windowRenderer, SDL_Surface* surface, bool isAccel)
         : sdlWindow(window), renderer(windowRenderer), windowSurface(surface), accelerated(isAccel) {}
 
@@ -46,6 +57,14 @@ private:
     SDL_Surface* windowSurface = nullptr;
     bool accelerated = false;
     unsigned generation = 0;
+    // How GL shows a part of the back buffer; null where it cannot.
+    std::unique_ptr<GlSubBuffer> subBuffer;
+    bool copyingParts = false;
+    // The back buffer holds the last frame presented.
+    bool backBufferKept = false;
+    // The window's size at the last swap, none before the first.
+    int swappedWidth = 0;
+    int swappedHeight = 0;
 };
 
 } // namespace engine::render

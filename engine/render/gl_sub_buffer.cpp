@@ -1,0 +1,104 @@
+// Looking up GLX's sub-buffer copy for the current context, and copying rectangles with it.
+#include "engine/render/gl_sub_buffer.h"
+
+#include <cstring>
+
+namespace engine::render {
+
+#if defined(__linux__) && !defined(__ANDROID__)
+
+namespace {
+
+// GLX's own values, so that no X11 header is needed here.
+constexpr int kGlxScreen = 0x800C;
+
+// The library SDL's X11 video loads for GLX; opening it again shares SDL's copy. Never closed:
+// its functions are called for as long as any window lives.
+void* glxLibrary() {
+    static void* library = SDL_LoadObject("libGL.so.1");
+    return library;
+}
+
+// Xlib, which SDL's X11 video has loaded already.
+void* xlibLibrary() {
+    static void* library = SDL_LoadObject("libX11.so.6");
+    return library;
+}
+
+template <typename Function> Function libraryFunction(void* library, const char* name) {
+    return library != nullptr ? reinterpret_cast<Function>(SDL_LoadFunction(library, name)) : nullptr;
+}
+
+template <typename Function> Function glxFunction(const char* name) {
+    return libraryFunction<Function>(glxLibrary(), name);
+}
+
+// Whether the space-separated list holds that name whole.
+bool listed(const char* list, const char* name) {
+    const std::size_t length = std::strlen(name);
+    for (const char* at = list; (at = std::strstr(at, name)) != nullptr; at += length) {
+        const bool starts = at == list || at[-1] == ' ';
+        const bool ends = at[length] == ' ' || at[length] == '\0';
+        if (starts && ends) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<GlSubBuffer> GlSubBuffer::forCurrentContext() {
+    // SDL may draw through EGL on X11 too: then no GLX context is current, and none of this applies.
+    if (SDL_GL_GetCurrentContext() == nullptr || glxLibrary() == nullptr) return nullptr;
+    const auto currentContext = glxFunction<void* (*)()>("glXGetCurrentContext");
+    const auto currentDisplay = glxFunction<void* (*)()>("glXGetCurrentDisplay");
+    const auto currentDrawable = glxFunction<unsigned long (*)()>("glXGetCurrentDrawable");
+    const auto queryContext = glxFunction<int (*)(void*, void*, int, int*)>("glXQueryContext");
+    const auto queryExtensions = glxFunction<const char* (*)(void*, int)>("glXQueryExtensionsString");
+    const auto copy = glxFunction<CopySubBuffer>("glXCopySubBufferMESA");
+    const auto geometry = libraryFunction<GetGeometry>(xlibLibrary(), "XGetGeometry");
+    if (currentContext == nullptr || currentDisplay == nullptr || currentDrawable == nullptr ||
+        queryContext == nullptr || queryExtensions == nullptr || copy == nullptr || geometry == nullptr)
+        return nullptr;
+    void* context = currentContext();
+    void* display = currentDisplay();
+    const unsigned long drawable = currentDrawable();
+    if (context == nullptr || display == nullptr || drawable == 0) return nullptr;
+    int screen = 0;
+    if (queryContext(display, context, kGlxScreen, &screen) != 0) return nullptr;
+    const char* extensions = queryExtensions(display, screen);
+    if (extensions == nullptr || !listed(extensions, "GLX_MESA_copy_sub_buffer")) return nullptr;
+    return std::unique_ptr<GlSubBuffer>(new GlSubBuffer(display, drawable, copy, geometry));
+}
+
+bool GlSubBuffer::copy(const std::vector<SDL_Rect>& region, int windowWidth, int windowHeight) const {
+    // The size the X server gives the window now. The driver takes the back buffer's size from it
+    // at the first drawing after a swap, and SDL learns of a resize only from a later event; so the
+    // frame was drawn at the back buffer's size only where the two agree.
+    unsigned long root = 0;
+    int left = 0;
+    int top = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    if (getGeometry(display, drawable, &root, &left, &top, &width, &height, &border, &depth) == 0) return false;
+    if (static_cast<long long>(width) != windowWidth || static_cast<long long>(height) != windowHeight) return false;
+    const SDL_Rect whole{0, 0, windowWidth, windowHeight};
+    for (const SDL_Rect& part : region) {
+        SDL_Rect inside{};
+        if (SDL_IntersectRect(&part, &whole, &inside) != SDL_TRUE) continue;
+        // GL counts rows from the bottom.
+        copySubBuffer(display, drawable, inside.x, windowHeight - inside.y - inside.h, inside.w, inside.h);
+    }
+    return true;
+}
+
+#else
+
+std::unique_ptr<GlSubBuffer> GlSubBuffer::forCurrentContext() { return nullptr; }
+
+bool GlSubBuffer::copy(const std::vector<SDL_Rect>&, int, int) const { return false; }
+
+#endif
+
+} // namespace engine::render
