@@ -28,7 +28,7 @@ void DamageFinder::addBox(const SDL_Rect& box) {
 }
 
 std::optional<Damage> DamageFinder::find(const GeometryBatch::Recording& before, const GeometryBatch::Recording& after,
-                                         double wholeShare) {
+                                         double wholeShare, bool growToWholeCommands) {
     if (before.width != after.width || before.height != after.height || after.width <= 0 || after.height <= 0)
         return std::nullopt;
     if (!before.clear || !after.clear || !sameColour(*before.clear, *after.clear)) return std::nullopt;
@@ -94,6 +94,7 @@ std::optional<Damage> DamageFinder::find(const GeometryBatch::Recording& before,
         return damage.region.size() > kMaxRectangles ||
                static_cast<double>(damage.area) > wholeShare * static_cast<double>(wholeArea);
     };
+    if (!growToWholeCommands) return tooMuch() ? std::nullopt : std::optional<Damage>(damage);
     for (bool grew = true; grew;) {
         grew = false;
         for (std::uint32_t i = 0; i < countAfter; ++i) {

@@ -32,8 +32,10 @@ public:
     // The region to draw again to turn `before` into `after` on a target that still holds
     // `before`; none when the whole frame must be drawn: the frames start from other colours or
     // none, the target's size differs, or the region would cover more than `wholeShare` of it.
+    // Unless `growToWholeCommands` is off, the region takes in whole every command that touches it;
+    // off, it is the changed boxes alone, for a renderer that draws each command clipped to them.
     std::optional<Damage> find(const GeometryBatch::Recording& before, const GeometryBatch::Recording& after,
-                               double wholeShare = 0.7);
+                               double wholeShare = 0.7, bool growToWholeCommands = true);
 
 private:
     // Adds the part of `box` inside the target to the region, unless a rectangle there holds it.

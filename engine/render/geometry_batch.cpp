@@ -61,6 +61,7 @@ void GeometryBatch::begin(SDL_Renderer* target, int targetWidth, int targetHeigh
     const bool software = SDL_GetRendererInfo(target, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     inkInTexture = !software;
     opaqueTextures = !software;
+    exactClips = !software;
 }
 
 void GeometryBatch::Recording::reset() {
@@ -324,6 +325,15 @@ void GeometryBatch::send(const std::vector<std::uint32_t>& picked) {
 
 void GeometryBatch::sendRun(SDL_Texture* runTexture, bool runOpaque, const SDL_Rect* runClip) {
     if (runIndices.empty()) return;
+    SDL_Rect both{};
+    if (scissor != nullptr) {
+        if (runClip != nullptr && SDL_IntersectRect(runClip, scissor, &both) == SDL_FALSE) {
+            runVertices.clear();
+            runIndices.clear();
+            return;
+        }
+        runClip = runClip != nullptr ? &both : scissor;
+    }
     SDL_RenderSetClipRect(renderer, runClip);
     // SDL takes the blend mode when the command is queued, so setting it per call is enough.
     const SDL_BlendMode mode = runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;

@@ -63,6 +63,14 @@ public:
     // command that touches the region is drawn. Every such command must lie inside the region
     // whole (damage.h makes regions so), or it would draw over pixels kept from the last frame.
     void flushRegion(const std::vector<SDL_Rect>& region);
+    // Whether the renderer draws a command clipped to a rectangle exactly as it draws the part of
+    // it inside that rectangle unclipped: GL's scissor leaves rasterising as it is; the software
+    // renderer's clipped copies round otherwise.
+    bool clipsExactly() const { return exactClips; }
+    // Sends only what lies in `region`, on a renderer that clipsExactly(): each rectangle is filled
+    // with the clear colour, then every command that touches it is drawn clipped to it. The region
+    // needs to hold only the changed boxes.
+    void flushClipped(const std::vector<SDL_Rect>& region);
     // What was recorded since begin().
     const Recording& recording() const { return recorded; }
     // Swaps the recording out (to keep it as the last frame) for another to record into next.
@@ -97,6 +105,9 @@ private:
     int height = 0;
     bool inkInTexture = false;
     bool opaqueTextures = false; // opaque textured quads may skip blending
+    bool exactClips = false;
+    // While flushClipped() sends a rectangle: every call is clipped to it too.
+    const SDL_Rect* scissor = nullptr;
     TextureCache* textureCache = nullptr;
     TextCache* textCache = nullptr;
     unsigned long long frameNumber = 0;

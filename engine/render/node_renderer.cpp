@@ -8,6 +8,7 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/core/view.h"
+#include "engine/render/region.h"
 
 namespace engine::render {
 
@@ -54,13 +55,18 @@ void NodeRenderer::drawFrame() {
     }
     std::optional<Damage> changed;
     if (partialRedraw && lastFrameHeld && !redrawWanted && target.keepsPicture())
-        changed = damage.find(lastFrame, batch.recording());
+        changed = damage.find(lastFrame, batch.recording(), 0.7, !batch.clipsExactly());
     if (!changed) {
         batch.flush();
         target.present();
     } else {
         if (!changed->region.empty()) {
-            batch.flushRegion(changed->region);
+            if (batch.clipsExactly()) {
+                mergeRegion(changed->region);
+                batch.flushClipped(changed->region);
+            } else {
+                batch.flushRegion(changed->region);
+            }
             ++partFrames;
             partPixels += changed->area;
         }

@@ -42,7 +42,9 @@ std::vector<std::uint32_t> backBuffer(WindowTarget& window) {
 }
 
 // What the window shows on the X server, as 0x00RRGGBB (the screen has no alpha).
-std::vector<std::uint32_t> shown(WindowTarget& window) { return render_test::shownPicture(window.window(), kSide, kSide); }
+std::vector<std::uint32_t> shown(WindowTarget& window) {
+    return render_test::shownPicture(window.window(), kSide, kSide);
+}
 
 // The pixels that differ, with the first in `where`; `mask` keeps the bits both sides have.
 long long differences(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, std::uint32_t mask,
@@ -54,8 +56,7 @@ long long differences(const std::vector<std::uint32_t>& a, const std::vector<std
     long long count = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if ((a[i] & mask) == (b[i] & mask)) continue;
-        if (count++ == 0)
-            where = "(" + std::to_string(i % kSide) + ", " + std::to_string(i / kSide) + ")";
+        if (count++ == 0) where = "(" + std::to_string(i % kSide) + ", " + std::to_string(i / kSide) + ")";
     }
     return count;
 }

@@ -11,8 +11,7 @@ std::vector<std::uint32_t> shownPicture(SDL_Window* window, int width, int heigh
     std::vector<std::uint32_t> pixels;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (width <= 0 || height <= 0 || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
-        info.subsystem != SDL_SYSWM_X11)
+    if (width <= 0 || height <= 0 || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
         return pixels;
     Display* display = info.info.x11.display;
     // Whatever the client sent the server is drawn before the picture is taken.
