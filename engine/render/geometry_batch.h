@@ -120,6 +120,7 @@ private:
     std::vector<SDL_Vertex> runVertices;
     std::vector<int> runIndices;
     std::vector<std::uint32_t> pickedCommands;
+    std::vector<SDL_Rect> setWhole; // what opaque quads set by themselves, for flushClipped()
     unsigned long long covers = 0;
     bool reportedFailure = false; // said once, not every frame
 };

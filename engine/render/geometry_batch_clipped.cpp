@@ -2,6 +2,7 @@
 // renderers whose clipping is exact, so that the region need not take in whole commands.
 #include "engine/render/geometry_batch.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::render {
@@ -14,8 +15,7 @@ namespace {
 SDL_Rect coveredWhole(const GeometryBatch::Recording& recording, const GeometryBatch::Command& command) {
     if (!command.opaque || command.clipped || command.vertexCount != 4) return SDL_Rect{0, 0, 0, 0};
     const SDL_Vertex* corner = &recording.vertices[command.firstVertex];
-    const bool upright = corner[0].position.y == corner[1].position.y &&
-                         corner[2].position.y == corner[3].position.y &&
+    const bool upright = corner[0].position.y == corner[1].position.y && corner[2].position.y == corner[3].position.y &&
                          corner[0].position.x == corner[3].position.x && corner[1].position.x == corner[2].position.x;
     if (!upright) return SDL_Rect{0, 0, 0, 0};
     // The command's box bounds the quad, so these fit in an int.
@@ -33,24 +33,38 @@ SDL_Rect coveredWhole(const GeometryBatch::Recording& recording, const GeometryB
 
 long long areaOf(const SDL_Rect& rect) { return static_cast<long long>(rect.w) * rect.h; }
 
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
 } // namespace
 
 void GeometryBatch::flushClipped(const std::vector<SDL_Rect>& region) {
     if (renderer == nullptr) return;
     for (const SDL_Rect& part : region) {
+        // The commands that touch the rectangle, last first, leaving out those whose pixels in it
+        // a later opaque quad sets again by itself; and the largest part of the rectangle such a
+        // quad sets, which needs no clear colour under it.
         pickedCommands.clear();
-        // The largest part of the rectangle an opaque quad sets by itself needs no clear colour
-        // under it.
+        setWhole.clear();
         SDL_Rect covered{0, 0, 0, 0};
-        for (std::uint32_t i = 0; i < recorded.commands.size(); ++i) {
+        for (std::uint32_t i = static_cast<std::uint32_t>(recorded.commands.size()); i-- > 0;) {
             const Command& command = recorded.commands[i];
-            if (SDL_HasIntersection(&command.bounds, &part) == SDL_FALSE) continue;
+            SDL_Rect touched{};
+            if (SDL_IntersectRect(&command.bounds, &part, &touched) == SDL_FALSE) continue;
+            const bool hidden = std::any_of(setWhole.begin(), setWhole.end(),
+                                            [&](const SDL_Rect& cover) { return contains(cover, touched); });
+            if (hidden) continue;
             pickedCommands.push_back(i);
             SDL_Rect inPart{};
             const SDL_Rect whole = coveredWhole(recorded, command);
-            if (SDL_IntersectRect(&whole, &part, &inPart) == SDL_TRUE && areaOf(inPart) > areaOf(covered))
-                covered = inPart;
+            if (SDL_IntersectRect(&whole, &part, &inPart) == SDL_TRUE) {
+                setWhole.push_back(inPart);
+                if (areaOf(inPart) > areaOf(covered)) covered = inPart;
+            }
         }
+        std::reverse(pickedCommands.begin(), pickedCommands.end());
         if (recorded.clear) {
             SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer, recorded.clear->r, recorded.clear->g, recorded.clear->b,
