@@ -34,6 +34,9 @@ public:
     // default where it can).
     void setCopyingParts(bool copy);
     bool isCopyingParts() const { return copyingParts; }
+    Uint32 softwarePixelFormat() const override {
+        return windowSurface != nullptr ? windowSurface->format->format : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+    }
 
     SDL_Window* window() const { return sdlWindow; }
     bool isAccelerated() const { return accelerated; }
