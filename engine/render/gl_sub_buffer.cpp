@@ -70,10 +70,7 @@ std::unique_ptr<GlSubBuffer> GlSubBuffer::forCurrentContext() {
     return std::unique_ptr<GlSubBuffer>(new GlSubBuffer(display, drawable, copy, geometry));
 }
 
-bool GlSubBuffer::copy(const std::vector<SDL_Rect>& region, int windowWidth, int windowHeight) const {
-    // The size the X server gives the window now. The driver takes the back buffer's size from it
-    // at the first drawing after a swap, and SDL learns of a resize only from a later event; so the
-    // frame was drawn at the back buffer's size only where the two agree.
+bool GlSubBuffer::windowHasSize(int windowWidth, int windowHeight) const {
     unsigned long root = 0;
     int left = 0;
     int top = 0;
@@ -82,7 +79,10 @@ bool GlSubBuffer::copy(const std::vector<SDL_Rect>& region, int windowWidth, int
     unsigned border = 0;
     unsigned depth = 0;
     if (getGeometry(display, drawable, &root, &left, &top, &width, &height, &border, &depth) == 0) return false;
-    if (static_cast<long long>(width) != windowWidth || static_cast<long long>(height) != windowHeight) return false;
+    return static_cast<long long>(width) == windowWidth && static_cast<long long>(height) == windowHeight;
+}
+
+void GlSubBuffer::copy(const std::vector<SDL_Rect>& region, int windowWidth, int windowHeight) const {
     const SDL_Rect whole{0, 0, windowWidth, windowHeight};
     for (const SDL_Rect& part : region) {
         SDL_Rect inside{};
@@ -90,14 +90,15 @@ bool GlSubBuffer::copy(const std::vector<SDL_Rect>& region, int windowWidth, int
         // GL counts rows from the bottom.
         copySubBuffer(display, drawable, inside.x, windowHeight - inside.y - inside.h, inside.w, inside.h);
     }
-    return true;
 }
 
 #else
 
 std::unique_ptr<GlSubBuffer> GlSubBuffer::forCurrentContext() { return nullptr; }
 
-bool GlSubBuffer::copy(const std::vector<SDL_Rect>&, int, int) const { return false; }
+bool GlSubBuffer::windowHasSize(int, int) const { return false; }
+
+void GlSubBuffer::copy(const std::vector<SDL_Rect>&, int, int) const {}
 
 #endif
 

@@ -17,12 +17,15 @@ public:
     // current or its implementation lacks the extension.
     static std::unique_ptr<GlSubBuffer> forCurrentContext();
 
+    // Whether the X server gives the window that size now. The driver takes the back buffer's size
+    // from the server at the first drawing after a swap, and SDL learns of a resize only from a
+    // later event: a copy is right only once the two are known to agree, and a copy from beyond
+    // the back buffer's end fails (an X error ends the process).
+    bool windowHasSize(int windowWidth, int windowHeight) const;
     // Copies the rectangles (in pixels from the top-left, clipped to the window) from the back
     // buffer to the window, which the renderer drew at that size; the window's context must be
-    // current, with its commands sent. False, copying nothing, when the window has another size on
-    // the X server: the driver may keep a back buffer of the old size until the next swap, and a
-    // copy from beyond its end fails (an X error ends the process), so the frame must be swapped.
-    bool copy(const std::vector<SDL_Rect>& region, int windowWidth, int windowHeight) const;
+    // current, with its commands sent.
+    void copy(const std::vector<SDL_Rect>& region, int windowWidth, int windowHeight) const;
 
 private:
     using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);

@@ -87,6 +87,7 @@ void WindowTarget::present() {
     }
     SDL_RenderPresent(renderer);
     backBufferKept = false;
+    sizeConfirmed = false;
     if (!accelerated && SDL_UpdateWindowSurface(sdlWindow) != 0) log("Render: window update: %s", SDL_GetError());
 }
 
@@ -104,19 +105,25 @@ void WindowTarget::presentRegion(const std::vector<SDL_Rect>& region) {
         if (region.empty()) return;
         SDL_RenderFlush(renderer);
         // The driver sizes the back buffer after a swap only, so a window whose size changed since
-        // the last one is swapped. So is a frame whose commands did not make the renderer's
-        // context current (there were none, and another window's context is). A swap is always
-        // right: the back buffer holds the whole frame.
+        // the last one is swapped, and so is one the X server has not yet been seen to give the
+        // size since (its back buffer stays as it is until the next swap, so once is enough). So
+        // is a frame whose commands did not make the renderer's context current (there were none,
+        // and another window's context is). A swap is always right: the back buffer holds the
+        // whole frame.
         const int width = pixelWidth();
         const int height = pixelHeight();
-        if (width == swappedWidth && height == swappedHeight && SDL_GL_GetCurrentWindow() == sdlWindow &&
-            subBuffer->copy(region, width, height)) {
-            backBufferKept = true;
-            return;
+        if (width == swappedWidth && height == swappedHeight && SDL_GL_GetCurrentWindow() == sdlWindow) {
+            if (!sizeConfirmed) sizeConfirmed = subBuffer->windowHasSize(width, height);
+            if (sizeConfirmed) {
+                subBuffer->copy(region, width, height);
+                backBufferKept = true;
+                return;
+            }
         }
     }
     SDL_RenderPresent(renderer);
     backBufferKept = false;
+    sizeConfirmed = false;
     swappedWidth = pixelWidth();
     swappedHeight = pixelHeight();
 }
@@ -137,6 +144,7 @@ int WindowTarget::watchResize(void* watching, SDL_Event* event) {
     // the last frame, which the window shows already.
     SDL_RenderPresent(target->renderer);
     target->backBufferKept = false;
+    target->sizeConfirmed = false;
     target->swappedWidth = target->pixelWidth();
     target->swappedHeight = target->pixelHeight();
     return 0;
@@ -145,6 +153,7 @@ int WindowTarget::watchResize(void* watching, SDL_Event* event) {
 void WindowTarget::setCopyingParts(bool copy) {
     copyingParts = copy && subBuffer != nullptr;
     backBufferKept = false;
+    sizeConfirmed = false;
 }
 
 void WindowTarget::handleResize() {

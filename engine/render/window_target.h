@@ -68,6 +68,8 @@ private:
     // The window's size at the last swap, none before the first.
     int swappedWidth = 0;
     int swappedHeight = 0;
+    // The X server was seen to give the window that size since the last swap.
+    bool sizeConfirmed = false;
 };
 
 } // namespace engine::render
