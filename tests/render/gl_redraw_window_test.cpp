@@ -1,17 +1,23 @@
 // Drawing in part in a GL window must give the pixels drawing the whole frame gives: a tree of
 // overlapping, turned, trimmed and translucent nodes, some inside a scrolling clip, changed at
-// random every frame, drawn by one renderer in part and by another whole in a window of its own;
-// each frame the back buffers are read and compared pixel for pixel, and so are the pictures the
-// two windows show. CTest runs this under xvfb-run (label "window").
+// random every frame, and the game's own screens, drawn by one renderer in part and by another
+// whole in a window of its own; each frame the back buffers are read and compared pixel for pixel,
+// and so are the pictures the two windows show. CTest runs this under xvfb-run (label "window").
+#include "bank/quiz_graphic.h"
+#include "engine/core/random.h"
 #include "engine/core/scroll_view.h"
 #include "engine/core/sprite.h"
 #include "engine/core/sprite_frame_cache.h"
 #include "engine/render/node_renderer.h"
 #include "engine/render/window_target.h"
 #include "engine/testing/harness.h"
+#include "play/game_scene.h"
+#include "play/quizer.h"
+#include "progress/hud.h"
 #include "tests/render/changing_tree.h"
 #include "tests/render/sheet_fixture.h"
 #include "tests/render/shown_picture.h"
+#include "tests/scenes/menu_fixture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -32,87 +38,135 @@ using engine::render::WindowTarget;
 
 constexpr int kSide = 320;
 
-// The frame the renderer left in the window's back buffer, top row first, as 0xAARRGGBB.
-std::vector<std::uint32_t> backBuffer(WindowTarget& window) {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kSide) * kSide);
-    const SDL_Rect whole{0, 0, kSide, kSide};
-    if (SDL_RenderReadPixels(window.sdlRenderer(), &whole, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kSide * 4) != 0)
-        pixels.clear();
-    return pixels;
-}
-
-// What the window shows on the X server, as 0x00RRGGBB (the screen has no alpha).
-std::vector<std::uint32_t> shown(WindowTarget& window) {
-    return render_test::shownPicture(window.window(), kSide, kSide);
-}
-
-// The pixels that differ, with the first in `where`; `mask` keeps the bits both sides have.
-long long differences(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, std::uint32_t mask,
-                      std::string& where) {
-    if (a.size() != b.size() || a.empty()) {
-        where = "unreadable";
-        return -1;
+// Two GL windows of one size side by side, one drawn in part and one whole from the same tree.
+class GlTwins {
+public:
+    // Empty (with the reason in `why`) where there is no display or no GL renderer.
+    bool open(int windowWidth, int windowHeight, std::string& why) {
+        width = windowWidth;
+        height = windowHeight;
+        if (std::getenv("DISPLAY") == nullptr) {
+            why = "no X server: run through CTest's 'window' label";
+            return false;
+        }
+        if (!engine::render::initialise(true)) {
+            why = "SDL's video does not start";
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        partWindow = WindowTarget::create("Vantrel in part", width, height);
+        wholeWindow = WindowTarget::create("Vantrel whole", width, height);
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+        if (!partWindow || !wholeWindow || partWindow->rendererName() != "opengl") {
+            why = "no GL renderer on this display";
+            return false;
+        }
+        // Side by side, so that neither hides the other's picture.
+        SDL_SetWindowPosition(partWindow->window(), 0, 0);
+        SDL_SetWindowPosition(wholeWindow->window(), width + 20, 0);
+        part = std::make_unique<NodeRenderer>(*partWindow);
+        whole = std::make_unique<NodeRenderer>(*wholeWindow);
+        whole->setPartialRedraw(false);
+        return true;
     }
-    long long count = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if ((a[i] & mask) == (b[i] & mask)) continue;
-        if (count++ == 0) where = "(" + std::to_string(i % kSide) + ", " + std::to_string(i / kSide) + ")";
+    // Renderers first: their textures belong to the windows' renderers.
+    void close() {
+        part.reset();
+        whole.reset();
+        partWindow.reset();
+        wholeWindow.reset();
     }
-    return count;
-}
+
+    // Draws the frame both ways and compares the back buffers and what the windows show; the
+    // pixels that differ, with the first in `where`.
+    long long drawAndCompare(std::string& where) {
+        part->drawFrame();
+        whole->drawFrame();
+        const std::vector<std::uint32_t> reference = backBuffer(*wholeWindow);
+        long long differing = differences(backBuffer(*partWindow), reference, 0xFFFFFFFFu, where);
+        if (differing != 0) {
+            where = "back buffer at " + where;
+            return differing;
+        }
+        differing = differences(shownPicture(*partWindow), reference, 0xFFFFFFu, where);
+        if (differing != 0) {
+            where = "shown at " + where;
+            return differing;
+        }
+        differing = differences(shownPicture(*wholeWindow), reference, 0xFFFFFFu, where);
+        if (differing != 0) where = "shown whole at " + where;
+        return differing;
+    }
+
+    std::unique_ptr<WindowTarget> partWindow;
+    std::unique_ptr<WindowTarget> wholeWindow;
+    std::unique_ptr<NodeRenderer> part;
+    std::unique_ptr<NodeRenderer> whole;
+
+private:
+    // The frame the renderer left in the window's back buffer, top row first, as 0xAARRGGBB.
+    std::vector<std::uint32_t> backBuffer(WindowTarget& window) const {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        const SDL_Rect all{0, 0, width, height};
+        if (SDL_RenderReadPixels(window.sdlRenderer(), &all, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0)
+            pixels.clear();
+        return pixels;
+    }
+    // What the window shows on the X server, as 0x00RRGGBB (the screen has no alpha).
+    std::vector<std::uint32_t> shownPicture(WindowTarget& window) const {
+        return render_test::shownPicture(window.window(), width, height);
+    }
+    // The pixels that differ, with the first in `where`; `mask` keeps the bits both sides have.
+    long long differences(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, std::uint32_t mask,
+                          std::string& where) const {
+        if (a.size() != b.size() || a.empty()) {
+            where = "an unreadable picture";
+            return -1;
+        }
+        long long count = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if ((a[i] & mask) == (b[i] & mask)) continue;
+            const std::size_t row = static_cast<std::size_t>(width);
+            if (count++ == 0) where = "(" + std::to_string(i % row) + ", " + std::to_string(i / row) + ")";
+        }
+        return count;
+    }
+
+    int width = 0;
+    int height = 0;
+};
 
 class GlRedrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server: run through CTest's 'window' label";
-        ASSERT_TRUE(engine::render::initialise(true));
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-        partWindow = WindowTarget::create("Vantrel in part", kSide, kSide);
-        wholeWindow = WindowTarget::create("Vantrel whole", kSide, kSide);
-        ASSERT_NE(partWindow, nullptr);
-        ASSERT_NE(wholeWindow, nullptr);
-        if (partWindow->rendererName() != "opengl") GTEST_SKIP() << "no GL renderer on this display";
-        // Side by side, so that neither hides the other's picture.
-        SDL_SetWindowPosition(partWindow->window(), 0, 0);
-        SDL_SetWindowPosition(wholeWindow->window(), kSide + 40, 0);
+        std::string why;
+        if (!twins.open(kSide, kSide, why)) GTEST_SKIP() << why;
+        partWindow = twins.partWindow.get();
         sheets.emplace();
         const std::string plist = sheets->writeSheet("twin.plist", "twin.png", 128, 64, render_test::kChangingBlocks,
                                                      render_test::kChangingFrames);
         engine::SpriteFrameCache::getInstance().removeAll();
         ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist));
         harness = std::make_unique<engine::testing::Harness>(Size(kSide, kSide));
-        part = std::make_unique<NodeRenderer>(*partWindow);
-        whole = std::make_unique<NodeRenderer>(*wholeWindow);
-        whole->setPartialRedraw(false);
+        part = twins.part.get();
     }
     void TearDown() override {
-        part.reset();
-        whole.reset();
+        twins.close();
         harness.reset();
         engine::SpriteFrameCache::getInstance().removeAll();
         sheets.reset();
-        partWindow.reset();
-        wholeWindow.reset();
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
     }
 
-    // Draws the frame both ways and compares the back buffers and what the windows show.
     void drawAndCompare() {
-        part->drawFrame();
-        whole->drawFrame();
         std::string where;
-        const std::vector<std::uint32_t> reference = backBuffer(*wholeWindow);
-        ASSERT_EQ(differences(backBuffer(*partWindow), reference, 0xFFFFFFFFu, where), 0) << "back buffer at " << where;
-        ASSERT_EQ(differences(shown(*partWindow), reference, 0xFFFFFFu, where), 0) << "shown at " << where;
-        ASSERT_EQ(differences(shown(*wholeWindow), reference, 0xFFFFFFu, where), 0) << "whole shown at " << where;
+        ASSERT_EQ(twins.drawAndCompare(where), 0) << where;
     }
 
+    GlTwins twins;
     std::optional<render_test::SheetDirectory> sheets;
-    std::unique_ptr<WindowTarget> partWindow;
-    std::unique_ptr<WindowTarget> wholeWindow;
     std::unique_ptr<engine::testing::Harness> harness;
-    std::unique_ptr<NodeRenderer> part;
-    std::unique_ptr<NodeRenderer> whole;
+    WindowTarget* partWindow = nullptr;
+    NodeRenderer* part = nullptr;
 };
 
 TEST_F(GlRedrawTest, RandomChangesDrawnInPartShowWhatWholeFramesShow) {
@@ -166,3 +220,70 @@ TEST_F(GlRedrawTest, AResizedWindowIsDrawnWholeAgainAndStillShowsTheRightPicture
 }
 
 } // namespace
+
+// --- Section: the game's screens ---
+
+// The game's screens frame by frame in the two windows: the menu coming in, its panels, a run's
+// questions fading in and the game-over panel counting up.
+class GlRedrawScreensTest : public scenetest::MenuSceneTest {
+protected:
+    void SetUp() override {
+        MenuSceneTest::SetUp();
+        quizer_state::resetForTests();
+        QuizGraphic::resetForTests();
+        engine::seedSystemRandom(20240611u);
+        std::string why;
+        if (!twins.open(static_cast<int>(width()), static_cast<int>(height()), why)) GTEST_SKIP() << why;
+    }
+    void TearDown() override {
+        twins.close();
+        quizer_state::resetForTests();
+        MenuSceneTest::TearDown();
+    }
+    void compareFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            harness->advanceFrames(1);
+            std::string where;
+            ASSERT_EQ(twins.drawAndCompare(where), 0) << "frame " << i << ", " << where;
+        }
+    }
+    Quizer* quiz() const { return dynamic_cast<Quizer*>(engine::testing::Harness::findByName(scene(), "Quizer")); }
+    HUD* hud() const { return dynamic_cast<HUD*>(engine::testing::Harness::findByName(scene(), "HUD")); }
+
+    GlTwins twins;
+};
+
+TEST_P(GlRedrawScreensTest, MenuPanelsQuestionsAndGameOverDrawnInPartShowWhatWholeFramesShow) {
+    ASSERT_NE(launch(), nullptr);
+    compareFrames(40);
+    MainScene* menu = launch();
+    ASSERT_NE(menu, nullptr);
+    tapCentre(engine::testing::Harness::findByName(menu, "giftsButton"));
+    compareFrames(60);
+
+    wrapper::loadData("firstTime");
+    harness->runScene(GameScene::createScene());
+    compareFrames(40);
+    Quizer* layer = quiz();
+    ASSERT_NE(layer, nullptr);
+    for (int question = 0; question < 2; ++question) {
+        layer->unschedule(&Quizer::UpdateTimer);
+        layer->removeAllChildren();
+        layer->getQuiz(nullptr);
+        compareFrames(60);
+    }
+    HUD* panel = hud();
+    ASSERT_NE(panel, nullptr);
+    panel->didScore(1, 1.0f, 0);
+    compareFrames(30);
+    for (int wrong = 0; wrong < 3; ++wrong)
+        panel->wrongAnswer();
+    compareFrames(90);
+    // Most frames were drawn in part, or the comparison proved nothing.
+    if (twins.partWindow->isCopyingParts()) {
+        EXPECT_GT(twins.part->partFramesDrawn(), 200u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phone, GlRedrawScreensTest, ::testing::Values(engine::Size(540.0f, 960.0f)),
+                         scenetest::frameName);
