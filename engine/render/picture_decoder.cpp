@@ -47,8 +47,8 @@ Decoded decodeWithSdlImage(std::string_view bytes, PictureSize size, std::uint8_
         return Decoded::kFailed;
     }
     if (picture->w != size.width || picture->h != size.height) {
-        problem = "decoded as " + sizeText(picture->w, picture->h) + ", not the " +
-                  sizeText(size.width, size.height) + " of its header";
+        problem = "decoded as " + sizeText(picture->w, picture->h) + ", not the " + sizeText(size.width, size.height) +
+                  " of its header";
         return Decoded::kFailed;
     }
     if (picture->format->format != SDL_PIXELFORMAT_RGBA32) {
@@ -147,8 +147,7 @@ LibpngRead readWithLibpng(PngRead& read, PictureSize size, png_bytep* rows) {
 
 } // namespace
 
-Decoded decodePicture(std::string_view bytes, PictureSize size, std::uint8_t* texels, int pitch,
-                      std::string& problem) {
+Decoded decodePicture(std::string_view bytes, PictureSize size, std::uint8_t* texels, int pitch, std::string& problem) {
     if (size.width <= 0 || size.height <= 0 || size.width > kMaxPictureSide || size.height > kMaxPictureSide ||
         texels == nullptr || pitch < size.width * 4) {
         problem = "no room for " + sizeText(size.width, size.height) + " texels";
@@ -162,13 +161,9 @@ Decoded decodePicture(std::string_view bytes, PictureSize size, std::uint8_t* te
     read.bytes = reinterpret_cast<const std::uint8_t*>(bytes.data());
     read.size = bytes.size();
     switch (readWithLibpng(read, size, rows.data())) {
-    case LibpngRead::kDone:
-        return Decoded::kByLibpng;
-    case LibpngRead::kFailed:
-        problem = read.problem;
-        return Decoded::kFailed;
-    case LibpngRead::kOtherKind:
-        break;
+    case LibpngRead::kDone: return Decoded::kByLibpng;
+    case LibpngRead::kFailed: problem = read.problem; return Decoded::kFailed;
+    case LibpngRead::kOtherKind: break;
     }
 #endif
     return decodeWithSdlImage(bytes, size, texels, pitch, problem);

@@ -19,7 +19,6 @@ enum class Decoded { kFailed, kByLibpng, kBySdlImage };
 // of `pitch` bytes from `texels`, `size` being what readPictureHeader found in the same bytes.
 // A body that cannot be decoded (cut short, a damaged chunk, a size other than its header's) is
 // kFailed with `problem` saying why; the texels are then partly written and mean nothing.
-Decoded decodePicture(std::string_view bytes, PictureSize size, std::uint8_t* texels, int pitch,
-                      std::string& problem);
+Decoded decodePicture(std::string_view bytes, PictureSize size, std::uint8_t* texels, int pitch, std::string& problem);
 
 } // namespace engine::render

@@ -176,9 +176,6 @@ bool opaqueArea(const SDL_Surface* surface, int left, int top, int width, int he
     return true;
 }
 
-// What each texel of a sheet is to its preparation.
-enum Use : std::uint8_t { kFree, kFrame, kRing };
-
 } // namespace
 
 void prepareTexture(SDL_Texture* texture) {
@@ -251,13 +248,17 @@ TextureCache::Sheet TextureCache::load(SDL_Renderer* renderer, const std::string
     preparation.framesPrepared = frames.size();
     preparation.framesLeftOut = outside + pastCover;
 
-    std::vector<Use> uses(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kFree);
-    const auto use = [&](int x, int y) -> Use& {
-        return uses[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    // Which texels a frame or a ring already holds: one bit each, as the plan lives beside the
+    // picture's texels while the sheet is prepared.
+    std::vector<bool> taken(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), false);
+    const auto at = [&](int x, int y) {
+        return taken.begin() +
+               static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                           static_cast<std::size_t>(x));
     };
     for (const FrameTexels& texels : frames) {
         for (int y = texels.y; y < texels.y + texels.storedHeight(); ++y)
-            std::fill_n(&use(texels.x, y), texels.storedWidth(), kFrame);
+            std::fill_n(at(texels.x, y), texels.storedWidth(), true);
         preparation.texelsVisited += area(texels);
     }
 
@@ -270,7 +271,7 @@ TextureCache::Sheet TextureCache::load(SDL_Renderer* renderer, const std::string
         bool free = !texels.rotated;
         if (free) {
             forEachRingTexel(texels.x, texels.y, texels.width, texels.height, [&](int x, int y) {
-                if (x >= 0 && y >= 0 && x < width && y < height && use(x, y) != kFree) free = false;
+                if (x >= 0 && y >= 0 && x < width && y < height && *at(x, y)) free = false;
             });
             preparation.texelsVisited += ring(texels);
         }
@@ -279,7 +280,7 @@ TextureCache::Sheet TextureCache::load(SDL_Renderer* renderer, const std::string
             continue;
         }
         forEachRingTexel(texels.x, texels.y, texels.width, texels.height, [&](int x, int y) {
-            if (x >= 0 && y >= 0 && x < width && y < height) use(x, y) = kRing;
+            if (x >= 0 && y >= 0 && x < width && y < height) *at(x, y) = true;
         });
         extrude(pixels, texels.x, texels.y, texels.width, texels.height);
         sheet.placements[key] =
@@ -290,7 +291,7 @@ TextureCache::Sheet TextureCache::load(SDL_Renderer* renderer, const std::string
     }
 
     // The plan of texel uses is done with: let go of it before any copy or texture is made.
-    std::vector<Use>().swap(uses);
+    std::vector<bool>().swap(taken);
 
     // The copies go on shelves, tallest first, each picture with its ring, in a texture about as
     // wide as it is high.

@@ -41,9 +41,7 @@ void appendTexel(std::vector<png_byte>& row, const PngKind& kind, int x, int y) 
         for (int c = 0; c < 4; ++c)
             sample(channel(x, y, c));
         break;
-    case PNG_COLOR_TYPE_GRAY:
-        sample(channel(x, y, 0));
-        break;
+    case PNG_COLOR_TYPE_GRAY: sample(channel(x, y, 0)); break;
     case PNG_COLOR_TYPE_GRAY_ALPHA:
         sample(channel(x, y, 0));
         sample(channel(x, y, 3));
@@ -86,8 +84,8 @@ std::string writePng(const PngKind& kind, int width, int height) {
     png_color palette[16];
     png_byte alphas[16];
     for (int i = 0; i < 16; ++i) {
-        palette[i] = png_color{static_cast<png_byte>(i * 16), static_cast<png_byte>(255 - i * 9),
-                               static_cast<png_byte>(i * i)};
+        palette[i] =
+            png_color{static_cast<png_byte>(i * 16), static_cast<png_byte>(255 - i * 9), static_cast<png_byte>(i * i)};
         alphas[i] = kind.transparency ? (i == 3 ? 0 : 255) : static_cast<png_byte>(i * 17);
     }
     png_text text{};
@@ -145,7 +143,8 @@ std::vector<std::uint8_t> texelsBySdlImage(const std::string& png) {
     }
     std::vector<std::uint8_t> texels;
     for (int y = 0; y < converted->h; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(converted->pixels) + static_cast<std::ptrdiff_t>(y) * converted->pitch;
+        const auto* row =
+            static_cast<const std::uint8_t*>(converted->pixels) + static_cast<std::ptrdiff_t>(y) * converted->pitch;
         texels.insert(texels.end(), row, row + static_cast<std::ptrdiff_t>(converted->w) * 4);
     }
     SDL_FreeSurface(converted);
@@ -155,7 +154,9 @@ std::vector<std::uint8_t> texelsBySdlImage(const std::string& png) {
 std::size_t chunkAt(const std::string& png, const char* type) {
     std::size_t at = 8;
     while (at + 8 <= png.size()) {
-        const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(png[at + i])); };
+        const auto byte = [&](std::size_t i) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(png[at + i]));
+        };
         const std::uint32_t length = (byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3);
         if (png.compare(at + 4, 4, type) == 0) return at;
         at += 12u + length;
