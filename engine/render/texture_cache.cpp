@@ -120,9 +120,9 @@ public:
     }
 
 private:
-    static bool lockable(SDL_Renderer* renderer) {
+    static bool lockable(SDL_Renderer* drawer) {
         SDL_RendererInfo info{};
-        if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) == 0) return false;
+        if (SDL_GetRendererInfo(drawer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) == 0) return false;
         // Only a format the renderer keeps as it is: any other would be converted from a copy.
         for (Uint32 i = 0; i < info.num_texture_formats; ++i)
             if (info.texture_formats[i] == kFormat) return true;
