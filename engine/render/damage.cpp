@@ -17,27 +17,44 @@ bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
 
 } // namespace
 
-void DamageFinder::addBox(const SDL_Rect& box) {
+bool DamageFinder::addBox(const SDL_Rect& box) {
     const SDL_Rect whole{0, 0, width, height};
     SDL_Rect inside{};
-    if (SDL_IntersectRect(&box, &whole, &inside) != SDL_TRUE) return;
+    if (SDL_IntersectRect(&box, &whole, &inside) != SDL_TRUE) return false;
     for (const SDL_Rect& held : damage.region)
-        if (contains(held, inside)) return;
+        if (contains(held, inside)) return false;
+    // Rectangles the new one holds go, so that no pixel is filled and counted twice for them.
+    const auto held = std::remove_if(damage.region.begin(), damage.region.end(), [&](const SDL_Rect& part) {
+        if (!contains(inside, part)) return false;
+        damage.area -= static_cast<long long>(part.w) * part.h;
+        return true;
+    });
+    damage.region.erase(held, damage.region.end());
     damage.region.push_back(inside);
     damage.area += static_cast<long long>(inside.w) * inside.h;
+    return true;
 }
 
 std::optional<Damage> DamageFinder::find(const GeometryBatch::Recording& before, const GeometryBatch::Recording& after,
                                          double wholeShare) {
+    if (!compare(before, after)) return std::nullopt;
+    return grow(after, 0, wholeShare);
+}
+
+bool DamageFinder::compare(const GeometryBatch::Recording& before, const GeometryBatch::Recording& after) {
+    changedBoxes.clear();
+    prefix = 0;
     if (before.width != after.width || before.height != after.height || after.width <= 0 || after.height <= 0)
-        return std::nullopt;
-    if (!before.clear || !after.clear || !sameColour(*before.clear, *after.clear)) return std::nullopt;
+        return false;
+    if (!before.clear || !after.clear || !sameColour(*before.clear, *after.clear)) return false;
     width = after.width;
     height = after.height;
     damage = Damage{};
     const std::size_t countBefore = before.commands.size();
     const std::size_t countAfter = after.commands.size();
-
+    while (prefix < countBefore && prefix < countAfter &&
+           after.same(after.commands[prefix], before, before.commands[prefix]))
+        ++prefix;
     // Pair every command after with an equal one before, the earliest not yet taken, found by digest.
     digestsBefore.clear();
     for (std::uint32_t i = 0; i < countBefore; ++i)
@@ -84,8 +101,18 @@ std::optional<Damage> DamageFinder::find(const GeometryBatch::Recording& before,
         if (usedBefore[i] == 0) addBox(before.commands[i].bounds);
     for (std::uint32_t i = 0; i < countAfter; ++i)
         if (keptInOrder[i] == 0) addBox(after.commands[i].bounds);
-    if (damage.region.empty()) return damage;
+    changedBoxes = damage.region;
+    return true;
+}
 
+std::optional<Damage> DamageFinder::grow(const GeometryBatch::Recording& after, std::size_t first, double wholeShare) {
+    damage = Damage{};
+    if (changedBoxes.empty()) return damage;
+    damage.region = changedBoxes;
+    for (const SDL_Rect& box : changedBoxes)
+        damage.area += static_cast<long long>(box.w) * box.h;
+    const std::size_t countAfter = after.commands.size();
+    const SDL_Rect whole{0, 0, width, height};
     // Every command that touches the region is drawn again whole, so the region takes in its box;
     // that may reach further commands, until none is left half inside.
     inRegion.assign(countAfter, 0);
@@ -96,7 +123,7 @@ std::optional<Damage> DamageFinder::find(const GeometryBatch::Recording& before,
     };
     for (bool grew = true; grew;) {
         grew = false;
-        for (std::uint32_t i = 0; i < countAfter; ++i) {
+        for (std::size_t i = first; i < countAfter; ++i) {
             if (inRegion[i] != 0) continue;
             const SDL_Rect& box = after.commands[i].bounds;
             const bool touches = std::any_of(damage.region.begin(), damage.region.end(), [&](const SDL_Rect& part) {
@@ -104,9 +131,10 @@ std::optional<Damage> DamageFinder::find(const GeometryBatch::Recording& before,
             });
             if (!touches) continue;
             inRegion[i] = 1;
-            const std::size_t heldBefore = damage.region.size();
-            addBox(box);
-            grew = grew || damage.region.size() != heldBefore;
+            SDL_Rect inside{};
+            if (SDL_IntersectRect(&box, &whole, &inside) == SDL_TRUE)
+                damage.drawnArea += static_cast<long long>(inside.w) * inside.h;
+            grew = addBox(box) || grew;
             if (tooMuch()) return std::nullopt;
         }
     }

@@ -2,7 +2,9 @@
 // the commands one frame has and the other has not, and of those drawn in another order, grown
 // until every command that touches the region lies inside it whole. Drawing that region from the
 // clear colour with every command that touches it then gives, pixel for pixel, what drawing the
-// whole frame would, and the pixels outside it are already right.
+// whole frame would, and the pixels outside it are already right. Where a picture of the frame's
+// first commands is kept, the region need only take in the commands above those: it is restored
+// from that picture and the rest drawn over it.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +24,9 @@ struct Damage {
     // The sum of their areas: overlaps count twice, so the share that makes a whole frame cheaper
     // is reached early rather than late.
     long long area = 0;
+    // The sum of the areas (inside the target) of the commands that touch the region, all of
+    // which are drawn again: with `area`, what drawing the region costs.
+    long long drawnArea = 0;
 };
 
 class DamageFinder {
@@ -35,11 +40,24 @@ public:
     std::optional<Damage> find(const GeometryBatch::Recording& before, const GeometryBatch::Recording& after,
                                double wholeShare = 0.7);
 
+    // The two steps of find(). First the boxes that changed; false when the whole frame must be
+    // drawn (other colours or none to start from, another size).
+    bool compare(const GeometryBatch::Recording& before, const GeometryBatch::Recording& after);
+    // How many of the first commands the two frames compared have the same, in the same places.
+    std::size_t samePrefix() const { return prefix; }
+    // Then the region those boxes make once grown over the commands of `after` from `first` on
+    // (the ones below come from elsewhere); none when it would cover more than `wholeShare` of the
+    // target or hold too many rectangles. Call after compare() with the same `after`.
+    std::optional<Damage> grow(const GeometryBatch::Recording& after, std::size_t first, double wholeShare = 0.7);
+
 private:
-    // Adds the part of `box` inside the target to the region, unless a rectangle there holds it.
-    void addBox(const SDL_Rect& box);
+    // Adds the part of `box` inside the target to the region, unless a rectangle there holds it;
+    // says whether it did.
+    bool addBox(const SDL_Rect& box);
 
     Damage damage;
+    std::vector<SDL_Rect> changedBoxes; // what compare() found, before growing
+    std::size_t prefix = 0;
     int width = 0;
     int height = 0;
     // Reused from frame to frame.

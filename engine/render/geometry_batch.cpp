@@ -261,30 +261,43 @@ void GeometryBatch::popClip() {
 
 // --- Section: sending ---
 
-void GeometryBatch::flush() {
-    if (renderer != nullptr && recorded.clear) {
+void GeometryBatch::flush() { flushCommands(0, recorded.commands.size()); }
+
+void GeometryBatch::flushCommands(std::size_t first, std::size_t last) {
+    if (renderer == nullptr) return;
+    if (first == 0 && recorded.clear) {
         SDL_SetRenderDrawColor(renderer, recorded.clear->r, recorded.clear->g, recorded.clear->b, recorded.clear->a);
         SDL_RenderClear(renderer);
     }
-    pickedCommands.resize(recorded.commands.size());
-    for (std::uint32_t i = 0; i < pickedCommands.size(); ++i)
-        pickedCommands[i] = i;
+    last = std::min(last, recorded.commands.size());
+    pickedCommands.clear();
+    for (std::size_t i = first; i < last; ++i)
+        pickedCommands.push_back(static_cast<std::uint32_t>(i));
     send(pickedCommands);
 }
 
-void GeometryBatch::flushRegion(const std::vector<SDL_Rect>& region) {
+void GeometryBatch::flushRegion(const std::vector<SDL_Rect>& region, std::size_t first, SDL_Texture* under) {
     if (renderer == nullptr || region.empty()) return;
-    if (recorded.clear) {
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, recorded.clear->r, recorded.clear->g, recorded.clear->b, recorded.clear->a);
-        SDL_RenderFillRects(renderer, region.data(), static_cast<int>(region.size()));
+    if (under != nullptr) {
+        // Pixel for pixel: the same size, the same format, no blending.
+        SDL_SetTextureBlendMode(under, SDL_BLENDMODE_NONE);
+        for (const SDL_Rect& part : region)
+            SDL_RenderCopy(renderer, under, &part, &part);
+    } else {
+        first = 0;
+        if (recorded.clear) {
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer, recorded.clear->r, recorded.clear->g, recorded.clear->b,
+                                   recorded.clear->a);
+            SDL_RenderFillRects(renderer, region.data(), static_cast<int>(region.size()));
+        }
     }
     pickedCommands.clear();
-    for (std::uint32_t i = 0; i < recorded.commands.size(); ++i) {
+    for (std::size_t i = first; i < recorded.commands.size(); ++i) {
         const SDL_Rect& box = recorded.commands[i].bounds;
         for (const SDL_Rect& part : region) {
             if (SDL_HasIntersection(&box, &part) == SDL_TRUE) {
-                pickedCommands.push_back(i);
+                pickedCommands.push_back(static_cast<std::uint32_t>(i));
                 break;
             }
         }

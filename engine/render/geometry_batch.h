@@ -62,7 +62,14 @@ public:
     // Sends only what lies in `region`: each rectangle is filled with the clear colour, then every
     // command that touches the region is drawn. Every such command must lie inside the region
     // whole (damage.h makes regions so), or it would draw over pixels kept from the last frame.
-    void flushRegion(const std::vector<SDL_Rect>& region);
+    // With `under`, a picture of the frame as its commands before `first` leave it (in the
+    // target's size and pixel format), the rectangles are copied from it instead and only the
+    // commands from `first` on are drawn.
+    void flushRegion(const std::vector<SDL_Rect>& region, std::size_t first = 0, SDL_Texture* under = nullptr);
+    // Sends the commands from `first` up to `last` to whatever the renderer draws into now, after
+    // the clear when `first` is 0: with the commands before `first` already there, the target then
+    // holds the frame as its first `last` commands leave it.
+    void flushCommands(std::size_t first, std::size_t last);
     // What was recorded since begin().
     const Recording& recording() const { return recorded; }
     // Swaps the recording out (to keep it as the last frame) for another to record into next.

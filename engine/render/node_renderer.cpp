@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/core/view.h"
@@ -16,10 +17,19 @@ NodeRenderer::NodeRenderer(RenderTarget& drawTarget)
 
 NodeRenderer::~NodeRenderer() {
     // Textures of a renderer the target has replaced are already gone with it.
-    if (target.rendererGeneration() != generation) {
+    const bool rendererKept = target.rendererGeneration() == generation;
+    dropKeptPicture(rendererKept);
+    if (!rendererKept) {
         textures.clear(false);
         texts.clear(false);
     }
+}
+
+void NodeRenderer::dropKeptPicture(bool destroy) {
+    if (kept != nullptr && destroy) SDL_DestroyTexture(kept);
+    kept = nullptr;
+    keptHeld = false;
+    keptCount = 0;
 }
 
 // --- Section: frames ---
@@ -28,6 +38,7 @@ bool NodeRenderer::beginFrame(std::optional<SDL_Color> clear) {
     if (target.rendererGeneration() != generation) {
         textures.clear(false);
         texts.clear(false);
+        dropKeptPicture(false);
         generation = target.rendererGeneration();
         lastFrameHeld = false;
     }
@@ -37,7 +48,10 @@ bool NodeRenderer::beginFrame(std::optional<SDL_Color> clear) {
     // may then come at the address of one the last frame used, which would make two different
     // pictures look alike to the comparison: the next frame is drawn whole. (Text textures go only
     // after many frames unused, never one the last frame drew.)
-    if (textures.releaseReplaced() != 0) lastFrameHeld = false;
+    if (textures.releaseReplaced() != 0) {
+        lastFrameHeld = false;
+        keptHeld = false;
+    }
     if (frame % kTextSweepInterval == 0) texts.evictIdle(frame, kTextIdleFrames);
     if (renderer == nullptr) return false;
     batch.begin(renderer, target.pixelWidth(), target.pixelHeight(), clear, textures, texts, frame);
@@ -52,21 +66,141 @@ void NodeRenderer::drawFrame() {
         if (root != nullptr)
             visit(root, root->getNodeToWorldTransform().then(drawn.toPixels), root->getDisplayedOpacity());
     }
-    std::optional<Damage> changed;
-    if (partialRedraw && lastFrameHeld && !redrawWanted && target.keepsPicture())
-        changed = damage.find(lastFrame, batch.recording());
-    if (!changed) {
+    const std::optional<PartPlan> plan = planPart();
+    if (!plan) {
         batch.flush();
-    } else if (!changed->region.empty()) {
-        batch.flushRegion(changed->region);
+    } else if (!plan->damage.region.empty()) {
+        if (plan->overKept) {
+            batch.flushRegion(plan->damage.region, plan->first, kept);
+            ++overKept;
+        } else {
+            batch.flushRegion(plan->damage.region);
+        }
         ++partFrames;
-        partPixels += changed->area;
+        partPixels += plan->damage.area;
     }
     target.present();
     batch.swapRecording(lastFrame);
     lastFrameHeld = true;
     lastDrawn = drawn;
     redrawWanted = false;
+}
+
+// --- Section: drawing in part ---
+
+namespace {
+
+// What filling or copying a pixel costs beside drawing one of a command (blended, maybe scaled).
+constexpr double kCopyShare = 0.25;
+// Frames a lower part of the frame must have stayed for to be taken as one that stays, and how
+// long the fewest commands a frame kept is remembered.
+constexpr unsigned kSteadyFrames = 3;
+constexpr unsigned kSteadyWindow = 30;
+
+} // namespace
+
+long long NodeRenderer::commandArea(std::size_t first, std::size_t last) const {
+    const GeometryBatch::Recording& recorded = batch.recording();
+    const SDL_Rect whole{0, 0, recorded.width, recorded.height};
+    long long sum = 0;
+    for (std::size_t i = first; i < last && i < recorded.commands.size(); ++i) {
+        SDL_Rect inside{};
+        if (SDL_IntersectRect(&recorded.commands[i].bounds, &whole, &inside) == SDL_TRUE)
+            sum += static_cast<long long>(inside.w) * inside.h;
+    }
+    return sum;
+}
+
+std::optional<NodeRenderer::PartPlan> NodeRenderer::planPart() {
+    const GeometryBatch::Recording& now = batch.recording();
+    if (!partialRedraw || !lastFrameHeld || redrawWanted || !target.keepsPicture() || !damage.compare(lastFrame, now)) {
+        keptHeld = false;
+        steadyLow = kNoLow;
+        framesAtLow = 0;
+        return std::nullopt;
+    }
+    const std::size_t same = damage.samePrefix();
+    if (same < steadyLow || framesAtLow >= kSteadyWindow) {
+        steadyLow = same;
+        framesAtLow = 0;
+    } else {
+        ++framesAtLow;
+    }
+    // The kept picture holds this frame's lower commands only while they are the same as when it
+    // was made.
+    if (keptHeld && keptCount > same) keptHeld = false;
+
+    const long long wholeArea = static_cast<long long>(now.width) * now.height;
+    const std::size_t count = now.commands.size();
+    double bestCost = kCopyShare * static_cast<double>(wholeArea) + static_cast<double>(commandArea(0, count));
+    std::optional<PartPlan> best;
+    const auto consider = [&](std::optional<Damage> found, std::size_t first, bool overKeptPicture, double extra) {
+        if (!found) return;
+        const double cost = extra + (found->region.empty() ? 0.0
+                                                           : kCopyShare * static_cast<double>(found->area) +
+                                                                 static_cast<double>(found->drawnArea));
+        if (cost >= bestCost) return;
+        bestCost = cost;
+        best = PartPlan{std::move(*found), first, overKeptPicture};
+    };
+    // From the clear colour, growing over every command.
+    consider(damage.grow(now, 0), 0, false, 0.0);
+    if (best && best->damage.region.empty()) return best;
+    if (target.softwarePixelFormat() != SDL_PIXELFORMAT_UNKNOWN && !keptFailed) {
+        // Over the kept picture as it is, growing over the commands above it only.
+        if (keptHeld && keptCount > 0) consider(damage.grow(now, keptCount, 1.0), keptCount, true, 0.0);
+        // Over the kept picture brought up to more of the commands that stayed. That is paid once
+        // and saves again in each frame after it that keeps those commands: the fewest a frame
+        // kept lately are taken to stay a while, and bringing it up to them is paid in part; all
+        // of this frame's, paid in full, only where that is cheaper all the same.
+        const auto bringUpTo = [&](std::size_t upTo, double share) {
+            if (upTo == 0 || (keptHeld && upTo <= keptCount)) return;
+            const double bringing =
+                keptHeld ? static_cast<double>(commandArea(keptCount, upTo))
+                         : kCopyShare * static_cast<double>(wholeArea) + static_cast<double>(commandArea(0, upTo));
+            consider(damage.grow(now, upTo, 1.0), upTo, true, share * bringing);
+        };
+        bringUpTo(same, 1.0);
+        if (framesAtLow >= kSteadyFrames) bringUpTo(std::min(steadyLow, same), 1.0 / kSteadyFrames);
+    }
+    if (best && best->overKept && !keepLowerPart(best->first)) return std::nullopt;
+    return best;
+}
+
+bool NodeRenderer::keepLowerPart(std::size_t count) {
+    if (keptHeld && keptCount == count) return true;
+    const int width = target.pixelWidth();
+    const int height = target.pixelHeight();
+    int keptWidth = 0;
+    int keptHeight = 0;
+    Uint32 keptFormat = SDL_PIXELFORMAT_UNKNOWN;
+    if (kept != nullptr && (SDL_QueryTexture(kept, &keptFormat, nullptr, &keptWidth, &keptHeight) != 0 ||
+                            keptWidth != width || keptHeight != height || keptFormat != target.softwarePixelFormat()))
+        dropKeptPicture(true);
+    if (kept == nullptr) {
+        keptHeld = false;
+        kept = SDL_CreateTexture(renderer, target.softwarePixelFormat(), SDL_TEXTUREACCESS_TARGET, width, height);
+        if (kept == nullptr) {
+            keptFailed = true;
+            log("Render: no picture of the frame's lower part can be kept (%s): frames are drawn from their clear "
+                "colour",
+                SDL_GetError());
+            return false;
+        }
+    }
+    SDL_Texture* drawingInto = SDL_GetRenderTarget(renderer);
+    if (SDL_SetRenderTarget(renderer, kept) != 0) {
+        keptFailed = true;
+        log("Render: cannot draw into the kept picture (%s): frames are drawn from their clear colour", SDL_GetError());
+        dropKeptPicture(true);
+        return false;
+    }
+    // Commands already in it stay; a picture of more commands than wanted starts again.
+    batch.flushCommands(keptHeld && keptCount < count ? keptCount : 0, count);
+    SDL_SetRenderTarget(renderer, drawingInto);
+    keptCount = count;
+    keptHeld = true;
+    return true;
 }
 
 bool NodeRenderer::drawFrameIfChanged() {
@@ -106,6 +240,7 @@ void NodeRenderer::drawTree(Node* root) {
     // The target now holds another picture than the last frame drawn.
     redrawWanted = true;
     lastFrameHeld = false;
+    keptHeld = false;
 }
 
 AffineTransform NodeRenderer::designToPixels() const {

@@ -62,6 +62,9 @@ public:
     // Frames drawn in part, and the pixels their regions held, since the start.
     unsigned long long partFramesDrawn() const { return partFrames; }
     long long partPixelsDrawn() const { return partPixels; }
+    // Of those, the frames whose region was restored from the kept picture of the frame's lower
+    // commands rather than drawn from the clear colour.
+    unsigned long long framesOverKeptPicture() const { return overKept; }
 
     // Draws one tree, from its root's place in the world, over what the target holds; nothing is
     // presented (an offscreen target's pixels are final when read).
@@ -88,8 +91,25 @@ private:
         unsigned generation = 0;
     };
 
+    // How a frame that changed in part is drawn: the region, and the commands below `first`
+    // restored from the kept picture (brought up to `first` first) when `overKept`.
+    struct PartPlan {
+        Damage damage;
+        std::size_t first = 0;
+        bool overKept = false;
+    };
+
     // Notices a replaced SDL renderer, counts the frame and drops idle text textures.
     bool beginFrame(std::optional<SDL_Color> clear);
+    // The cheapest way to turn the last frame into the one recorded, none for a whole frame.
+    std::optional<PartPlan> planPart();
+    // Makes the kept picture hold the frame as its first `count` commands leave it; false when
+    // there can be no such picture here.
+    bool keepLowerPart(std::size_t count);
+    // The sum of the areas, inside the target, of the recorded commands from `first` to `last`.
+    long long commandArea(std::size_t first, std::size_t last) const;
+    // Forgets the kept picture; destroys it unless its renderer already went.
+    void dropKeptPicture(bool destroy);
     AffineTransform designToPixels() const;
     Drawn current() const;
     void visit(Node* node, const AffineTransform& toPixels, std::uint8_t displayedOpacity);
@@ -112,6 +132,19 @@ private:
     DamageFinder damage;
     unsigned long long partFrames = 0;
     long long partPixels = 0;
+    // A picture of the last frame as its first `keptCount` commands left it, while `keptHeld`; a
+    // texture of the target's renderer, in its size and pixel format. A region restored from it
+    // needs only the commands above those drawn again, over which the region need not grow.
+    SDL_Texture* kept = nullptr;
+    std::size_t keptCount = 0;
+    bool keptHeld = false;
+    bool keptFailed = false; // said once
+    unsigned long long overKept = 0;
+    // The fewest first commands a frame lately kept the same as the one before, and for how many
+    // frames since that none kept fewer.
+    static constexpr std::size_t kNoLow = static_cast<std::size_t>(-1);
+    std::size_t steadyLow = kNoLow;
+    unsigned framesAtLow = 0;
 };
 
 } // namespace engine::render

@@ -19,6 +19,7 @@ public:
     SDL_Renderer* sdlRenderer() const override { return renderer; }
     int pixelWidth() const override { return canvas->w; }
     int pixelHeight() const override { return canvas->h; }
+    Uint32 softwarePixelFormat() const override { return canvas->format->format; }
     // Carries out every queued drawing command; the pixels are then final.
     void present() override;
 

@@ -40,7 +40,10 @@ long long RedrawCheck::drawAndCompare(std::string& where) {
 std::string RedrawCheck::summary() const {
     std::string line = std::to_string(frames) + " frames compared, " +
                        std::to_string(valid() ? part->partFramesDrawn() : 0) + " drawn in part, " +
-                       std::to_string(differingFrames) + " differing";
+                       std::to_string(differingFrames) + " differing, " +
+                       std::to_string(valid() ? part->framesOverKeptPicture() : 0) +
+                       " of those in part over a kept "
+                       "picture of their lower commands";
     if (!firstDifference.empty()) line += " (the first: " + firstDifference + ")";
     return line;
 }

@@ -30,6 +30,10 @@ public:
     // Whether what was drawn stays in the target after present(), to be drawn over next frame; a
     // window whose back buffer is lost at each swap says no.
     virtual bool keepsPicture() const { return true; }
+    // The pixel format SDL's software renderer draws into, where the target is pixels of ours;
+    // SDL_PIXELFORMAT_UNKNOWN otherwise (an accelerated window). A texture of the renderer in
+    // this format holds what the target would, pixel for pixel, and copies back unchanged.
+    virtual Uint32 softwarePixelFormat() const { return SDL_PIXELFORMAT_UNKNOWN; }
 };
 
 } // namespace engine::render

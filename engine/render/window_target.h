@@ -26,6 +26,9 @@ public:
     // The software renderer draws into the window's own surface, which keeps its pixels from one
     // frame to the next; an accelerated back buffer is undefined after each swap.
     bool keepsPicture() const override { return !accelerated; }
+    Uint32 softwarePixelFormat() const override {
+        return windowSurface != nullptr ? windowSurface->format->format : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+    }
 
     SDL_Window* window() const { return sdlWindow; }
     bool isAccelerated() const { return accelerated; }

@@ -56,11 +56,16 @@ public:
         root->addChild(line, 10);
     }
 
+    // From now on only the groups from `group` up change (they are drawn in that order): the ones
+    // below stay as a screen's lower part does while its top counts or fades.
+    void changeFromGroup(std::size_t group) { lowest = group < groups.size() ? group : groups.size() - 1; }
+
     // Two changes; every 97th step the backdrop's colour changes too (a frame drawn whole).
     void step() {
         ++steps;
+        const std::size_t leavesPerGroup = leaves.size() / groups.size();
         for (int change = 0; change < 2; ++change) {
-            engine::Node* leaf = leaves[random() % leaves.size()];
+            engine::Node* leaf = leaves[lowest * leavesPerGroup + random() % (leaves.size() - lowest * leavesPerGroup)];
             switch (random() % 8u) {
             case 0:
                 leaf->setPosition(leaf->getPosition() + engine::Vec2(uniform(-6.0f, 6.0f), uniform(-6.0f, 6.0f)));
@@ -73,7 +78,7 @@ public:
             case 6: leaf->setColor(engine::Color3B{static_cast<std::uint8_t>(random() % 256u), 200, 100}); break;
             default: {
                 // A whole group now and then: its subtree moves or fades at once.
-                engine::Node* group = groups[random() % groups.size()];
+                engine::Node* group = groups[lowest + random() % (groups.size() - lowest)];
                 if (random() % 4u != 0) break;
                 if (random() % 2u == 0)
                     group->setPosition(group->getPosition() + engine::Vec2(uniform(-4.0f, 4.0f), uniform(-4.0f, 4.0f)));
@@ -94,6 +99,7 @@ private:
     engine::ColorLayer* backdrop = nullptr;
     std::vector<engine::Node*> groups;
     std::vector<engine::Node*> leaves;
+    std::size_t lowest = 0;
     int steps = 0;
 };
 

@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -81,6 +82,58 @@ TEST_F(PartialRedrawTest, RandomChangesToOverlappingTurnedAndTranslucentNodesDra
     }
     // Most frames changed little enough to be drawn in part; the test would prove nothing otherwise.
     EXPECT_GT(twins->partRenderer().partFramesDrawn(), 200u);
+}
+
+TEST_F(PartialRedrawTest, ChangesOverAStillLowerPartDrawTheSameOverAKeptPictureOfIt) {
+    render_test::ChangingTree tree(harness->scene(), static_cast<float>(kSide), 11u);
+    // Over the lowest group and under the others, a picture across most of the screen, turned and
+    // translucent: drawing it again costs more than keeping it.
+    engine::Sprite* large = engine::Sprite::createWithSpriteFrameName("trimmed.png");
+    large->setScale(14.0f);
+    large->setRotation(-20.0f);
+    large->setPosition(Vec2(160.0f, 160.0f));
+    harness->scene()->addChild(large, 0);
+    // The top group alone, then the lower ones too (the kept picture is then out of date), then the
+    // upper half, then the top again.
+    int frame = 0;
+    for (const auto& [fromGroup, steps] :
+         std::vector<std::pair<std::size_t, int>>{{3, 80}, {0, 30}, {2, 80}, {3, 60}}) {
+        tree.changeFromGroup(fromGroup);
+        for (int step = 0; step < steps; ++step, ++frame) {
+            SCOPED_TRACE(frame);
+            tree.step();
+            harness->advanceFrames(1);
+            expectSame();
+        }
+    }
+    // Most frames that changed only above the lower groups came from the kept picture.
+    EXPECT_GT(twins->partRenderer().framesOverKeptPicture(), 120u);
+}
+
+TEST_F(PartialRedrawTest, AChangeAboveALargeStillPictureDrawsOnlyItsOwnBoxes) {
+    // A large translucent picture, turned, under a small sprite that keeps moving over it: from the
+    // clear colour the region would have to take in the whole picture every frame.
+    engine::Sprite* large = engine::Sprite::createWithSpriteFrameName("trimmed.png");
+    large->setScale(12.0f);
+    large->setRotation(10.0f);
+    large->setPosition(Vec2(160.0f, 160.0f));
+    harness->scene()->addChild(large);
+    engine::Sprite* moving = engine::Sprite::createWithSpriteFrameName("white.png");
+    moving->setColor(Color3B{200, 100, 50});
+    harness->scene()->addChild(moving);
+    engine::render::NodeRenderer& part = twins->partRenderer();
+    for (int frame = 0; frame < 30; ++frame) {
+        SCOPED_TRACE(frame);
+        moving->setPosition(Vec2(120.0f + 3.0f * static_cast<float>(frame), 150.0f));
+        harness->advanceFrames(1);
+        const long long before = part.partPixelsDrawn();
+        expectSame();
+        // Once the picture is kept: the old and new boxes of the 16-pixel square and their margins.
+        if (frame > 5) {
+            EXPECT_LT(part.partPixelsDrawn() - before, 2 * 24 * 24);
+        }
+    }
+    EXPECT_GT(part.framesOverKeptPicture(), 20u);
 }
 
 TEST_F(PartialRedrawTest, ASmallMoveDrawsASmallRegionAndAStillFrameNothing) {
