@@ -20,52 +20,40 @@ namespace engine::render {
 
 namespace {
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
 std::string sizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
 // Any kind of PNG, read the way the renderer has always read pictures: SDL_image's reader, then
 // SDL's conversion to RGBA32 (a palette's transparent colour becomes transparent texels).
-Decoded decodeWithSdlImage(std::string_view bytes, PictureSize size, std::uint8_t* texels, int pitch,
-                           std::string& problem) {
+SurfacePtr readWithSdlImage(std::string_view bytes, PictureSize size, std::string& problem) {
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
         problem = "too large a file";
-        return Decoded::kFailed;
+        return nullptr;
     }
     SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (file == nullptr) {
         problem = SDL_GetError();
-        return Decoded::kFailed;
+        return nullptr;
     }
     SurfacePtr picture(IMG_LoadPNG_RW(file));
     SDL_RWclose(file);
     if (!picture) {
         problem = IMG_GetError();
-        return Decoded::kFailed;
+        return nullptr;
     }
     if (picture->w != size.width || picture->h != size.height) {
         problem = "decoded as " + sizeText(picture->w, picture->h) + ", not the " + sizeText(size.width, size.height) +
                   " of its header";
-        return Decoded::kFailed;
+        return nullptr;
     }
     if (picture->format->format != SDL_PIXELFORMAT_RGBA32) {
         SurfacePtr converted(SDL_ConvertSurfaceFormat(picture.get(), SDL_PIXELFORMAT_RGBA32, 0));
         if (!converted) {
             problem = std::string("cannot convert it: ") + SDL_GetError();
-            return Decoded::kFailed;
+            return nullptr;
         }
         picture = std::move(converted);
     }
-    const std::size_t rowBytes = static_cast<std::size_t>(size.width) * 4u;
-    for (int y = 0; y < size.height; ++y) {
-        std::memcpy(texels + static_cast<std::ptrdiff_t>(y) * pitch,
-                    static_cast<const std::uint8_t*>(picture->pixels) + static_cast<std::ptrdiff_t>(y) * picture->pitch,
-                    rowBytes);
-    }
-    return Decoded::kBySdlImage;
+    return picture;
 }
 
 #if !defined(__ANDROID__)
@@ -166,7 +154,19 @@ Decoded decodePicture(std::string_view bytes, PictureSize size, std::uint8_t* te
     case LibpngRead::kOtherKind: break;
     }
 #endif
-    return decodeWithSdlImage(bytes, size, texels, pitch, problem);
+    const SurfacePtr picture = readWithSdlImage(bytes, size, problem);
+    if (!picture) return Decoded::kFailed;
+    const std::size_t rowBytes = static_cast<std::size_t>(size.width) * 4u;
+    for (int y = 0; y < size.height; ++y) {
+        std::memcpy(texels + static_cast<std::ptrdiff_t>(y) * pitch,
+                    static_cast<const std::uint8_t*>(picture->pixels) + static_cast<std::ptrdiff_t>(y) * picture->pitch,
+                    rowBytes);
+    }
+    return Decoded::kBySdlImage;
+}
+
+SurfacePtr decodePictureSurface(std::string_view bytes, PictureSize size, std::string& problem) {
+    return readWithSdlImage(bytes, size, problem);
 }
 
 } // namespace engine::render

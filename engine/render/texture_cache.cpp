@@ -23,11 +23,6 @@ namespace engine::render {
 
 namespace {
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
 // Every surface prepared here holds four bytes a texel, so a texel moves as one 32-bit value.
 constexpr Uint32 kFormat = SDL_PIXELFORMAT_RGBA32;
 
@@ -77,7 +72,7 @@ void extrude(SDL_Surface* surface, int left, int top, int width, int height) {
 class TexelCanvas {
 public:
     TexelCanvas(SDL_Renderer* renderer, int width, int height, bool clear) : renderer(renderer) {
-        if (lockable(renderer)) {
+        if (inTexture(renderer)) {
             texture = SDL_CreateTexture(renderer, kFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
             void* texels = nullptr;
             int pitch = 0;
@@ -91,6 +86,8 @@ public:
             surface.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kFormat));
         }
     }
+    // Texels decoded into a surface of their own, for a texture that lives in a driver.
+    TexelCanvas(SDL_Renderer* renderer, SurfacePtr decoded) : renderer(renderer), surface(std::move(decoded)) {}
     TexelCanvas(const TexelCanvas&) = delete;
     TexelCanvas& operator=(const TexelCanvas&) = delete;
     ~TexelCanvas() {
@@ -119,8 +116,8 @@ public:
         return made;
     }
 
-private:
-    static bool lockable(SDL_Renderer* drawer) {
+    // Whether the renderer's textures are surfaces in memory, decoded into where they lie.
+    static bool inTexture(SDL_Renderer* drawer) {
         SDL_RendererInfo info{};
         if (SDL_GetRendererInfo(drawer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) == 0) return false;
         // Only a format the renderer keeps as it is: any other would be converted from a copy.
@@ -129,6 +126,7 @@ private:
         return false;
     }
 
+private:
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     bool locked = false;
@@ -146,15 +144,24 @@ std::unique_ptr<TexelCanvas> readPicture(SDL_Renderer* renderer, const std::stri
     std::string problem;
     {
         const AssetRead bytes = readAsset(path);
+        std::optional<PictureSize> size;
         if (!bytes.bytes) {
             problem = bytes.problem;
-        } else if (const std::optional<PictureSize> size = readPictureHeader(*bytes.bytes, problem)) {
+        } else {
+            size = readPictureHeader(*bytes.bytes, problem);
+        }
+        if (size && !kDecodesIntoRows && !TexelCanvas::inTexture(renderer)) {
+            // SDL_image's reader alone, for a texture in a driver: the surface it decodes into is
+            // the one uploaded, never copied into another first.
+            if (SurfacePtr decoded = decodePictureSurface(*bytes.bytes, *size, problem))
+                canvas = std::make_unique<TexelCanvas>(renderer, std::move(decoded));
+        } else if (size) {
             canvas = std::make_unique<TexelCanvas>(renderer, size->width, size->height, false);
-            if (canvas->texels() == nullptr) {
+            const SDL_Surface* texels = canvas->texels();
+            if (texels == nullptr) {
                 log("Render: no room for the picture '%s': %s", path.c_str(), SDL_GetError());
                 return nullptr;
             }
-            const SDL_Surface* texels = canvas->texels();
             if (decodePicture(*bytes.bytes, *size, static_cast<std::uint8_t*>(texels->pixels), texels->pitch,
                               problem) == Decoded::kFailed) {
                 canvas.reset();

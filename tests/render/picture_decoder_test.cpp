@@ -1,6 +1,7 @@
 // Tests of decoding a PNG into the caller's rows: every kind of PNG gives the texels SDL_image and
 // SDL's conversion always gave it, full-colour ones through libpng, into rows with padding it must
-// leave alone; a damaged body fails as it failed before, with a reason, and only then.
+// leave alone, and so does SDL_image's own surface; a damaged body fails as it failed before, with
+// a reason, and only then.
 #include "engine/render/picture_decoder.h"
 
 #include "engine/render/picture_header.h"
@@ -61,6 +62,17 @@ Decoding decode(const std::string& png, PictureSize size = {kWidth, kHeight}) {
     return done;
 }
 
+// The texels of a surface of SDL_image's decoding, row after row without padding.
+std::vector<std::uint8_t> texelsOf(const engine::render::SurfacePtr& surface) {
+    std::vector<std::uint8_t> texels;
+    for (int y = 0; surface && y < surface->h; ++y) {
+        const auto* row =
+            static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        texels.insert(texels.end(), row, row + static_cast<std::ptrdiff_t>(surface->w) * 4);
+    }
+    return texels;
+}
+
 bool sdlImageReads(const std::string& png) {
     SDL_RWops* file = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
     SDL_Surface* read = IMG_LoadPNG_RW(file);
@@ -84,8 +96,14 @@ TEST_F(PictureDecoderTest, EveryKindGivesTheTexelsSdlImageGivesIt) {
         const Decoding done = decode(png, *size);
         ASSERT_NE(done.how, Decoded::kFailed) << done.problem;
         EXPECT_EQ(done.how, kind.decodedByLibpng ? Decoded::kByLibpng : Decoded::kBySdlImage);
-        EXPECT_EQ(done.texels(), render_test::texelsBySdlImage(png));
+        const std::vector<std::uint8_t> expected = render_test::texelsBySdlImage(png);
+        EXPECT_EQ(done.texels(), expected);
         EXPECT_TRUE(done.paddingUntouched());
+        // Where only SDL_image reads pictures, its own surface is taken as it is, with those texels.
+        const engine::render::SurfacePtr surface = engine::render::decodePictureSurface(png, *size, problem);
+        ASSERT_NE(surface, nullptr) << problem;
+        EXPECT_EQ(surface->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
+        EXPECT_EQ(texelsOf(surface), expected);
     }
 }
 
@@ -124,6 +142,9 @@ TEST_F(PictureDecoderTest, ADamagedBodyFailsWhereSdlImageFailsWithAReason) {
             const std::string damaged = each.damage(whole);
             ASSERT_EQ(sdlImageReads(damaged), each.decodes) << "the damage is not the one meant";
             const Decoding done = decode(damaged);
+            std::string problem;
+            EXPECT_EQ(engine::render::decodePictureSurface(damaged, {kWidth, kHeight}, problem) != nullptr,
+                      each.decodes);
             if (!each.decodes) {
                 EXPECT_EQ(done.how, Decoded::kFailed);
                 EXPECT_FALSE(done.problem.empty());
@@ -137,6 +158,9 @@ TEST_F(PictureDecoderTest, ADamagedBodyFailsWhereSdlImageFailsWithAReason) {
             const Decoding done = decode(whole, other);
             EXPECT_EQ(done.how, Decoded::kFailed) << kindName;
             EXPECT_NE(done.problem.find("header"), std::string::npos) << done.problem;
+            std::string problem;
+            EXPECT_EQ(engine::render::decodePictureSurface(whole, other, problem), nullptr);
+            EXPECT_NE(problem.find("header"), std::string::npos) << problem;
         }
     }
 }
