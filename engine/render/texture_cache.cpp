@@ -79,7 +79,8 @@ public:
             if (texture == nullptr || SDL_LockTexture(texture, nullptr, &texels, &pitch) != 0) return;
             locked = true;
             surface.reset(SDL_CreateRGBSurfaceWithFormatFrom(texels, width, height, 32, pitch, kFormat));
-            // A locked texture's texels are whatever they were; a made surface's are cleared.
+            // A locked texture holds whatever it held: texels left free must be clear, as a new
+            // surface's are.
             if (surface && clear)
                 std::memset(texels, 0, static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height));
         } else {
