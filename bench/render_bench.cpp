@@ -468,6 +468,8 @@ int main(int argc, char** argv) {
                 const unsigned long long partBefore = programs.renderer->partFramesDrawn();
                 const unsigned long long drawnBefore = programs.renderer->framesDrawn();
                 const long long pixelsBefore = programs.renderer->partPixelsDrawn();
+                const long long commandsBefore = programs.renderer->partCommandPixelsDrawn();
+                const long long recordedBefore = programs.renderer->partCommandPixelsRecorded();
                 std::vector<double> toNaive;
                 std::vector<double> toCareful;
                 std::array<double, kSides> frameTotal{};
@@ -506,12 +508,18 @@ int main(int argc, char** argv) {
                                          ? static_cast<double>(programs.renderer->partPixelsDrawn() - pixelsBefore) /
                                                static_cast<double>(partFrames) / area
                                          : 0.0;
+                const long long recorded = programs.renderer->partCommandPixelsRecorded() - recordedBefore;
+                const double commandShare =
+                    recorded > 0 ? static_cast<double>(programs.renderer->partCommandPixelsDrawn() - commandsBefore) /
+                                       static_cast<double>(recorded)
+                                 : 0.0;
                 std::printf("  %-28s %-9s %-8s ms a frame: engine %7.3f naive %7.3f careful %7.3f | engine/naive "
                             "%.3f [%.3f, %.3f] engine/careful %.3f [%.3f, %.3f] | in part %llu of %llu, %.0f %% "
-                            "of the screen\n",
+                            "of the screen, %.0f %% of the commands' area drawn again\n",
                             name, kSizes[static_cast<std::size_t>(size)].name, gl ? "gl" : "software",
                             perFrame(kEngine), perFrame(kNaive), perFrame(kCareful), naive.median, naive.low,
-                            naive.high, careful.median, careful.low, careful.high, partFrames, drawn, 100.0 * share);
+                            naive.high, careful.median, careful.low, careful.high, partFrames, drawn, 100.0 * share,
+                            100.0 * commandShare);
                 std::fflush(stdout);
             }
             programs.close();

@@ -78,6 +78,8 @@ void NodeRenderer::drawFrame() {
         }
         ++partFrames;
         partPixels += plan->damage.area;
+        partCommandPixels += plan->damage.drawnArea;
+        partCommandPixelsAll += commandArea(0, batch.recording().commands.size());
     }
     target.present();
     batch.swapRecording(lastFrame);

@@ -62,6 +62,10 @@ public:
     // Frames drawn in part, and the pixels their regions held, since the start.
     unsigned long long partFramesDrawn() const { return partFrames; }
     long long partPixelsDrawn() const { return partPixels; }
+    // The area of the commands those frames drew again, and of all their commands: how much of
+    // the drawing a frame in part still costs.
+    long long partCommandPixelsDrawn() const { return partCommandPixels; }
+    long long partCommandPixelsRecorded() const { return partCommandPixelsAll; }
     // Of those, the frames whose region was restored from the kept picture of the frame's lower
     // commands rather than drawn from the clear colour.
     unsigned long long framesOverKeptPicture() const { return overKept; }
@@ -132,6 +136,8 @@ private:
     DamageFinder damage;
     unsigned long long partFrames = 0;
     long long partPixels = 0;
+    long long partCommandPixels = 0;
+    long long partCommandPixelsAll = 0;
     // A picture of the last frame as its first `keptCount` commands left it, while `keptHeld`; a
     // texture of the target's renderer, in its size and pixel format. A region restored from it
     // needs only the commands above those drawn again, over which the region need not grow.
