@@ -2,8 +2,9 @@
 // "%%picture%%", then the bytes of its picture (a PNG, as the packer writes). Both go into one
 // directory as sheet.plist and sheet.png, the sheet is read into the frame cache, and a sprite of
 // each frame whose picture lies in that directory is drawn offscreen, which reads the picture
-// through the texture cache with SDL_image. Nothing here may crash, whatever the frames say about
-// where their pixels lie.
+// through the texture cache (libpng into the texture's texels, SDL_image for palettes and grey).
+// Nothing here may crash, whatever the frames say about where their pixels lie or the picture's
+// chunks hold.
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
 #include "engine/core/sprite_frame_cache.h"

@@ -5,9 +5,8 @@
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/sprite_frame_cache.h"
+#include "engine/render/picture_decoder.h"
 #include "engine/render/picture_header.h"
-
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,17 +14,14 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <system_error>
+#include <utility>
 
 namespace engine::render {
 
 namespace {
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // Every surface prepared here holds four bytes a texel, so a texel moves as one 32-bit value.
 constexpr Uint32 kFormat = SDL_PIXELFORMAT_RGBA32;
@@ -68,27 +64,113 @@ void extrude(SDL_Surface* surface, int left, int top, int width, int height) {
     });
 }
 
+// The texels of one texture while it is prepared. The software renderer keeps a texture as a
+// plain surface, which a streaming texture hands out when locked: there the picture is decoded and
+// its frames ringed in the texture's own pixels, so it is never held twice. A texture that lives
+// in a driver (GL) needs texels of its own to upload from; those are a surface, let go as soon as
+// the texture is made of it.
+class TexelCanvas {
+public:
+    TexelCanvas(SDL_Renderer* renderer, int width, int height, bool clear) : renderer(renderer) {
+        if (inTexture(renderer)) {
+            texture = SDL_CreateTexture(renderer, kFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
+            void* texels = nullptr;
+            int pitch = 0;
+            if (texture == nullptr || SDL_LockTexture(texture, nullptr, &texels, &pitch) != 0) return;
+            locked = true;
+            surface.reset(SDL_CreateRGBSurfaceWithFormatFrom(texels, width, height, 32, pitch, kFormat));
+            // A locked texture holds whatever it held: texels left free must be clear, as a new
+            // surface's are.
+            if (surface && clear)
+                std::memset(texels, 0, static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height));
+        } else {
+            surface.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kFormat));
+        }
+    }
+    // Texels decoded into a surface of their own, for a texture that lives in a driver.
+    TexelCanvas(SDL_Renderer* renderer, SurfacePtr decoded) : renderer(renderer), surface(std::move(decoded)) {}
+    TexelCanvas(const TexelCanvas&) = delete;
+    TexelCanvas& operator=(const TexelCanvas&) = delete;
+    ~TexelCanvas() {
+        surface.reset();
+        if (locked) SDL_UnlockTexture(texture);
+        if (texture != nullptr) SDL_DestroyTexture(texture);
+    }
+
+    // RGBA32 texels to prepare; null when there was no room for them (SDL_GetError says why).
+    SDL_Surface* texels() const { return surface.get(); }
+    // The texture of the texels, which the caller then owns; the texels are gone. Null when it
+    // cannot be made.
+    SDL_Texture* finish() {
+        if (!surface) return nullptr;
+        SDL_Texture* made = nullptr;
+        if (locked) {
+            surface.reset();
+            SDL_UnlockTexture(texture);
+            locked = false;
+            std::swap(made, texture);
+        } else {
+            made = SDL_CreateTextureFromSurface(renderer, surface.get());
+            surface.reset();
+        }
+        if (made != nullptr) prepareTexture(made);
+        return made;
+    }
+
+    // Whether the renderer's textures are surfaces in memory, decoded into where they lie.
+    static bool inTexture(SDL_Renderer* drawer) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(drawer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) == 0) return false;
+        // Only a format the renderer keeps as it is: any other would be converted from a copy.
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+            if (info.texture_formats[i] == kFormat) return true;
+        return false;
+    }
+
+private:
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    bool locked = false;
+    SurfacePtr surface;
+};
+
 // Sheet pictures are PNGs, read through the asset seam (on a phone they are inside the package,
 // which has no file paths; a device or pipe is never opened). Only bytes whose header declares a PNG
 // the renderer can draw reach a decoder, so other bytes under a picture's name never meet SDL_image's
 // other readers (markup, old bitmap formats), and a huge picture is refused before its pixels take
-// memory. The file's bytes are let go as soon as they are decoded.
-SDL_Surface* readPng(const std::string& path) {
-    const AssetRead bytes = readAsset(path);
-    if (!bytes.bytes) {
-        SDL_SetError("%s", bytes.problem.c_str());
-        return nullptr;
-    }
+// memory. The texels go straight into the canvas; the file's bytes are let go once decoded. Null,
+// with one line logged, when the picture cannot be read.
+std::unique_ptr<TexelCanvas> readPicture(SDL_Renderer* renderer, const std::string& path) {
+    std::unique_ptr<TexelCanvas> canvas;
     std::string problem;
-    if (!readPictureHeader(*bytes.bytes, problem)) {
-        SDL_SetError("%s", problem.c_str());
-        return nullptr;
+    {
+        const AssetRead bytes = readAsset(path);
+        std::optional<PictureSize> size;
+        if (!bytes.bytes) {
+            problem = bytes.problem;
+        } else {
+            size = readPictureHeader(*bytes.bytes, problem);
+        }
+        if (size && !kDecodesIntoRows && !TexelCanvas::inTexture(renderer)) {
+            // SDL_image's reader alone, for a texture in a driver: the surface it decodes into is
+            // the one uploaded, never copied into another first.
+            if (SurfacePtr decoded = decodePictureSurface(*bytes.bytes, *size, problem))
+                canvas = std::make_unique<TexelCanvas>(renderer, std::move(decoded));
+        } else if (size) {
+            canvas = std::make_unique<TexelCanvas>(renderer, size->width, size->height, false);
+            const SDL_Surface* texels = canvas->texels();
+            if (texels == nullptr) {
+                log("Render: no room for the picture '%s': %s", path.c_str(), SDL_GetError());
+                return nullptr;
+            }
+            if (decodePicture(*bytes.bytes, *size, static_cast<std::uint8_t*>(texels->pixels), texels->pitch,
+                              problem) == Decoded::kFailed) {
+                canvas.reset();
+            }
+        }
     }
-    SDL_RWops* file = SDL_RWFromConstMem(bytes.bytes->data(), static_cast<int>(bytes.bytes->size()));
-    if (file == nullptr) return nullptr;
-    SDL_Surface* picture = IMG_LoadPNG_RW(file);
-    SDL_RWclose(file);
-    return picture;
+    if (!canvas) log("Render: cannot read the picture '%s': %s", path.c_str(), problem.c_str());
+    return canvas;
 }
 
 // Whether every texel of the area has full alpha (the fourth byte of an RGBA32 texel).
@@ -102,9 +184,6 @@ bool opaqueArea(const SDL_Surface* surface, int left, int top, int width, int he
     return true;
 }
 
-// What each texel of a sheet is to its preparation.
-enum Use : std::uint8_t { kFree, kFrame, kRing };
-
 } // namespace
 
 void prepareTexture(SDL_Texture* texture) {
@@ -117,24 +196,9 @@ void prepareTexture(SDL_Texture* texture) {
 TextureCache::Sheet TextureCache::load(SDL_Renderer* renderer, const std::string& path, const SpriteFrame& wanted) {
     preparation = Preparation{};
     Sheet sheet;
-    SurfacePtr pixels(readPng(path));
-    if (!pixels) {
-        log("Render: cannot read the picture '%s': %s", path.c_str(), IMG_GetError());
-        return sheet;
-    }
-    if (pixels->w > kMaxSide || pixels->h > kMaxSide) {
-        log("Render: the picture '%s' is %dx%d, more than %d a side", path.c_str(), pixels->w, pixels->h, kMaxSide);
-        return sheet;
-    }
-    // A PNG with an alpha channel decodes straight into this layout; only other layouts are copied.
-    if (pixels->format->format != kFormat) {
-        SurfacePtr converted(SDL_ConvertSurfaceFormat(pixels.get(), kFormat, 0));
-        if (!converted) {
-            log("Render: cannot convert the picture '%s': %s", path.c_str(), SDL_GetError());
-            return sheet;
-        }
-        pixels = std::move(converted);
-    }
+    const std::unique_ptr<TexelCanvas> picture = readPicture(renderer, path);
+    if (!picture) return sheet;
+    SDL_Surface* pixels = picture->texels();
     const int width = pixels->w;
     const int height = pixels->h;
     const auto keyOf = [](const FrameTexels& texels) {
@@ -192,13 +256,17 @@ TextureCache::Sheet TextureCache::load(SDL_Renderer* renderer, const std::string
     preparation.framesPrepared = frames.size();
     preparation.framesLeftOut = outside + pastCover;
 
-    std::vector<Use> uses(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kFree);
-    const auto use = [&](int x, int y) -> Use& {
-        return uses[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    // Which texels a frame or a ring already holds: one bit each, as the plan lives beside the
+    // picture's texels while the sheet is prepared.
+    std::vector<bool> taken(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), false);
+    const auto at = [&](int x, int y) {
+        return taken.begin() +
+               static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                           static_cast<std::size_t>(x));
     };
     for (const FrameTexels& texels : frames) {
         for (int y = texels.y; y < texels.y + texels.storedHeight(); ++y)
-            std::fill_n(&use(texels.x, y), texels.storedWidth(), kFrame);
+            std::fill_n(at(texels.x, y), texels.storedWidth(), true);
         preparation.texelsVisited += area(texels);
     }
 
@@ -211,7 +279,7 @@ TextureCache::Sheet TextureCache::load(SDL_Renderer* renderer, const std::string
         bool free = !texels.rotated;
         if (free) {
             forEachRingTexel(texels.x, texels.y, texels.width, texels.height, [&](int x, int y) {
-                if (x >= 0 && y >= 0 && x < width && y < height && use(x, y) != kFree) free = false;
+                if (x >= 0 && y >= 0 && x < width && y < height && *at(x, y)) free = false;
             });
             preparation.texelsVisited += ring(texels);
         }
@@ -220,22 +288,23 @@ TextureCache::Sheet TextureCache::load(SDL_Renderer* renderer, const std::string
             continue;
         }
         forEachRingTexel(texels.x, texels.y, texels.width, texels.height, [&](int x, int y) {
-            if (x >= 0 && y >= 0 && x < width && y < height) use(x, y) = kRing;
+            if (x >= 0 && y >= 0 && x < width && y < height) *at(x, y) = true;
         });
-        extrude(pixels.get(), texels.x, texels.y, texels.width, texels.height);
+        extrude(pixels, texels.x, texels.y, texels.width, texels.height);
         sheet.placements[key] =
             Placement{nullptr,  width,    height,
-                      texels.x, texels.y, opaqueArea(pixels.get(), texels.x, texels.y, texels.width, texels.height)};
+                      texels.x, texels.y, opaqueArea(pixels, texels.x, texels.y, texels.width, texels.height)};
         inPlace.insert(key);
         preparation.texelsVisited += 2u * ring(texels) + area(texels);
     }
 
     // The plan of texel uses is done with: let go of it before any copy or texture is made.
-    std::vector<Use>().swap(uses);
+    std::vector<bool>().swap(taken);
 
     // The copies go on shelves, tallest first, each picture with its ring, in a texture about as
     // wide as it is high.
-    SurfacePtr upright;
+    std::unique_ptr<TexelCanvas> upright;
+    SDL_Surface* shelves = nullptr;
     std::vector<SDL_Point> places(copied.size());
     if (!copied.empty()) {
         std::vector<std::size_t> order(copied.size());
@@ -267,50 +336,52 @@ TextureCache::Sheet TextureCache::load(SDL_Renderer* renderer, const std::string
             log("Render: the turned frames of '%s' need %dx%d texels upright, more than %d a side", path.c_str(),
                 shelfWidth, uprightHeight, kMaxSide);
         } else {
-            upright.reset(SDL_CreateRGBSurfaceWithFormat(0, shelfWidth, uprightHeight, 32, kFormat));
-            if (!upright) log("Render: no room for the upright frames of '%s': %s", path.c_str(), SDL_GetError());
+            upright = std::make_unique<TexelCanvas>(renderer, shelfWidth, uprightHeight, true);
+            shelves = upright->texels();
+            if (shelves == nullptr) {
+                log("Render: no room for the upright frames of '%s': %s", path.c_str(), SDL_GetError());
+                upright.reset();
+            }
         }
-        for (std::size_t i = 0; i < copied.size() && upright; ++i) {
+        for (std::size_t i = 0; i < copied.size() && shelves != nullptr; ++i) {
             const FrameTexels& texels = copied[i];
             // A turned picture lies a quarter clockwise: its row v runs down the stored column
             // x + height - 1 - v, its column u along the stored row y + u.
             for (int v = 0; v < texels.height; ++v) {
                 for (int u = 0; u < texels.width; ++u) {
-                    const std::uint32_t texel =
-                        texels.rotated ? texelAt(pixels.get(), texels.x + texels.height - 1 - v, texels.y + u)
-                                       : texelAt(pixels.get(), texels.x + u, texels.y + v);
-                    setTexel(upright.get(), places[i].x + u, places[i].y + v, texel);
+                    const std::uint32_t texel = texels.rotated
+                                                    ? texelAt(pixels, texels.x + texels.height - 1 - v, texels.y + u)
+                                                    : texelAt(pixels, texels.x + u, texels.y + v);
+                    setTexel(shelves, places[i].x + u, places[i].y + v, texel);
                 }
             }
-            extrude(upright.get(), places[i].x, places[i].y, texels.width, texels.height);
+            extrude(shelves, places[i].x, places[i].y, texels.width, texels.height);
             sheet.placements[keyOf(texels)] = Placement{
-                nullptr,     upright->w,
-                upright->h,  places[i].x,
-                places[i].y, opaqueArea(upright.get(), places[i].x, places[i].y, texels.width, texels.height)};
+                nullptr,     shelves->w,  shelves->h,
+                places[i].x, places[i].y, opaqueArea(shelves, places[i].x, places[i].y, texels.width, texels.height)};
             preparation.texelsVisited += 2u * area(texels) + ring(texels);
         }
     }
 
     // Each picture is let go as soon as it is uploaded: the textures are the only copies kept.
-    sheet.texture = SDL_CreateTextureFromSurface(renderer, pixels.get());
-    pixels.reset();
+    sheet.texture = picture->finish();
     if (sheet.texture == nullptr) {
         log("Render: cannot make a texture of '%s': %s", path.c_str(), SDL_GetError());
         sheet.placements.clear();
         return sheet;
     }
-    prepareTexture(sheet.texture);
     sheet.readable = true;
     sheet.width = width;
     sheet.height = height;
     if (upright) {
-        sheet.upright = SDL_CreateTextureFromSurface(renderer, upright.get());
+        const int uprightWidth = shelves->w;
+        const int uprightHeight = shelves->h;
+        sheet.upright = upright->finish();
         if (sheet.upright == nullptr) {
             log("Render: cannot make a texture of the upright frames of '%s': %s", path.c_str(), SDL_GetError());
         } else {
-            prepareTexture(sheet.upright);
-            sheet.uprightWidth = upright->w;
-            sheet.uprightHeight = upright->h;
+            sheet.uprightWidth = uprightWidth;
+            sheet.uprightHeight = uprightHeight;
         }
         upright.reset();
     }

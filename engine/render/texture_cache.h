@@ -1,8 +1,10 @@
 // Sheet textures by file path, ready for drawing frames texel for texel: each picture is read once
-// with SDL_image (a PNG, nothing else, checked from its header first), every upright frame gets a ring of its own edge
-// texels in the free space round it, and the frames that cannot (turned ones, or ones packed too tightly) are copied
-// upright, each with such a ring, into one more texture of the sheet. Linear filtering then never reaches a texel of
-// another frame, and every frame is drawn as an upright rectangle of whole texels. Owns those textures.
+// (a PNG, nothing else, checked from its header first), straight into its texture's own texels
+// where the renderer keeps them in memory; every upright frame gets a ring of its own edge texels
+// in the free space round it, and the frames that cannot (turned ones, or ones packed too tightly)
+// are copied upright, each with such a ring, into one more texture of the sheet. Linear filtering
+// then never reaches a texel of another frame, and every frame is drawn as an upright rectangle of
+// whole texels. Owns those textures.
 #pragma once
 
 #include <map>

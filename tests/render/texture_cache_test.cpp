@@ -12,6 +12,7 @@
 #include "engine/render/offscreen_target.h"
 #include "engine/testing/harness.h"
 #include "tests/render/packed_sheet.h"
+#include "tests/render/png_kinds.h"
 #include "tests/render/sheet_fixture.h"
 
 #include <SDL.h>
@@ -24,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -266,6 +268,50 @@ TEST_F(TextureCacheTest, FrameDescribedAfterItsSheetWasPreparedIsDrawnExactly) {
     EXPECT_EQ(differences, 0) << where;
 }
 
+// --- Section: damaged pictures ---
+
+// A picture whose texels cannot all be decoded, whether libpng or SDL_image reads its kind, draws
+// nothing, frame after frame, and is one line; the same picture whole draws.
+TEST_F(TextureCacheTest, APictureWithADamagedBodyDrawsNothingAndIsOneLine) {
+    constexpr int kSide = 16;
+    for (const render_test::PngKind& kind : render_test::pngKinds()) {
+        if (std::string(kind.name) != "rgba8" && std::string(kind.name) != "palette_one_transparent") continue;
+        const std::string whole = render_test::writePng(kind, kSide, kSide);
+        const std::size_t texels = render_test::chunkAt(whole, "IDAT");
+        ASSERT_NE(texels, std::string::npos);
+        for (const bool damaged : {false, true}) {
+            const std::string stem = std::string(kind.name) + (damaged ? "_cut" : "_whole");
+            SCOPED_TRACE(stem);
+            const std::string picture = (directory->path() / (stem + ".png")).string();
+            std::ofstream(picture, std::ios::binary) << (damaged ? whole.substr(0, texels + 20) : whole);
+            const std::string frame = stem + "_frame.png";
+            ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(
+                directory->writePlist(stem + ".plist", stem + ".png", kSide, kSide,
+                                      {{frame, Rect(0, 0, kSide, kSide), false, Vec2(), Size(kSide, kSide)}})));
+            engine::LogCapture capture;
+            engine::setLogToStandardError(false);
+            int lit = 0;
+            for (int pass = 0; pass < 2; ++pass) {
+                render_test::drawFrames(*renderer, *target, harness->scene(), {{frame, Size(kSide, kSide)}}, 1.0f,
+                                        [&](const DrawnFrame& drawn) {
+                                            for (int y = 0; y < kSide; ++y) {
+                                                for (int x = 0; x < kSide; ++x) {
+                                                    const engine::Color4B seen =
+                                                        drawn.target->at(static_cast<int>(drawn.left) + x,
+                                                                         static_cast<int>(drawn.top) + y);
+                                                    if (seen.r != 0 || seen.g != 0 || seen.b != 0) ++lit;
+                                                }
+                                            }
+                                        });
+            }
+            engine::setLogToStandardError(true);
+            EXPECT_EQ(lit == 0, damaged) << lit << " pixels drawn";
+            EXPECT_EQ(capture.count("Render: cannot read the picture '" + picture + "'"), damaged ? 1 : 0);
+            EXPECT_EQ(capture.lines().size(), damaged ? 1u : 0u);
+        }
+    }
+}
+
 } // namespace
 
 // --- Section: what a picture file holds ---
@@ -360,6 +406,46 @@ TEST_F(TexturePictureTest, PicturesAreReadThroughTheAssetSeam) {
     engine::setAssetReader(nullptr);
     EXPECT_EQ(capture.count("Render: cannot read the picture 'apk/absent.png': no such asset in the package"), 1);
     EXPECT_EQ(asked, (std::vector<std::string>{"apk/sheet.png", "apk/absent.png"}));
+}
+
+// Every kind of PNG becomes the texels SDL_image and SDL's conversion always made of it. On the
+// software renderer they are decoded into the texture's own texels, a streaming texture there, so
+// the picture is never held twice.
+TEST_F(TexturePictureTest, EveryKindOfPictureBecomesTheTexelsItAlwaysGave) {
+    constexpr int kSide = 8;
+    SDL_Renderer* drawer = target->sdlRenderer();
+    for (const render_test::PngKind& kind : render_test::pngKinds()) {
+        SCOPED_TRACE(kind.name);
+        const std::string png = render_test::writePng(kind, kSide, kSide);
+        std::ofstream(path(std::string(kind.name) + ".png"), std::ios::binary) << png;
+        // A frame of the whole picture: its ring lies outside, so every texel stays the picture's.
+        engine::SpriteFrame frame;
+        frame.texturePath = path(std::string(kind.name) + ".png");
+        frame.rect = Rect(0, 0, kSide, kSide);
+        frame.originalSize = Size(kSide, kSide);
+        const engine::render::TextureCache::Placement* placed = cache.place(drawer, frame);
+        ASSERT_NE(placed, nullptr);
+        int access = -1;
+        ASSERT_EQ(SDL_QueryTexture(placed->texture, nullptr, &access, nullptr, nullptr), 0);
+        EXPECT_EQ(access, SDL_TEXTUREACCESS_STREAMING);
+        // Copied onto the target unblended, the texture's texels are what the target then holds.
+        SDL_SetTextureBlendMode(placed->texture, SDL_BLENDMODE_NONE);
+        const SDL_Rect whole{0, 0, kSide, kSide};
+        ASSERT_EQ(SDL_RenderCopy(drawer, placed->texture, &whole, &whole), 0) << SDL_GetError();
+        const std::vector<std::uint8_t> expected = render_test::texelsBySdlImage(png);
+        ASSERT_EQ(expected.size(), static_cast<std::size_t>(kSide * kSide * 4));
+        int differences = 0;
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const engine::Color4B seen = target->pixel(x, y);
+                const std::uint8_t* wanted = &expected[static_cast<std::size_t>((y * kSide + x) * 4)];
+                if (seen.r != wanted[0] || seen.g != wanted[1] || seen.b != wanted[2] || seen.a != wanted[3])
+                    ++differences;
+            }
+        }
+        EXPECT_EQ(differences, 0);
+        cache.clear(true);
+    }
 }
 
 TEST_F(TexturePictureTest, APictureLargerThanAnySheetIsRefused) {
