@@ -140,8 +140,8 @@ int WindowTarget::watchResize(void* watching, SDL_Event* event) {
         event->window.windowID != SDL_GetWindowID(target->sdlWindow) || !target->copyingParts)
         return 0;
     // The driver gives the back buffer the window's new size only after a swap: swapped now, as
-    // SDL learns of the size, whatever is drawn next is drawn at that size. What the swap shows is
-    // the last frame, which the window shows already.
+    // SDL learns of the size, whatever is drawn next is drawn at that size. The swap shows what the
+    // back buffer holds (the last frame, while it was kept); the host draws the next one whole.
     SDL_RenderPresent(target->renderer);
     target->backBufferKept = false;
     target->sizeConfirmed = false;
