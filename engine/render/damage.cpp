@@ -2,6 +2,8 @@
 // that can be drawn again on its own.
 #include "engine/render/damage.h"
 
+#include "engine/render/region.h"
+
 #include <algorithm>
 
 namespace engine::render {
@@ -9,11 +11,6 @@ namespace engine::render {
 namespace {
 
 bool sameColour(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
-
-bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-           inner.y + inner.h <= outer.y + outer.h;
-}
 
 } // namespace
 
@@ -26,12 +23,12 @@ bool DamageFinder::addBox(const SDL_Rect& box) {
     // Rectangles the new one holds go, so that no pixel is filled and counted twice for them.
     const auto held = std::remove_if(damage.region.begin(), damage.region.end(), [&](const SDL_Rect& part) {
         if (!contains(inside, part)) return false;
-        damage.area -= static_cast<long long>(part.w) * part.h;
+        damage.area -= areaOf(part);
         return true;
     });
     damage.region.erase(held, damage.region.end());
     damage.region.push_back(inside);
-    damage.area += static_cast<long long>(inside.w) * inside.h;
+    damage.area += areaOf(inside);
     return true;
 }
 
@@ -110,7 +107,7 @@ std::optional<Damage> DamageFinder::grow(const GeometryBatch::Recording& after, 
     if (changedBoxes.empty()) return damage;
     damage.region = changedBoxes;
     for (const SDL_Rect& box : changedBoxes)
-        damage.area += static_cast<long long>(box.w) * box.h;
+        damage.area += areaOf(box);
     const std::size_t countAfter = after.commands.size();
     const SDL_Rect whole{0, 0, width, height};
     // Every command that touches the region is drawn again whole, so the region takes in its box;
@@ -132,8 +129,7 @@ std::optional<Damage> DamageFinder::grow(const GeometryBatch::Recording& after, 
             if (!touches) continue;
             inRegion[i] = 1;
             SDL_Rect inside{};
-            if (SDL_IntersectRect(&box, &whole, &inside) == SDL_TRUE)
-                damage.drawnArea += static_cast<long long>(inside.w) * inside.h;
+            if (SDL_IntersectRect(&box, &whole, &inside) == SDL_TRUE) damage.drawnArea += areaOf(inside);
             grew = addBox(box) || grew;
             if (tooMuch()) return std::nullopt;
         }
@@ -146,7 +142,7 @@ std::optional<Damage> DamageFinder::changedOnly(const GeometryBatch::Recording& 
     Damage boxes;
     boxes.region = changedBoxes;
     for (const SDL_Rect& box : changedBoxes)
-        boxes.area += static_cast<long long>(box.w) * box.h;
+        boxes.area += areaOf(box);
     const long long wholeArea = static_cast<long long>(width) * height;
     if (boxes.region.size() > kMaxRectangles ||
         static_cast<double>(boxes.area) > wholeShare * static_cast<double>(wholeArea))
@@ -154,8 +150,7 @@ std::optional<Damage> DamageFinder::changedOnly(const GeometryBatch::Recording& 
     for (const GeometryBatch::Command& command : after.commands) {
         for (const SDL_Rect& box : boxes.region) {
             SDL_Rect inside{};
-            if (SDL_IntersectRect(&command.bounds, &box, &inside) == SDL_TRUE)
-                boxes.drawnArea += static_cast<long long>(inside.w) * inside.h;
+            if (SDL_IntersectRect(&command.bounds, &box, &inside) == SDL_TRUE) boxes.drawnArea += areaOf(inside);
         }
     }
     return boxes;

@@ -1,6 +1,7 @@
 // Sending the commands of a region one rectangle at a time, each clipped to its rectangle: for
 // renderers whose clipping is exact, so that the region need not take in whole commands.
 #include "engine/render/geometry_batch.h"
+#include "engine/render/region.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,13 +30,6 @@ SDL_Rect coveredWhole(const GeometryBatch::Recording& recording, const GeometryB
     SDL_Rect within{};
     if (SDL_IntersectRect(&inside, &command.bounds, &within) == SDL_FALSE) return SDL_Rect{0, 0, 0, 0};
     return within;
-}
-
-long long areaOf(const SDL_Rect& rect) { return static_cast<long long>(rect.w) * rect.h; }
-
-bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-           inner.y + inner.h <= outer.y + outer.h;
 }
 
 } // namespace

@@ -114,8 +114,7 @@ long long NodeRenderer::commandArea(std::size_t first, std::size_t last) const {
     long long sum = 0;
     for (std::size_t i = first; i < last && i < recorded.commands.size(); ++i) {
         SDL_Rect inside{};
-        if (SDL_IntersectRect(&recorded.commands[i].bounds, &whole, &inside) == SDL_TRUE)
-            sum += static_cast<long long>(inside.w) * inside.h;
+        if (SDL_IntersectRect(&recorded.commands[i].bounds, &whole, &inside) == SDL_TRUE) sum += areaOf(inside);
     }
     return sum;
 }

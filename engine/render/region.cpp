@@ -3,12 +3,6 @@
 
 namespace engine::render {
 
-namespace {
-
-long long areaOf(const SDL_Rect& rect) { return static_cast<long long>(rect.w) * rect.h; }
-
-} // namespace
-
 void mergeRegion(std::vector<SDL_Rect>& region) {
     // Each merge leaves one rectangle fewer, so this ends after at most region.size() merges.
     for (bool merged = true; merged;) {
