@@ -141,7 +141,7 @@ private:
     long long partCommandPixelsAll = 0;
     // A picture of the last frame as its first `keptCount` commands left it, while `keptHeld`; a
     // texture of the target's renderer, in its size and pixel format. A region restored from it
-    // needs only the commands above those drawn again, over which the region need not grow.
+    // needs only the commands above those drawn again, and grows over those alone.
     SDL_Texture* kept = nullptr;
     std::size_t keptCount = 0;
     bool keptHeld = false;
