@@ -83,7 +83,7 @@ void NodeRenderer::drawFrame() {
         ++partFrames;
         partPixels += plan->damage.area;
         partCommandPixels += plan->damage.drawnArea;
-        partCommandPixelsAll += commandArea(0, batch.recording().commands.size());
+        partCommandPixelsAll += plan->recordedArea;
     }
     if (plan)
         target.presentRegion(plan->damage.region);
@@ -131,7 +131,7 @@ std::optional<NodeRenderer::PartPlan> NodeRenderer::planPart() {
     if (batch.clipsExactly()) {
         std::optional<Damage> boxes = damage.changedOnly(now);
         if (!boxes) return std::nullopt;
-        return PartPlan{std::move(*boxes), 0, false, true};
+        return PartPlan{std::move(*boxes), 0, false, true, commandArea(0, now.commands.size())};
     }
     const std::size_t same = damage.samePrefix();
     if (same < steadyLow || framesAtLow >= kSteadyWindow) {
@@ -146,7 +146,8 @@ std::optional<NodeRenderer::PartPlan> NodeRenderer::planPart() {
 
     const long long wholeArea = static_cast<long long>(now.width) * now.height;
     const std::size_t count = now.commands.size();
-    double bestCost = kCopyShare * static_cast<double>(wholeArea) + static_cast<double>(commandArea(0, count));
+    const long long recordedArea = commandArea(0, count);
+    double bestCost = kCopyShare * static_cast<double>(wholeArea) + static_cast<double>(recordedArea);
     std::optional<PartPlan> best;
     const auto consider = [&](std::optional<Damage> found, std::size_t first, bool overKeptPicture, double extra) {
         if (!found) return;
@@ -155,7 +156,7 @@ std::optional<NodeRenderer::PartPlan> NodeRenderer::planPart() {
                                                                  static_cast<double>(found->drawnArea));
         if (cost >= bestCost) return;
         bestCost = cost;
-        best = PartPlan{std::move(*found), first, overKeptPicture};
+        best = PartPlan{std::move(*found), first, overKeptPicture, false, recordedArea};
     };
     // From the clear colour, growing over every command.
     consider(damage.grow(now, 0), 0, false, 0.0);

@@ -101,7 +101,8 @@ private:
         Damage damage;
         std::size_t first = 0;
         bool overKept = false;
-        bool clipped = false; // the changed boxes alone, drawn clipped to them (flushClipped)
+        bool clipped = false;       // the changed boxes alone, drawn clipped to them (flushClipped)
+        long long recordedArea = 0; // of all the frame's commands, as commandArea() counts it
     };
 
     // Notices a replaced SDL renderer, counts the frame and drops idle text textures.
