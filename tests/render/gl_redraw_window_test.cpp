@@ -3,18 +3,14 @@
 // random every frame, and the game's own screens, drawn by one renderer in part and by another
 // whole in a window of its own; each frame the back buffers are read and compared pixel for pixel,
 // and so are the pictures the two windows show. CTest runs this under xvfb-run (label "window").
-#include "bank/quiz_graphic.h"
-#include "engine/core/random.h"
 #include "engine/core/scroll_view.h"
 #include "engine/core/sprite.h"
 #include "engine/core/sprite_frame_cache.h"
 #include "engine/render/node_renderer.h"
 #include "engine/render/window_target.h"
 #include "engine/testing/harness.h"
-#include "play/game_scene.h"
-#include "play/quizer.h"
-#include "progress/hud.h"
 #include "tests/render/changing_tree.h"
+#include "tests/render/screen_frames.h"
 #include "tests/render/sheet_fixture.h"
 #include "tests/render/shown_picture.h"
 #include "tests/scenes/menu_fixture.h"
@@ -225,30 +221,18 @@ TEST_F(GlRedrawTest, AResizedWindowIsDrawnWholeAgainAndStillShowsTheRightPicture
 
 // The game's screens frame by frame in the two windows: the menu coming in, its panels, a run's
 // questions fading in and the game-over panel counting up.
-class GlRedrawScreensTest : public scenetest::MenuSceneTest {
+class GlRedrawScreensTest : public render_test::ScreenFramesTest {
 protected:
     void SetUp() override {
-        MenuSceneTest::SetUp();
-        quizer_state::resetForTests();
-        QuizGraphic::resetForTests();
-        engine::seedSystemRandom(20240611u);
+        ScreenFramesTest::SetUp();
         std::string why;
         if (!twins.open(static_cast<int>(width()), static_cast<int>(height()), why)) GTEST_SKIP() << why;
     }
     void TearDown() override {
         twins.close();
-        quizer_state::resetForTests();
-        MenuSceneTest::TearDown();
+        ScreenFramesTest::TearDown();
     }
-    void compareFrames(int count) {
-        for (int i = 0; i < count; ++i) {
-            harness->advanceFrames(1);
-            std::string where;
-            ASSERT_EQ(twins.drawAndCompare(where), 0) << "frame " << i << ", " << where;
-        }
-    }
-    Quizer* quiz() const { return dynamic_cast<Quizer*>(engine::testing::Harness::findByName(scene(), "Quizer")); }
-    HUD* hud() const { return dynamic_cast<HUD*>(engine::testing::Harness::findByName(scene(), "HUD")); }
+    long long drawAndCompare(std::string& where) override { return twins.drawAndCompare(where); }
 
     GlTwins twins;
 };
@@ -261,24 +245,7 @@ TEST_P(GlRedrawScreensTest, MenuPanelsQuestionsAndGameOverDrawnInPartShowWhatWho
     tapCentre(engine::testing::Harness::findByName(menu, "giftsButton"));
     compareFrames(60);
 
-    wrapper::loadData("firstTime");
-    harness->runScene(GameScene::createScene());
-    compareFrames(40);
-    Quizer* layer = quiz();
-    ASSERT_NE(layer, nullptr);
-    for (int question = 0; question < 2; ++question) {
-        layer->unschedule(&Quizer::UpdateTimer);
-        layer->removeAllChildren();
-        layer->getQuiz(nullptr);
-        compareFrames(60);
-    }
-    HUD* panel = hud();
-    ASSERT_NE(panel, nullptr);
-    panel->didScore(1, 1.0f, 0);
-    compareFrames(30);
-    for (int wrong = 0; wrong < 3; ++wrong)
-        panel->wrongAnswer();
-    compareFrames(90);
+    playRun({40, 2, 60, 30, 90});
     // Most frames were drawn in part, or the comparison proved nothing.
     if (twins.partWindow->isCopyingParts()) {
         EXPECT_GT(twins.part->partFramesDrawn(), 200u);

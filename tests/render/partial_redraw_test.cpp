@@ -4,20 +4,16 @@
 // must draw a small region.
 #include "engine/render/node_renderer.h"
 
-#include "bank/quiz_graphic.h"
 #include "engine/core/director.h"
 #include "engine/core/draw_node.h"
-#include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
 #include "engine/core/sprite_frame_cache.h"
 #include "engine/render/redraw_check.h"
 #include "engine/testing/harness.h"
-#include "play/game_scene.h"
-#include "play/quizer.h"
-#include "progress/hud.h"
 #include "progress/point_system.h"
 #include "tests/render/changing_tree.h"
+#include "tests/render/screen_frames.h"
 #include "tests/render/sheet_fixture.h"
 #include "tests/scenes/menu_fixture.h"
 
@@ -164,32 +160,18 @@ TEST_F(PartialRedrawTest, ASmallMoveDrawsASmallRegionAndAStillFrameNothing) {
 
 // --- Section: the game's screens ---
 
-class PartialRedrawScreensTest : public scenetest::MenuSceneTest {
+class PartialRedrawScreensTest : public render_test::ScreenFramesTest {
 protected:
     void SetUp() override {
-        MenuSceneTest::SetUp();
-        quizer_state::resetForTests();
-        QuizGraphic::resetForTests();
-        engine::seedSystemRandom(20240611u);
+        ScreenFramesTest::SetUp();
         twins = std::make_unique<RedrawCheck>(static_cast<int>(width()), static_cast<int>(height()));
         ASSERT_TRUE(twins->valid());
     }
     void TearDown() override {
         twins.reset();
-        quizer_state::resetForTests();
-        MenuSceneTest::TearDown();
+        ScreenFramesTest::TearDown();
     }
-    // Runs frames one at a time, comparing each.
-    void compareFrames(int count) {
-        for (int i = 0; i < count; ++i) {
-            harness->advanceFrames(1);
-            std::string where;
-            const long long differing = twins->drawAndCompare(where);
-            ASSERT_EQ(differing, 0) << "frame " << twins->framesCompared() << ", first at " << where;
-        }
-    }
-    Quizer* quiz() const { return dynamic_cast<Quizer*>(engine::testing::Harness::findByName(scene(), "Quizer")); }
-    HUD* hud() const { return dynamic_cast<HUD*>(engine::testing::Harness::findByName(scene(), "HUD")); }
+    long long drawAndCompare(std::string& where) override { return twins->drawAndCompare(where); }
 
     std::unique_ptr<RedrawCheck> twins;
 };
@@ -208,24 +190,7 @@ TEST_P(PartialRedrawScreensTest, MenuPanelsIntroductionQuestionsAndGameOverDrawT
     ASSERT_NE(launch(), nullptr);
     compareFrames(60);
 
-    wrapper::loadData("firstTime");
-    harness->runScene(GameScene::createScene());
-    compareFrames(70);
-    Quizer* layer = quiz();
-    ASSERT_NE(layer, nullptr);
-    for (int question = 0; question < 3; ++question) {
-        layer->unschedule(&Quizer::UpdateTimer);
-        layer->removeAllChildren();
-        layer->getQuiz(nullptr);
-        compareFrames(70);
-    }
-    HUD* panel = hud();
-    ASSERT_NE(panel, nullptr);
-    panel->didScore(1, 1.0f, 0);
-    compareFrames(40);
-    for (int wrong = 0; wrong < 3; ++wrong)
-        panel->wrongAnswer();
-    compareFrames(150);
+    playRun({70, 3, 70, 40, 150});
 
     ASSERT_NE(launch(true), nullptr);
     compareFrames(60);
