@@ -32,12 +32,6 @@ bool DamageFinder::addBox(const SDL_Rect& box) {
     return true;
 }
 
-std::optional<Damage> DamageFinder::find(const GeometryBatch::Recording& before, const GeometryBatch::Recording& after,
-                                         double wholeShare) {
-    if (!compare(before, after)) return std::nullopt;
-    return grow(after, 0, wholeShare);
-}
-
 bool DamageFinder::compare(const GeometryBatch::Recording& before, const GeometryBatch::Recording& after) {
     changedBoxes.clear();
     prefix = 0;

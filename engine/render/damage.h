@@ -35,13 +35,8 @@ public:
     static constexpr std::size_t kMaxRectangles = 64;
 
     // The region to draw again to turn `before` into `after` on a target that still holds
-    // `before`; none when the whole frame must be drawn: the frames start from other colours or
-    // none, the target's size differs, or the region would cover more than `wholeShare` of it.
-    std::optional<Damage> find(const GeometryBatch::Recording& before, const GeometryBatch::Recording& after,
-                               double wholeShare = 0.7);
-
-    // The two steps of find(). First the boxes that changed; false when the whole frame must be
-    // drawn (other colours or none to start from, another size).
+    // `before`, found in two steps. First the boxes that changed; false when the whole frame must
+    // be drawn (other colours or none to start from, another size).
     bool compare(const GeometryBatch::Recording& before, const GeometryBatch::Recording& after);
     // How many of the first commands the two frames compared have the same, in the same places.
     std::size_t samePrefix() const { return prefix; }
