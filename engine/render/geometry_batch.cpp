@@ -62,6 +62,7 @@ void GeometryBatch::begin(SDL_Renderer* target, int targetWidth, int targetHeigh
     inkInTexture = !software;
     opaqueTextures = !software;
     exactClips = !software;
+    stretchHere = software && stretchWanted;
 }
 
 void GeometryBatch::Recording::reset() {
@@ -319,6 +320,14 @@ void GeometryBatch::send(const std::vector<std::uint32_t>& picked) {
     };
     for (const std::uint32_t index : picked) {
         const Command& command = recorded.commands[index];
+        if (stretchHere && command.texture != nullptr && command.vertexCount == 4 && command.indexCount == 6) {
+            if (sendStretched(command, runTexture, runOpaque, runClip)) {
+                runTexture = nullptr;
+                runOpaque = false;
+                runClip = nullptr;
+                continue;
+            }
+        }
         if (command.texture != runTexture || command.opaque != runOpaque || !sameClip(runClip, command)) {
             sendRun(runTexture, runOpaque, runClip);
             runTexture = command.texture;
@@ -334,6 +343,38 @@ void GeometryBatch::send(const std::vector<std::uint32_t>& picked) {
     sendRun(runTexture, runOpaque, runClip);
     // What is drawn next (a clear, a region's fill) is not clipped.
     SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+bool GeometryBatch::sendStretched(const Command& command, SDL_Texture* runTexture, bool runOpaque,
+                                  const SDL_Rect* runClip) {
+    // The clip the renderer will draw it under, as sendRun() sets it.
+    const SDL_Rect* clip = command.clipped ? &command.clip : nullptr;
+    SDL_Rect both{};
+    if (scissor != nullptr) {
+        if (clip != nullptr && SDL_IntersectRect(clip, scissor, &both) == SDL_FALSE) return false;
+        clip = clip != nullptr ? &both : scissor;
+    }
+    SDL_Vertex corners[4];
+    std::copy_n(recorded.vertices.begin() + command.firstVertex, 4, corners);
+    static constexpr int kTwoTriangles[6] = {0, 1, 2, 0, 2, 3};
+    if (!std::equal(std::begin(kTwoTriangles), std::end(kTwoTriangles), recorded.indices.begin() + command.firstIndex))
+        return false;
+    const std::optional<StretchedCopies::Copy> copy =
+        stretched.find(renderer, command.texture, corners, clip, frameNumber);
+    if (!copy) return false;
+    // The batch so far first, then the stretch as its own rectangle copy, in the quad's colour.
+    sendRun(runTexture, runOpaque, runClip);
+    const SDL_Rect& to = copy->to;
+    const float left = static_cast<float>(to.x);
+    const float top = static_cast<float>(to.y);
+    const float right = static_cast<float>(to.x + to.w);
+    const float bottom = static_cast<float>(to.y + to.h);
+    const SDL_Color colour = corners[0].color;
+    runVertices = {SDL_Vertex{{left, top}, colour, {0.0f, 0.0f}}, SDL_Vertex{{right, top}, colour, {1.0f, 0.0f}},
+                   SDL_Vertex{{right, bottom}, colour, {1.0f, 1.0f}}, SDL_Vertex{{left, bottom}, colour, {0.0f, 1.0f}}};
+    runIndices = {0, 1, 2, 0, 2, 3};
+    sendRun(copy->texture, command.opaque, command.clipped ? &command.clip : nullptr);
+    return true;
 }
 
 void GeometryBatch::sendRun(SDL_Texture* runTexture, bool runOpaque, const SDL_Rect* runClip) {

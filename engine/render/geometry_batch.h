@@ -14,6 +14,7 @@
 #include <SDL.h>
 
 #include "engine/core/frame_batch.h"
+#include "engine/render/stretched_copies.h"
 #include "engine/render/text_cache.h"
 #include "engine/render/texture_cache.h"
 
@@ -95,12 +96,25 @@ public:
     // Quads that became the clear colour since the start, for tests.
     unsigned long long coversTaken() const { return covers; }
 
+    // On SDL's software renderer, scaled quads drawn at one size frame after frame blend a stretch
+    // of their picture made once (see stretched_copies.h): on by default.
+    void setStretchedCopies(bool on) { stretchWanted = on; }
+    const StretchedCopies& stretchedCopies() const { return stretched; }
+    // Between frames: stretches unused for a while go.
+    void sweepStretches(unsigned long long frame) { stretched.sweep(frame, kStretchIdleFrames); }
+    // Forgets every stretch: a texture they came from went, or their renderer did (then `destroy`
+    // is false, the renderer having taken them with it).
+    void clearStretches(bool destroy) { stretched.clear(destroy); }
+
 private:
     // Ends the command being recorded: its box and digest.
     void finishCommand(Command& command);
     // Sends the commands picked, in order, in as few calls as their textures and blends allow.
     void send(const std::vector<std::uint32_t>& picked);
     void sendRun(SDL_Texture* runTexture, bool runOpaque, const SDL_Rect* runClip);
+    // Sends a quad as one texel a pixel of a ready stretch, after the run batched so far, when
+    // there is a stretch for it; false when it is to be batched as it is.
+    bool sendStretched(const Command& command, SDL_Texture* runTexture, bool runOpaque, const SDL_Rect* runClip);
     // Starts a command under the clip in force; false when that clip shows nothing, and the
     // command is then not recorded at all.
     bool startCommand(Command& command) const;
@@ -113,6 +127,10 @@ private:
     bool inkInTexture = false;
     bool opaqueTextures = false; // opaque textured quads may skip blending
     bool exactClips = false;
+    bool stretchWanted = true;
+    bool stretchHere = false; // wanted, and the renderer is SDL's software one
+    static constexpr unsigned long long kStretchIdleFrames = 30;
+    StretchedCopies stretched;
     // While flushClipped() sends a rectangle: every call is clipped to it too.
     const SDL_Rect* scissor = nullptr;
     TextureCache* textureCache = nullptr;

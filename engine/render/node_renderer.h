@@ -69,6 +69,12 @@ public:
     // Of those, the frames whose region was restored from the kept picture of the frame's lower
     // commands rather than drawn from the clear colour.
     unsigned long long framesOverKeptPicture() const { return overKept; }
+    // Off: scaled quads are stretched anew every frame, as SDL's software renderer does by itself
+    // (the tests that compare the two ways). On by default; only software targets use them.
+    void setStretchedCopies(bool on) { batch.setStretchedCopies(on); }
+    // Stretches made, and quads drawn with one, since the start.
+    unsigned long long stretchesMade() const { return batch.stretchedCopies().made(); }
+    unsigned long long stretchesUsed() const { return batch.stretchedCopies().used(); }
 
     // Draws one tree, from its root's place in the world, over what the target holds; nothing is
     // presented (an offscreen target's pixels are final when read).

@@ -13,7 +13,9 @@ RedrawCheck::RedrawCheck(int width, int height)
     if (!partTarget || !wholeTarget) return;
     part = std::make_unique<NodeRenderer>(*partTarget);
     whole = std::make_unique<NodeRenderer>(*wholeTarget);
+    // The plain way: every frame whole, every scaled picture stretched anew by SDL itself.
     whole->setPartialRedraw(false);
+    whole->setStretchedCopies(false);
 }
 
 long long RedrawCheck::drawAndCompare(std::string& where) {
@@ -43,7 +45,8 @@ std::string RedrawCheck::summary() const {
                        std::to_string(differingFrames) + " differing, " +
                        std::to_string(valid() ? part->framesOverKeptPicture() : 0) +
                        " of those in part over a kept "
-                       "picture of their lower commands";
+                       "picture of their lower commands, " +
+                       std::to_string(valid() ? part->stretchesUsed() : 0) + " scaled quads from a stretch made once";
     if (!firstDifference.empty()) line += " (the first: " + firstDifference + ")";
     return line;
 }

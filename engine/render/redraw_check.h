@@ -1,7 +1,7 @@
 // A check of drawing in part: two offscreen targets of one size drawn from the same tree every
-// frame, one by a renderer that draws again only what changed, one by a renderer that draws every
-// frame whole, compared pixel for pixel. Whatever the tree does, their pixels must be the same.
-// The desktop host runs it under its monkey (--check-redraw), and the drawing tests use it.
+// frame, one by a renderer that draws again only what changed (with its stretched copies), one by
+// a renderer that draws every frame whole as SDL alone would, compared pixel for pixel. Whatever the tree does, their
+// pixels must be the same. The desktop host runs it under its monkey (--check-redraw), and the drawing tests use it.
 #pragma once
 
 #include <memory>
@@ -25,7 +25,9 @@ public:
     NodeRenderer& partRenderer() { return *part; }
     long long framesCompared() const { return frames; }
     long long framesDiffering() const { return differingFrames; }
-    // "N frames compared, M drawn in part, K differing", and where the first difference was.
+    // "N frames compared, M drawn in part, K differing", how many of those were drawn over a kept
+    // picture and how many scaled quads came from a ready stretch, and where the first difference
+    // was.
     std::string summary() const;
 
 private:

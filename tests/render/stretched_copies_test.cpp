@@ -1,0 +1,154 @@
+// Scaled pictures blended from a stretch made once must give the very pixels of SDL's software
+// renderer stretching them anew every frame: tinted, translucent, at fractional places, past the
+// target's edges and inside a clip; and the quads it would not stretch whole (cut by a clip,
+// mirrored, turned) must be left to it.
+#include "engine/render/node_renderer.h"
+
+#include "engine/core/scroll_view.h"
+#include "engine/core/sprite.h"
+#include "engine/core/sprite_frame_cache.h"
+#include "engine/render/offscreen_target.h"
+#include "engine/testing/harness.h"
+#include "tests/render/sheet_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Size;
+using engine::Vec2;
+using engine::render::NodeRenderer;
+using engine::render::OffscreenTarget;
+
+constexpr int kSide = 320;
+constexpr int kGrain = 24;
+
+// A picture whose every texel differs from its neighbours, in colour and in alpha: a stretch off
+// by one texel or one pixel anywhere shows.
+std::vector<render_test::Block> grainBlocks() {
+    std::vector<render_test::Block> blocks;
+    for (int y = 0; y < kGrain; ++y) {
+        for (int x = 0; x < kGrain; ++x) {
+            const auto channel = [](int value) { return static_cast<std::uint8_t>(value % 256); };
+            blocks.push_back({x, y, 1, 1,
+                              engine::Color4B{channel(x * 37 + y * 11), channel(y * 53 + 7), channel(x * y * 5 + 90),
+                                              channel(110 + ((x + 2 * y) * 29) % 146)}});
+        }
+    }
+    return blocks;
+}
+
+class StretchedCopiesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sheets.emplace();
+        const std::string plist =
+            sheets->writeSheet("grain.plist", "grain.png", 32, 32, grainBlocks(),
+                               {{"grain.png", engine::Rect(0, 0, kGrain, kGrain), false, Vec2(),
+                                 Size(kGrain, kGrain)}});
+        engine::SpriteFrameCache::getInstance().removeAll();
+        ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist));
+        harness = std::make_unique<engine::testing::Harness>(Size(kSide, kSide));
+        readyTarget = OffscreenTarget::create(kSide, kSide);
+        anewTarget = OffscreenTarget::create(kSide, kSide);
+        ASSERT_TRUE(readyTarget && anewTarget);
+        ready = std::make_unique<NodeRenderer>(*readyTarget);
+        anew = std::make_unique<NodeRenderer>(*anewTarget);
+        // Whole frames both, so that only the stretching differs between them.
+        ready->setPartialRedraw(false);
+        anew->setPartialRedraw(false);
+        anew->setStretchedCopies(false);
+    }
+    void TearDown() override {
+        ready.reset();
+        anew.reset();
+        readyTarget.reset();
+        anewTarget.reset();
+        harness.reset();
+        engine::SpriteFrameCache::getInstance().removeAll();
+        sheets.reset();
+    }
+
+    engine::Sprite* grain(engine::Node* parent, Vec2 at, float scaleX, float scaleY) {
+        engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("grain.png");
+        sprite->setPosition(at);
+        sprite->setScaleX(scaleX);
+        sprite->setScaleY(scaleY);
+        parent->addChild(sprite);
+        return sprite;
+    }
+
+    // Draws the frame both ways; the pixels that differ, the first in `where`.
+    long long drawAndCompare(std::string& where) {
+        ready->drawFrame();
+        anew->drawFrame();
+        const SDL_Surface* a = readyTarget->surface();
+        const SDL_Surface* b = anewTarget->surface();
+        long long differing = 0;
+        for (int y = 0; y < a->h; ++y) {
+            for (int x = 0; x < a->w; ++x) {
+                const auto* pa = static_cast<const Uint8*>(a->pixels) + static_cast<std::ptrdiff_t>(y) * a->pitch + 4 * x;
+                const auto* pb = static_cast<const Uint8*>(b->pixels) + static_cast<std::ptrdiff_t>(y) * b->pitch + 4 * x;
+                if (std::memcmp(pa, pb, 4) != 0 && differing++ == 0)
+                    where = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            }
+        }
+        return differing;
+    }
+
+    std::optional<render_test::SheetDirectory> sheets;
+    std::unique_ptr<engine::testing::Harness> harness;
+    std::unique_ptr<OffscreenTarget> readyTarget;
+    std::unique_ptr<OffscreenTarget> anewTarget;
+    std::unique_ptr<NodeRenderer> ready;
+    std::unique_ptr<NodeRenderer> anew;
+};
+
+TEST_F(StretchedCopiesTest, ScaledPicturesDrawTheSameAsStretchedAnewEveryFrame) {
+    engine::Node* root = harness->scene();
+    // Those the renderer stretches whole: tinted and translucent at a fractional place, and three
+    // reaching past the left, the bottom right and the top edge.
+    engine::Sprite* tinted = grain(root, Vec2(101.37f, 177.6f), 3.3f, 2.1f);
+    tinted->setColor(engine::Color3B{200, 120, 255});
+    tinted->setOpacity(150);
+    engine::Sprite* left = grain(root, Vec2(6.25f, 60.5f), 2.0f, 0.7f);
+    engine::Sprite* corner = grain(root, Vec2(310.8f, 8.3f), 5.0f, 4.5f);
+    grain(root, Vec2(200.0f, 318.0f), 1.4f, 6.0f);
+    // A clipped view: one inside its box, one cut by it (left to the renderer).
+    engine::ScrollView* view = engine::ScrollView::create(Size(150.0f, 120.0f));
+    view->setPosition(Vec2(150.0f, 150.0f));
+    view->setContentHeight(120.0f);
+    root->addChild(view);
+    grain(view->getContainer(), Vec2(70.3f, 60.6f), 1.5f, 2.5f);
+    engine::Sprite* cut = grain(view->getContainer(), Vec2(10.0f, 50.0f), 4.0f, 3.0f);
+    // Mirrored and turned: the renderer copies the one and rasterises the other its own way.
+    grain(root, Vec2(60.0f, 260.0f), -2.0f, 2.0f);
+    grain(root, Vec2(250.0f, 90.0f), 2.0f, 2.0f)->setRotation(30.0f);
+
+    for (int frame = 0; frame < 8; ++frame) {
+        SCOPED_TRACE(frame);
+        // Moving and fading keep each copy's size, so its stretch serves again.
+        tinted->setPosition(tinted->getPosition() + Vec2(0.31f, -0.17f));
+        left->setPosition(left->getPosition() + Vec2(-0.5f, 0.25f));
+        corner->setOpacity(static_cast<std::uint8_t>(255 - frame * 20));
+        cut->setPosition(cut->getPosition() + Vec2(0.0f, 1.0f));
+        harness->advanceFrames(1);
+        std::string where;
+        ASSERT_EQ(drawAndCompare(where), 0) << "first at " << where;
+    }
+    // Four kept a stretch each (a copy whose size changed by rounding may have made another);
+    // without them the comparison would prove nothing.
+    EXPECT_GE(ready->stretchesMade(), 4u);
+    EXPECT_GE(ready->stretchesUsed(), 4u * 6u);
+    EXPECT_EQ(anew->stretchesUsed(), 0u);
+}
+
+} // namespace
