@@ -40,7 +40,7 @@ SDL_Vertex sdlVertex(const FrameBatch::Vertex& vertex) {
 } // namespace
 
 void GeometryBatch::begin(SDL_Renderer* target, int targetWidth, int targetHeight, std::optional<SDL_Color> clear,
-                          TextureCache& textures, TextCache& texts, unsigned long long frame) {
+                          TextureCache& textures, TextCache& texts, unsigned long long frame, SDL_Surface* surface) {
     renderer = target;
     width = targetWidth;
     height = targetHeight;
@@ -62,7 +62,8 @@ void GeometryBatch::begin(SDL_Renderer* target, int targetWidth, int targetHeigh
     inkInTexture = !software;
     opaqueTextures = !software;
     exactClips = !software;
-    stretchHere = software && stretchWanted;
+    preparedHere = software && preparedWanted;
+    drawSurface = software ? surface : nullptr;
 }
 
 void GeometryBatch::Recording::reset() {
@@ -320,8 +321,15 @@ void GeometryBatch::send(const std::vector<std::uint32_t>& picked) {
     };
     for (const std::uint32_t index : picked) {
         const Command& command = recorded.commands[index];
-        if (stretchHere && command.texture != nullptr && command.vertexCount == 4 && command.indexCount == 6) {
-            if (sendStretched(command, runTexture, runOpaque, runClip)) {
+        static constexpr int kTwoTriangles[6] = {0, 1, 2, 0, 2, 3};
+        if (preparedHere && command.texture != nullptr && command.vertexCount == 4 && command.indexCount == 6 &&
+            std::equal(std::begin(kTwoTriangles), std::end(kTwoTriangles),
+                       recorded.indices.begin() + command.firstIndex)) {
+            SDL_Vertex corners[4];
+            std::copy_n(recorded.vertices.begin() + command.firstVertex, 4, corners);
+            const bool rectangle = copiedAsRectangle(corners);
+            if (rectangle ? sendStretched(command, corners, runTexture, runOpaque, runClip)
+                          : drawTurned(command, corners, runTexture, runOpaque, runClip)) {
                 runTexture = nullptr;
                 runOpaque = false;
                 runClip = nullptr;
@@ -345,20 +353,35 @@ void GeometryBatch::send(const std::vector<std::uint32_t>& picked) {
     SDL_RenderSetClipRect(renderer, nullptr);
 }
 
-bool GeometryBatch::sendStretched(const Command& command, SDL_Texture* runTexture, bool runOpaque,
-                                  const SDL_Rect* runClip) {
-    // The clip the renderer will draw it under, as sendRun() sets it.
-    const SDL_Rect* clip = command.clipped ? &command.clip : nullptr;
-    SDL_Rect both{};
-    if (scissor != nullptr) {
-        if (clip != nullptr && SDL_IntersectRect(clip, scissor, &both) == SDL_FALSE) return false;
-        clip = clip != nullptr ? &both : scissor;
-    }
-    SDL_Vertex corners[4];
-    std::copy_n(recorded.vertices.begin() + command.firstVertex, 4, corners);
-    static constexpr int kTwoTriangles[6] = {0, 1, 2, 0, 2, 3};
-    if (!std::equal(std::begin(kTwoTriangles), std::end(kTwoTriangles), recorded.indices.begin() + command.firstIndex))
+bool GeometryBatch::clipOf(const Command& command, SDL_Rect& both, const SDL_Rect*& clip) const {
+    clip = command.clipped ? &command.clip : nullptr;
+    if (scissor == nullptr) return true;
+    if (clip != nullptr && SDL_IntersectRect(clip, scissor, &both) == SDL_FALSE) return false;
+    clip = clip != nullptr ? &both : scissor;
+    return true;
+}
+
+bool GeometryBatch::drawTurned(const Command& command, const SDL_Vertex (&corners)[4], SDL_Texture* runTexture,
+                               bool runOpaque, const SDL_Rect* runClip) {
+    // Only a blended quad, and only into the target's own surface (not into a texture).
+    if (drawSurface == nullptr || command.opaque || SDL_GetRenderTarget(renderer) != nullptr ||
+        !TurnedPictures::mayDraw(command.texture, corners, drawSurface))
         return false;
+    SDL_Rect both{};
+    const SDL_Rect* clip = nullptr;
+    if (!clipOf(command, both, clip)) return false;
+    // Everything before it is carried out first, so that it blends over it.
+    sendRun(runTexture, runOpaque, runClip);
+    SDL_RenderFlush(renderer);
+    return turned.draw(command.texture, corners, clip, drawSurface, frameNumber);
+}
+
+bool GeometryBatch::sendStretched(const Command& command, const SDL_Vertex (&corners)[4], SDL_Texture* runTexture,
+                                  bool runOpaque, const SDL_Rect* runClip) {
+    // The clip the renderer will draw it under, as sendRun() sets it.
+    SDL_Rect both{};
+    const SDL_Rect* clip = nullptr;
+    if (!clipOf(command, both, clip)) return false;
     const std::optional<StretchedCopies::Copy> copy =
         stretched.find(renderer, command.texture, corners, clip, frameNumber);
     if (!copy) return false;

@@ -17,6 +17,7 @@
 #include "engine/render/stretched_copies.h"
 #include "engine/render/text_cache.h"
 #include "engine/render/texture_cache.h"
+#include "engine/render/turned_pictures.h"
 
 namespace engine::render {
 
@@ -55,9 +56,10 @@ public:
 
     // Starts recording for a renderer of a target that size; anything still recorded is dropped.
     // `clear` is the colour the frame starts from, none to draw over what the target holds. The
-    // caches must outlive the frame.
+    // caches must outlive the frame. `surface` is what a software renderer draws into when it
+    // draws into the target (none otherwise): quads may be blended straight into it.
     void begin(SDL_Renderer* target, int targetWidth, int targetHeight, std::optional<SDL_Color> clear,
-               TextureCache& textures, TextCache& texts, unsigned long long frame);
+               TextureCache& textures, TextCache& texts, unsigned long long frame, SDL_Surface* surface = nullptr);
     // Sends the whole recording (the clear first, when there is one).
     void flush();
     // Sends only what lies in `region`: each rectangle is filled with the clear colour, then every
@@ -96,15 +98,24 @@ public:
     // Quads that became the clear colour since the start, for tests.
     unsigned long long coversTaken() const { return covers; }
 
-    // On SDL's software renderer, scaled quads drawn at one size frame after frame blend a stretch
-    // of their picture made once (see stretched_copies.h): on by default.
-    void setStretchedCopies(bool on) { stretchWanted = on; }
+    // On SDL's software renderer, quads drawn the same way frame after frame use what was worked
+    // out for them once, to the same pixels: scaled ones blend a stretch of their picture made
+    // once (stretched_copies.h), turned ones blend the texels they were found to show
+    // (turned_pictures.h). On by default.
+    void setPreparedPictures(bool on) { preparedWanted = on; }
     const StretchedCopies& stretchedCopies() const { return stretched; }
-    // Between frames: stretches unused for a while go.
-    void sweepStretches(unsigned long long frame) { stretched.sweep(frame, kStretchIdleFrames); }
-    // Forgets every stretch: a texture they came from went, or their renderer did (then `destroy`
-    // is false, the renderer having taken them with it).
-    void clearStretches(bool destroy) { stretched.clear(destroy); }
+    const TurnedPictures& turnedPictures() const { return turned; }
+    // Between frames: what was not used for a while goes.
+    void sweepPrepared(unsigned long long frame) {
+        stretched.sweep(frame, kPreparedIdleFrames);
+        turned.sweep(frame, kPreparedIdleFrames);
+    }
+    // Forgets all of it: a texture it came from went, or its renderer did (then `destroy` is false,
+    // the renderer having taken the stretches' textures with it).
+    void clearPrepared(bool destroy) {
+        stretched.clear(destroy);
+        turned.clear();
+    }
 
 private:
     // Ends the command being recorded: its box and digest.
@@ -114,7 +125,15 @@ private:
     void sendRun(SDL_Texture* runTexture, bool runOpaque, const SDL_Rect* runClip);
     // Sends a quad as one texel a pixel of a ready stretch, after the run batched so far, when
     // there is a stretch for it; false when it is to be batched as it is.
-    bool sendStretched(const Command& command, SDL_Texture* runTexture, bool runOpaque, const SDL_Rect* runClip);
+    bool sendStretched(const Command& command, const SDL_Vertex (&corners)[4], SDL_Texture* runTexture, bool runOpaque,
+                       const SDL_Rect* runClip);
+    // Blends a turned quad from its raster straight into the surface, after the run batched so
+    // far, when there is a raster for it; false when it is to be batched as it is.
+    bool drawTurned(const Command& command, const SDL_Vertex (&corners)[4], SDL_Texture* runTexture, bool runOpaque,
+                    const SDL_Rect* runClip);
+    // The clip the renderer draws a command under (its own and the scissor's), in `both` when it
+    // takes both; false when nothing of it shows.
+    bool clipOf(const Command& command, SDL_Rect& both, const SDL_Rect*& clip) const;
     // Starts a command under the clip in force; false when that clip shows nothing, and the
     // command is then not recorded at all.
     bool startCommand(Command& command) const;
@@ -127,10 +146,12 @@ private:
     bool inkInTexture = false;
     bool opaqueTextures = false; // opaque textured quads may skip blending
     bool exactClips = false;
-    bool stretchWanted = true;
-    bool stretchHere = false; // wanted, and the renderer is SDL's software one
-    static constexpr unsigned long long kStretchIdleFrames = 30;
+    bool preparedWanted = true;
+    bool preparedHere = false; // wanted, and the renderer is SDL's software one
+    SDL_Surface* drawSurface = nullptr;
+    static constexpr unsigned long long kPreparedIdleFrames = 30;
     StretchedCopies stretched;
+    TurnedPictures turned;
     // While flushClipped() sends a rectangle: every call is clipped to it too.
     const SDL_Rect* scissor = nullptr;
     TextureCache* textureCache = nullptr;

@@ -20,7 +20,7 @@ NodeRenderer::~NodeRenderer() {
     // Textures of a renderer the target has replaced are already gone with it.
     const bool rendererKept = target.rendererGeneration() == generation;
     dropKeptPicture(rendererKept);
-    batch.clearStretches(rendererKept);
+    batch.clearPrepared(rendererKept);
     if (!rendererKept) {
         textures.clear(false);
         texts.clear(false);
@@ -41,7 +41,7 @@ bool NodeRenderer::beginFrame(std::optional<SDL_Color> clear) {
         textures.clear(false);
         texts.clear(false);
         dropKeptPicture(false);
-        batch.clearStretches(false);
+        batch.clearPrepared(false);
         generation = target.rendererGeneration();
         lastFrameHeld = false;
     }
@@ -51,16 +51,17 @@ bool NodeRenderer::beginFrame(std::optional<SDL_Color> clear) {
     // may then come at the address of one the last frame used, which would make two different
     // pictures look alike to the comparison: the next frame is drawn whole. (Text textures go only
     // after many frames unused, never one the last frame drew.)
-    // Stretches of a sheet's old texture go with it.
+    // What was prepared from a sheet's old texture goes with it.
     if (textures.releaseReplaced() != 0) {
         lastFrameHeld = false;
         keptHeld = false;
-        batch.clearStretches(true);
+        batch.clearPrepared(true);
     }
-    batch.sweepStretches(frame);
+    batch.sweepPrepared(frame);
     if (frame % kTextSweepInterval == 0) texts.evictIdle(frame, kTextIdleFrames);
     if (renderer == nullptr) return false;
-    batch.begin(renderer, target.pixelWidth(), target.pixelHeight(), clear, textures, texts, frame);
+    batch.begin(renderer, target.pixelWidth(), target.pixelHeight(), clear, textures, texts, frame,
+                target.softwareSurface());
     return true;
 }
 

@@ -69,12 +69,15 @@ public:
     // Of those, the frames whose region was restored from the kept picture of the frame's lower
     // commands rather than drawn from the clear colour.
     unsigned long long framesOverKeptPicture() const { return overKept; }
-    // Off: scaled quads are stretched anew every frame, as SDL's software renderer does by itself
-    // (the tests that compare the two ways). On by default; only software targets use them.
-    void setStretchedCopies(bool on) { batch.setStretchedCopies(on); }
-    // Stretches made, and quads drawn with one, since the start.
+    // Off: scaled and turned quads are drawn every frame as SDL's software renderer draws them by
+    // itself (the tests that compare the two ways), rather than from what was prepared for them.
+    // On by default; only software targets use it.
+    void setPreparedPictures(bool on) { batch.setPreparedPictures(on); }
+    // Stretches and rasters made, and quads drawn with one, since the start.
     unsigned long long stretchesMade() const { return batch.stretchedCopies().made(); }
     unsigned long long stretchesUsed() const { return batch.stretchedCopies().used(); }
+    unsigned long long rastersMade() const { return batch.turnedPictures().made(); }
+    unsigned long long rastersUsed() const { return batch.turnedPictures().used(); }
 
     // Draws one tree, from its root's place in the world, over what the target holds; nothing is
     // presented (an offscreen target's pixels are final when read).

@@ -20,6 +20,7 @@ public:
     int pixelWidth() const override { return canvas->w; }
     int pixelHeight() const override { return canvas->h; }
     Uint32 softwarePixelFormat() const override { return canvas->format->format; }
+    SDL_Surface* softwareSurface() const override { return canvas; }
     // Carries out every queued drawing command; the pixels are then final.
     void present() override;
 

@@ -13,9 +13,9 @@ RedrawCheck::RedrawCheck(int width, int height)
     if (!partTarget || !wholeTarget) return;
     part = std::make_unique<NodeRenderer>(*partTarget);
     whole = std::make_unique<NodeRenderer>(*wholeTarget);
-    // The plain way: every frame whole, every scaled picture stretched anew by SDL itself.
+    // The plain way: every frame whole, every scaled or turned picture drawn anew by SDL itself.
     whole->setPartialRedraw(false);
-    whole->setStretchedCopies(false);
+    whole->setPreparedPictures(false);
 }
 
 long long RedrawCheck::drawAndCompare(std::string& where) {
@@ -40,13 +40,14 @@ long long RedrawCheck::drawAndCompare(std::string& where) {
 }
 
 std::string RedrawCheck::summary() const {
-    std::string line = std::to_string(frames) + " frames compared, " +
-                       std::to_string(valid() ? part->partFramesDrawn() : 0) + " drawn in part, " +
-                       std::to_string(differingFrames) + " differing, " +
-                       std::to_string(valid() ? part->framesOverKeptPicture() : 0) +
-                       " of those in part over a kept "
-                       "picture of their lower commands, " +
-                       std::to_string(valid() ? part->stretchesUsed() : 0) + " scaled quads from a stretch made once";
+    std::string line =
+        std::to_string(frames) + " frames compared, " + std::to_string(valid() ? part->partFramesDrawn() : 0) +
+        " drawn in part, " + std::to_string(differingFrames) + " differing, " +
+        std::to_string(valid() ? part->framesOverKeptPicture() : 0) +
+        " of those in part over a kept "
+        "picture of their lower commands, " +
+        std::to_string(valid() ? part->stretchesUsed() : 0) + " scaled quads from a stretch made once, " +
+        std::to_string(valid() ? part->rastersUsed() : 0) + " turned quads from a raster made once";
     if (!firstDifference.empty()) line += " (the first: " + firstDifference + ")";
     return line;
 }

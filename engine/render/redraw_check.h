@@ -1,7 +1,8 @@
 // A check of drawing in part: two offscreen targets of one size drawn from the same tree every
-// frame, one by a renderer that draws again only what changed (with its stretched copies), one by
-// a renderer that draws every frame whole as SDL alone would, compared pixel for pixel. Whatever the tree does, their
-// pixels must be the same. The desktop host runs it under its monkey (--check-redraw), and the drawing tests use it.
+// frame, one by a renderer that draws again only what changed (with what it prepared for its scaled and turned
+// pictures), one by a renderer that draws every frame whole as SDL alone would, compared pixel for pixel. Whatever the
+// tree does, their pixels must be the same. The desktop host runs it under its monkey (--check-redraw), and the drawing
+// tests use it.
 #pragma once
 
 #include <memory>
@@ -26,8 +27,8 @@ public:
     long long framesCompared() const { return frames; }
     long long framesDiffering() const { return differingFrames; }
     // "N frames compared, M drawn in part, K differing", how many of those were drawn over a kept
-    // picture and how many scaled quads came from a ready stretch, and where the first difference
-    // was.
+    // picture and how many scaled and turned quads came from a stretch or raster made once, and where the first
+    // difference was.
     std::string summary() const;
 
 private:

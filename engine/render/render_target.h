@@ -43,6 +43,9 @@ public:
     // SDL_PIXELFORMAT_UNKNOWN otherwise (an accelerated window). A texture of the renderer in
     // this format holds what the target would, pixel for pixel, and copies back unchanged.
     virtual Uint32 softwarePixelFormat() const { return SDL_PIXELFORMAT_UNKNOWN; }
+    // The surface SDL's software renderer draws into, where the target is pixels of ours; null
+    // otherwise. Drawn into directly only between the renderer's commands, once they are carried out.
+    virtual SDL_Surface* softwareSurface() const { return nullptr; }
 };
 
 } // namespace engine::render

@@ -37,7 +37,7 @@ std::optional<Rectangle> readAsRectangle(const SDL_Vertex (&corner)[4]) {
         b = x(k0) >= x(k2) && y(k0) >= y(k2) ? k0 : k2;
     else
         b = x(k1) >= x(k2) && y(k1) >= y(k2) ? k1 : k2;
-    const auto remaining = [&](const int (&triangle)[3]) {
+    const auto remaining = [&](const int(&triangle)[3]) {
         if (triangle[0] != a && triangle[0] != b) return triangle[0];
         if (triangle[1] != a && triangle[1] != b) return triangle[1];
         return triangle[2];
@@ -58,12 +58,24 @@ std::optional<Rectangle> readAsRectangle(const SDL_Vertex (&corner)[4]) {
 // A float the renderer truncates to an int, within a range where that is defined.
 bool truncatable(float value) { return std::fabs(value) < 1.0e7f; }
 
+// Whether two float rectangles overlap, as the renderer asks before it queues a copy (an empty
+// one overlaps nothing).
+bool overlap(const SDL_FRect& a, const SDL_FRect& b) {
+    if (!(a.w > 0.0f && a.h > 0.0f && b.w > 0.0f && b.h > 0.0f)) return false;
+    const auto along = [](float aMin, float aSize, float bMin, float bSize) {
+        return std::fmin(aMin + aSize, bMin + bSize) > std::fmax(aMin, bMin);
+    };
+    return along(a.x, a.w, b.x, b.w) && along(a.y, a.h, b.y, b.h);
+}
+
 bool fourByteFormat(Uint32 format) {
     return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888 ||
            format == SDL_PIXELFORMAT_RGBA8888 || format == SDL_PIXELFORMAT_BGRA8888;
 }
 
 } // namespace
+
+bool copiedAsRectangle(const SDL_Vertex (&corners)[4]) { return readAsRectangle(corners).has_value(); }
 
 std::optional<StretchedCopies::Copy> StretchedCopies::find(SDL_Renderer* renderer, SDL_Texture* texture,
                                                            const SDL_Vertex (&corners)[4], const SDL_Rect* clip,
@@ -111,7 +123,7 @@ std::optional<StretchedCopies::Copy> StretchedCopies::find(SDL_Renderer* rendere
     const SDL_FRect onScreen{topLeft.position.x, topLeft.position.y, bottomRight.position.x - topLeft.position.x,
                              bottomRight.position.y - topLeft.position.y};
     const SDL_FRect view{0.0f, 0.0f, static_cast<float>(viewport.w), static_cast<float>(viewport.h)};
-    if (SDL_HasIntersectionF(&onScreen, &view) == SDL_FALSE) return std::nullopt;
+    if (!overlap(onScreen, view)) return std::nullopt;
     const SDL_Rect to{static_cast<int>(onScreen.x), static_cast<int>(onScreen.y), static_cast<int>(onScreen.w),
                       static_cast<int>(onScreen.h)};
     if (to.w <= 0 || to.h <= 0 || to.w > SDL_MAX_UINT16 || to.h > SDL_MAX_UINT16) return std::nullopt;
@@ -150,7 +162,8 @@ SDL_Texture* StretchedCopies::make(SDL_Renderer* renderer, SDL_Texture* from, Ui
                                    int width, int height) {
     SDL_Texture* made = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (made == nullptr) {
-        if (!reportedFailure) log("Render: no room for a scaled picture (%s): it is scaled every frame", SDL_GetError());
+        if (!reportedFailure)
+            log("Render: no room for a scaled picture (%s): it is scaled every frame", SDL_GetError());
         reportedFailure = true;
         return nullptr;
     }
@@ -164,10 +177,11 @@ SDL_Texture* StretchedCopies::make(SDL_Renderer* renderer, SDL_Texture* from, Ui
     bool stretched = false;
     if (SDL_LockTexture(from, nullptr, &fromTexels, &fromPitch) == 0) {
         if (SDL_LockTexture(made, nullptr, &toTexels, &toPitch) == 0) {
-            SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(fromTexels, fromWidth, fromHeight, 32, fromPitch,
-                                                                     format);
+            SDL_Surface* source =
+                SDL_CreateRGBSurfaceWithFormatFrom(fromTexels, fromWidth, fromHeight, 32, fromPitch, format);
             SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormatFrom(toTexels, width, height, 32, toPitch, format);
-            stretched = source != nullptr && copy != nullptr && SDL_SoftStretchLinear(source, &part, copy, nullptr) == 0;
+            stretched =
+                source != nullptr && copy != nullptr && SDL_SoftStretchLinear(source, &part, copy, nullptr) == 0;
             SDL_FreeSurface(copy);
             SDL_FreeSurface(source);
             SDL_UnlockTexture(made);
@@ -175,7 +189,8 @@ SDL_Texture* StretchedCopies::make(SDL_Renderer* renderer, SDL_Texture* from, Ui
         SDL_UnlockTexture(from);
     }
     if (!stretched) {
-        if (!reportedFailure) log("Render: a picture cannot be scaled ahead (%s): it is scaled every frame", SDL_GetError());
+        if (!reportedFailure)
+            log("Render: a picture cannot be scaled ahead (%s): it is scaled every frame", SDL_GetError());
         reportedFailure = true;
         SDL_DestroyTexture(made);
         return nullptr;

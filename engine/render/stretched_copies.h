@@ -19,6 +19,10 @@
 
 namespace engine::render {
 
+// Whether SDL's software renderer takes the quad of four corners and the triangles {0,1,2}
+// {0,2,3} for one upright rectangle of one colour (and copies it), rather than two triangles.
+bool copiedAsRectangle(const SDL_Vertex (&corners)[4]);
+
 class StretchedCopies {
 public:
     // A ready stretch and where it goes, one texel a pixel.

@@ -37,6 +37,7 @@ public:
     Uint32 softwarePixelFormat() const override {
         return windowSurface != nullptr ? windowSurface->format->format : Uint32{SDL_PIXELFORMAT_UNKNOWN};
     }
+    SDL_Surface* softwareSurface() const override { return windowSurface; }
 
     SDL_Window* window() const { return sdlWindow; }
     bool isAccelerated() const { return accelerated; }

@@ -1,7 +1,7 @@
-// Scaled pictures blended from a stretch made once must give the very pixels of SDL's software
-// renderer stretching them anew every frame: tinted, translucent, at fractional places, past the
-// target's edges and inside a clip; and the quads it would not stretch whole (cut by a clip,
-// mirrored, turned) must be left to it.
+// Scaled pictures blended from a stretch made once, and turned ones blended from a raster made
+// once, must give the very pixels of SDL's software renderer drawing them anew every frame:
+// tinted, translucent, at fractional places, past the target's edges and inside a clip; and the
+// quads it would not stretch whole (cut by a clip, mirrored) must be left to it.
 #include "engine/render/node_renderer.h"
 
 #include "engine/core/scroll_view.h"
@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,14 +47,13 @@ std::vector<render_test::Block> grainBlocks() {
     return blocks;
 }
 
-class StretchedCopiesTest : public ::testing::Test {
+class PreparedPicturesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         sheets.emplace();
-        const std::string plist =
-            sheets->writeSheet("grain.plist", "grain.png", 32, 32, grainBlocks(),
-                               {{"grain.png", engine::Rect(0, 0, kGrain, kGrain), false, Vec2(),
-                                 Size(kGrain, kGrain)}});
+        const std::string plist = sheets->writeSheet(
+            "grain.plist", "grain.png", 32, 32, grainBlocks(),
+            {{"grain.png", engine::Rect(0, 0, kGrain, kGrain), false, Vec2(), Size(kGrain, kGrain)}});
         engine::SpriteFrameCache::getInstance().removeAll();
         ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist));
         harness = std::make_unique<engine::testing::Harness>(Size(kSide, kSide));
@@ -65,7 +65,7 @@ protected:
         // Whole frames both, so that only the stretching differs between them.
         ready->setPartialRedraw(false);
         anew->setPartialRedraw(false);
-        anew->setStretchedCopies(false);
+        anew->setPreparedPictures(false);
     }
     void TearDown() override {
         ready.reset();
@@ -95,8 +95,10 @@ protected:
         long long differing = 0;
         for (int y = 0; y < a->h; ++y) {
             for (int x = 0; x < a->w; ++x) {
-                const auto* pa = static_cast<const Uint8*>(a->pixels) + static_cast<std::ptrdiff_t>(y) * a->pitch + 4 * x;
-                const auto* pb = static_cast<const Uint8*>(b->pixels) + static_cast<std::ptrdiff_t>(y) * b->pitch + 4 * x;
+                const auto* pa =
+                    static_cast<const Uint8*>(a->pixels) + static_cast<std::ptrdiff_t>(y) * a->pitch + 4 * x;
+                const auto* pb =
+                    static_cast<const Uint8*>(b->pixels) + static_cast<std::ptrdiff_t>(y) * b->pitch + 4 * x;
                 if (std::memcmp(pa, pb, 4) != 0 && differing++ == 0)
                     where = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
             }
@@ -112,7 +114,7 @@ protected:
     std::unique_ptr<NodeRenderer> anew;
 };
 
-TEST_F(StretchedCopiesTest, ScaledPicturesDrawTheSameAsStretchedAnewEveryFrame) {
+TEST_F(PreparedPicturesTest, ScaledPicturesDrawTheSameAsStretchedAnewEveryFrame) {
     engine::Node* root = harness->scene();
     // Those the renderer stretches whole: tinted and translucent at a fractional place, and three
     // reaching past the left, the bottom right and the top edge.
@@ -149,6 +151,44 @@ TEST_F(StretchedCopiesTest, ScaledPicturesDrawTheSameAsStretchedAnewEveryFrame) 
     EXPECT_GE(ready->stretchesMade(), 4u);
     EXPECT_GE(ready->stretchesUsed(), 4u * 6u);
     EXPECT_EQ(anew->stretchesUsed(), 0u);
+}
+
+TEST_F(PreparedPicturesTest, TurnedPicturesDrawTheSameAsRasterisedAnewEveryFrame) {
+    engine::Node* root = harness->scene();
+    // Over a picture of many colours, so that every channel of the blend shows.
+    grain(root, Vec2(160.0f, 160.0f), 13.0f, 13.0f)->setOpacity(220);
+    // Turned every way, scaled, tinted and fading, past each edge of the target, and in a clip
+    // that cuts through one.
+    std::vector<engine::Sprite*> turned;
+    const std::vector<std::pair<Vec2, float>> places = {{{160.4f, 160.7f}, 23.0f}, {{40.0f, 250.0f}, -61.0f},
+                                                        {{3.0f, 100.0f}, 135.0f},  {{317.0f, 300.0f}, 200.0f},
+                                                        {{250.0f, 2.0f}, 290.0f},  {{90.0f, 60.0f}, 45.0f}};
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const float scale = 1.0f + 0.7f * static_cast<float>(i);
+        turned.push_back(grain(root, places[i].first, scale, scale * 0.8f));
+        turned.back()->setRotation(places[i].second);
+    }
+    turned[1]->setColor(engine::Color3B{255, 200, 90});
+    engine::ScrollView* view = engine::ScrollView::create(Size(100.0f, 80.0f));
+    view->setPosition(Vec2(180.0f, 200.0f));
+    view->setContentHeight(80.0f);
+    root->addChild(view);
+    engine::Sprite* cut = grain(view->getContainer(), Vec2(10.0f, 40.0f), 3.0f, 3.0f);
+    cut->setRotation(33.0f);
+
+    for (int frame = 0; frame < 8; ++frame) {
+        SCOPED_TRACE(frame);
+        // Fading keeps each raster; the last one moves, and is made again where it stops.
+        turned[0]->setOpacity(static_cast<std::uint8_t>(frame * 36));
+        turned[1]->setOpacity(static_cast<std::uint8_t>(255 - frame * 30));
+        if (frame < 3) turned[5]->setPosition(turned[5]->getPosition() + Vec2(1.5f, 0.0f));
+        harness->advanceFrames(1);
+        std::string where;
+        ASSERT_EQ(drawAndCompare(where), 0) << "first at " << where;
+    }
+    EXPECT_GE(ready->rastersMade(), places.size() + 1);
+    EXPECT_GE(ready->rastersUsed(), (places.size() + 1) * 4u);
+    EXPECT_EQ(anew->rastersUsed(), 0u);
 }
 
 } // namespace
