@@ -72,7 +72,25 @@ void FrameBatch::addPicture(const SpriteFrame& frame, const Size& content, const
                         textureCoordinate(pictureY + y, place->textureHeight));
     };
     const Vertex corners[4] = {corner(left, top), corner(right, top), corner(right, bottom), corner(left, bottom)};
-    addQuad(place->texture, corners, place->opaque && color.a == 255);
+    const bool opaque = place->opaque && color.a == 255;
+    // The opaque core, less the two texels a filtered pixel may reach past it, where it is shown
+    // upright and unmirrored at full alpha: the pixels there are the picture's alone.
+    const float margin = 2.0f;
+    const float coreLeft = std::max(left, static_cast<float>(place->coreX) - pictureX + margin);
+    const float coreRight = std::min(right, static_cast<float>(place->coreX + place->coreWidth) - pictureX - margin);
+    const float coreTop = std::max(top, static_cast<float>(place->coreY) - pictureY + margin);
+    const float coreBottom = std::min(bottom, static_cast<float>(place->coreY + place->coreHeight) - pictureY - margin);
+    const bool upright = corners[0].position.y == corners[1].position.y &&
+                         corners[0].position.x == corners[3].position.x &&
+                         corners[1].position.x > corners[0].position.x && corners[3].position.y > corners[0].position.y;
+    if (color.a == 255 && place->coreWidth > 0 && place->coreHeight > 0 && coreLeft < coreRight &&
+        coreTop < coreBottom && upright) {
+        const Vec2 from = corner(coreLeft, coreTop).position;
+        const Vec2 to = corner(coreRight, coreBottom).position;
+        addCoveringQuad(place->texture, corners, opaque, Rect(from.x, from.y, to.x - from.x, to.y - from.y));
+        return;
+    }
+    addQuad(place->texture, corners, opaque);
 }
 
 void FrameBatch::addTexture(BackendTexture* texture, const Size& size, const AffineTransform& toPixels,

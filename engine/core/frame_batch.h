@@ -30,7 +30,8 @@ public:
     };
 
     // Where a sheet frame's picture lies, upright: its top-left texel in a texture of that size.
-    // Opaque when every texel of the frame is.
+    // Opaque when every texel of the frame is. The core, in texels of the texture, is a rectangle
+    // of the frame whose texels are all opaque (none when its width or height is 0).
     struct Picture {
         BackendTexture* texture = nullptr;
         int textureWidth = 0;
@@ -38,6 +39,10 @@ public:
         int x = 0;
         int y = 0;
         bool opaque = false;
+        int coreX = 0;
+        int coreY = 0;
+        int coreWidth = 0;
+        int coreHeight = 0;
     };
 
     FrameBatch() = default;
@@ -60,6 +65,13 @@ public:
     // the picture), all of one colour. Opaque: every pixel it covers is replaced, so the backend
     // may skip blending.
     virtual void addQuad(BackendTexture* texture, const Vertex (&corners)[4], bool opaque) = 0;
+    // The same, for an upright quad that sets every pixel inside `covers` (pixels of the target,
+    // y down) whatever lay under it: a backend that keeps frames may then leave what lies there
+    // under it undrawn. By default it is just a quad.
+    virtual void addCoveringQuad(BackendTexture* texture, const Vertex (&corners)[4], bool opaque, const Rect& covers) {
+        (void)covers;
+        addQuad(texture, corners, opaque);
+    }
     // A fan around vertices[0]: triangles (0, i, i + 1), closed back to vertex 1; untextured.
     virtual void addClosedFan(const std::vector<Vertex>& vertices) = 0;
 

@@ -88,10 +88,26 @@ bool DamageFinder::compare(const GeometryBatch::Recording& before, const Geometr
          i = previousInRun[static_cast<std::size_t>(i)])
         keptInOrder[static_cast<std::size_t>(i)] = 1;
 
+    // A change that lies under the part a kept command above it sets by itself, in both frames,
+    // shows in neither.
+    coverers.clear();
+    for (std::uint32_t i = 0; i < countAfter; ++i) {
+        const SDL_Rect& covers = after.commands[i].covers;
+        if (keptInOrder[i] != 0 && covers.w > 0 && covers.h > 0)
+            coverers.push_back(Coverer{i, static_cast<std::uint32_t>(matchedBefore[i]), covers});
+    }
+    const SDL_Rect whole{0, 0, width, height};
+    const auto hidden = [&](const SDL_Rect& box, std::uint32_t index, bool inAfter) {
+        SDL_Rect inside{};
+        if (SDL_IntersectRect(&box, &whole, &inside) == SDL_FALSE) return false;
+        return std::any_of(coverers.begin(), coverers.end(), [&](const Coverer& above) {
+            return (inAfter ? above.after : above.before) > index && contains(above.covers, inside);
+        });
+    };
     for (std::uint32_t i = 0; i < countBefore; ++i)
-        if (usedBefore[i] == 0) addBox(before.commands[i].bounds);
+        if (usedBefore[i] == 0 && !hidden(before.commands[i].bounds, i, false)) addBox(before.commands[i].bounds);
     for (std::uint32_t i = 0; i < countAfter; ++i)
-        if (keptInOrder[i] == 0) addBox(after.commands[i].bounds);
+        if (keptInOrder[i] == 0 && !hidden(after.commands[i].bounds, i, true)) addBox(after.commands[i].bounds);
     changedBoxes = damage.region;
     return true;
 }

@@ -1,5 +1,6 @@
 // What changed between two recorded frames, as a region of the target to draw again: the boxes of
-// the commands one frame has and the other has not, and of those drawn in another order, grown
+// the commands one frame has and the other has not, and of those drawn in another order (less
+// those hidden in both frames under what an unchanged command above them sets by itself), grown
 // until every command that touches the region lies inside it whole. Drawing that region from the
 // clear colour with every command that touches it then gives, pixel for pixel, what drawing the
 // whole frame would, and the pixels outside it are already right. Where a picture of the frame's
@@ -67,6 +68,13 @@ private:
     std::vector<std::uint32_t> tails;        // longest increasing run: the last of each length
     std::vector<std::int64_t> previousInRun; // the one before each in its run, -1 for none
     std::vector<char> keptInOrder;
+    // Commands kept in order whose `covers` is not empty, with their places in both frames.
+    struct Coverer {
+        std::uint32_t after = 0;
+        std::uint32_t before = 0;
+        SDL_Rect covers{};
+    };
+    std::vector<Coverer> coverers;
 };
 
 } // namespace engine::render

@@ -92,8 +92,16 @@ const FrameBatch::Picture* GeometryBatch::picture(const SpriteFrame& frame) {
     if (renderer == nullptr || textureCache == nullptr) return nullptr;
     const TextureCache::Placement* place = textureCache->place(renderer, frame);
     if (place == nullptr) return nullptr;
-    lastPicture = Picture{
-        backendTexture(place->texture), place->textureWidth, place->textureHeight, place->x, place->y, place->opaque};
+    lastPicture = Picture{backendTexture(place->texture),
+                          place->textureWidth,
+                          place->textureHeight,
+                          place->x,
+                          place->y,
+                          place->opaque,
+                          place->core.x,
+                          place->core.y,
+                          place->core.w,
+                          place->core.h};
     return &lastPicture;
 }
 
@@ -187,6 +195,10 @@ void GeometryBatch::addQuad(BackendTexture* quadTexture, const Vertex (&engineCo
         ++covers;
         return;
     }
+    // Blended with no alpha at any corner, a quad leaves every pixel as it is.
+    if (!opaque && std::all_of(std::begin(engineCorners), std::end(engineCorners),
+                               [](const Vertex& corner) { return corner.color.a == 0; }))
+        return;
     SDL_Vertex corners[4];
     for (int i = 0; i < 4; ++i)
         corners[i] = sdlVertex(engineCorners[i]);
@@ -223,8 +235,33 @@ void GeometryBatch::addQuad(BackendTexture* quadTexture, const Vertex (&engineCo
     finishCommand(command);
 }
 
+void GeometryBatch::addCoveringQuad(BackendTexture* quadTexture, const Vertex (&corners)[4], bool opaque,
+                                    const Rect& covers) {
+    const std::size_t before = recorded.commands.size();
+    addQuad(quadTexture, corners, opaque);
+    if (recorded.commands.size() != before + 1) return;
+    Command& command = recorded.commands.back();
+    // Whole pixels inside, a pixel in from every side: however a renderer rounds the quad's edges
+    // or its copy's place, it draws those.
+    for (const float edge : {covers.getMinX(), covers.getMinY(), covers.getMaxX(), covers.getMaxY()})
+        if (!std::isfinite(edge)) return;
+    // Within the command's box, which is near the target, so that the edges fit an int.
+    const SDL_Rect& box = command.bounds;
+    const float left = std::fmax(std::ceil(covers.getMinX()) + 1.0f, static_cast<float>(box.x));
+    const float top = std::fmax(std::ceil(covers.getMinY()) + 1.0f, static_cast<float>(box.y));
+    const float right = std::fmin(std::floor(covers.getMaxX()) - 1.0f, static_cast<float>(box.x + box.w));
+    const float bottom = std::fmin(std::floor(covers.getMaxY()) - 1.0f, static_cast<float>(box.y + box.h));
+    if (!(left < right && top < bottom)) return;
+    command.covers = SDL_Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                              static_cast<int>(bottom - top)};
+    // Under a clip it sets only what it draws.
+    if (command.clipped && SDL_IntersectRect(&command.covers, &command.clip, &command.covers) == SDL_FALSE)
+        command.covers = SDL_Rect{0, 0, 0, 0};
+}
+
 void GeometryBatch::addClosedFan(const std::vector<Vertex>& fan) {
     if (fan.size() < 3) return;
+    if (std::all_of(fan.begin(), fan.end(), [](const Vertex& vertex) { return vertex.color.a == 0; })) return;
     Command command;
     if (!startCommand(command)) return;
     const int rim = static_cast<int>(fan.size()) - 1;

@@ -38,6 +38,9 @@ public:
         // Drawn only inside `clip` (a scroll view's box), which `bounds` then lies within.
         bool clipped = false;
         SDL_Rect clip{};
+        // Pixels it sets whatever lay under them (an opaque picture's core), within `bounds`;
+        // empty for most. Follows from the rest, so it takes no part in comparing commands.
+        SDL_Rect covers{0, 0, 0, 0};
     };
     // A frame as recorded: the colour it starts from (none: over what the target holds) and its
     // commands in drawing order.
@@ -91,6 +94,7 @@ public:
                          const Color3B& ink) override;
     bool takesInkInTexture() const override { return inkInTexture; }
     void addQuad(BackendTexture* texture, const Vertex (&corners)[4], bool opaque) override;
+    void addCoveringQuad(BackendTexture* texture, const Vertex (&corners)[4], bool opaque, const Rect& covers) override;
     void addClosedFan(const std::vector<Vertex>& vertices) override;
     void pushClip(const Rect& pixels) override;
     void popClip() override;

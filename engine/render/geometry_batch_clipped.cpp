@@ -11,9 +11,10 @@ namespace engine::render {
 namespace {
 
 // The pixels an opaque upright quad sets whatever lies under it: those whose square lies inside
-// it whole, so that their centres are inside whichever way an edge is rounded. Empty for any
-// other command.
+// it whole, so that their centres are inside whichever way an edge is rounded; or those its
+// picture's opaque core sets. Empty for any other command.
 SDL_Rect coveredWhole(const GeometryBatch::Recording& recording, const GeometryBatch::Command& command) {
+    if (command.covers.w > 0 && command.covers.h > 0) return command.covers;
     if (!command.opaque || command.clipped || command.vertexCount != 4) return SDL_Rect{0, 0, 0, 0};
     const SDL_Vertex* corner = &recording.vertices[command.firstVertex];
     const bool upright = corner[0].position.y == corner[1].position.y && corner[2].position.y == corner[3].position.y &&

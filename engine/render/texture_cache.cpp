@@ -184,6 +184,57 @@ bool opaqueArea(const SDL_Surface* surface, int left, int top, int width, int he
     return true;
 }
 
+// A rectangle of the area every texel of which has full alpha, found cheaply: the opaque run of
+// the middle row and of the middle column make its first guess, which is then trimmed on every
+// side until it holds, or given up. Empty for small areas (they hide little) and for one whose
+// middle is not opaque. Adds the texels looked at to `visited`.
+SDL_Rect opaqueCore(const SDL_Surface* surface, int left, int top, int width, int height, std::size_t& visited) {
+    constexpr int kSmallest = 24;
+    const SDL_Rect none{0, 0, 0, 0};
+    if (width < kSmallest || height < kSmallest) return none;
+    const auto alpha = [&](int x, int y) {
+        return static_cast<const std::uint8_t*>(
+            surface->pixels)[static_cast<std::ptrdiff_t>(y) * surface->pitch + static_cast<std::ptrdiff_t>(x) * 4 + 3];
+    };
+    const int middleX = left + width / 2;
+    const int middleY = top + height / 2;
+    if (alpha(middleX, middleY) != 255) return none;
+    int x0 = middleX;
+    int x1 = middleX + 1;
+    int y0 = middleY;
+    int y1 = middleY + 1;
+    while (x0 > left && alpha(x0 - 1, middleY) == 255)
+        --x0;
+    while (x1 < left + width && alpha(x1, middleY) == 255)
+        ++x1;
+    while (y0 > top && alpha(middleX, y0 - 1) == 255)
+        --y0;
+    while (y1 < top + height && alpha(middleX, y1) == 255)
+        ++y1;
+    visited += static_cast<std::size_t>(width + height);
+    // Each try trims a sixteenth, an eighth, then a quarter of the guess's size from every side.
+    for (int trim = 0; trim <= 3; ++trim) {
+        const int inX = trim == 0 ? 0 : (x1 - x0) >> (5 - trim);
+        const int inY = trim == 0 ? 0 : (y1 - y0) >> (5 - trim);
+        const SDL_Rect guess{x0 + inX, y0 + inY, x1 - x0 - 2 * inX, y1 - y0 - 2 * inY};
+        if (guess.w < kSmallest / 2 || guess.h < kSmallest / 2) break;
+        // The corners first: where a guess fails, it mostly fails there.
+        const int right = guess.x + guess.w - 1;
+        const int bottom = guess.y + guess.h - 1;
+        if (alpha(guess.x, guess.y) != 255 || alpha(right, guess.y) != 255 || alpha(guess.x, bottom) != 255 ||
+            alpha(right, bottom) != 255)
+            continue;
+        bool holds = true;
+        for (int y = guess.y; holds && y <= bottom; ++y) {
+            visited += static_cast<std::size_t>(guess.w);
+            for (int x = guess.x; holds && x <= right; ++x)
+                holds = alpha(x, y) == 255;
+        }
+        if (holds) return guess;
+    }
+    return none;
+}
+
 } // namespace
 
 void prepareTexture(SDL_Texture* texture) {
@@ -292,8 +343,13 @@ TextureCache::Sheet TextureCache::load(SDL_Renderer* renderer, const std::string
         });
         extrude(pixels, texels.x, texels.y, texels.width, texels.height);
         sheet.placements[key] =
-            Placement{nullptr,  width,    height,
-                      texels.x, texels.y, opaqueArea(pixels, texels.x, texels.y, texels.width, texels.height)};
+            Placement{nullptr,
+                      width,
+                      height,
+                      texels.x,
+                      texels.y,
+                      opaqueArea(pixels, texels.x, texels.y, texels.width, texels.height),
+                      opaqueCore(pixels, texels.x, texels.y, texels.width, texels.height, preparation.texelsVisited)};
         inPlace.insert(key);
         preparation.texelsVisited += 2u * ring(texels) + area(texels);
     }
@@ -357,8 +413,13 @@ TextureCache::Sheet TextureCache::load(SDL_Renderer* renderer, const std::string
             }
             extrude(shelves, places[i].x, places[i].y, texels.width, texels.height);
             sheet.placements[keyOf(texels)] = Placement{
-                nullptr,     shelves->w,  shelves->h,
-                places[i].x, places[i].y, opaqueArea(shelves, places[i].x, places[i].y, texels.width, texels.height)};
+                nullptr,
+                shelves->w,
+                shelves->h,
+                places[i].x,
+                places[i].y,
+                opaqueArea(shelves, places[i].x, places[i].y, texels.width, texels.height),
+                opaqueCore(shelves, places[i].x, places[i].y, texels.width, texels.height, preparation.texelsVisited)};
             preparation.texelsVisited += 2u * area(texels) + ring(texels);
         }
     }

@@ -40,7 +40,9 @@ public:
     };
 
     // Where a frame's upright picture lies: its top-left texel in a texture of that size. Opaque
-    // when every texel of the frame is, so that it can be drawn without blending.
+    // when every texel of the frame is, so that it can be drawn without blending. `core`, in the
+    // texture's texels, is a rectangle of the frame every texel of which is opaque (empty when it
+    // found none worth knowing): what lies under it never shows (a panel with rounded corners).
     struct Placement {
         SDL_Texture* texture = nullptr;
         int textureWidth = 0;
@@ -48,6 +50,7 @@ public:
         int x = 0;
         int y = 0;
         bool opaque = false;
+        SDL_Rect core{0, 0, 0, 0};
     };
 
     TextureCache() = default;

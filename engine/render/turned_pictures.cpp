@@ -23,7 +23,9 @@ constexpr int kFarthest = 1 << 14;
 
 using Corner = TurnedPictures::Corner;
 
-int cross(const Corner& a, const Corner& b, int cx, int cy) { return (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x); }
+int cross(const Corner& a, const Corner& b, int cx, int cy) {
+    return (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x);
+}
 
 // The top-left rule: which edges own the pixels whose centres lie on them.
 bool topLeft(const Corner& a, const Corner& b, bool clockwise) {
@@ -174,8 +176,8 @@ bool TurnedPictures::mayDraw(SDL_Texture* texture, const SDL_Vertex (&corners)[4
     return true;
 }
 
-bool TurnedPictures::draw(SDL_Texture* texture, const SDL_Vertex (&corners)[4], const SDL_Rect* clip,
-                          SDL_Surface* onto, unsigned long long frame) {
+bool TurnedPictures::draw(SDL_Texture* texture, const SDL_Vertex (&corners)[4], const SDL_Rect* clip, SDL_Surface* onto,
+                          unsigned long long frame) {
     if (!mayDraw(texture, corners, onto)) return false;
     int width = 0;
     int height = 0;
@@ -260,9 +262,9 @@ void TurnedPictures::blend(const Raster& raster, const SDL_Rect& within, SDL_Col
     const bool faded = colour.a != 255;
     const bool keepsAlpha = onto->format->format == SDL_PIXELFORMAT_ARGB8888;
     for (int y = within.y; y < within.y + within.h; ++y) {
-        const std::uint32_t* from = raster.texels.data() +
-                                    static_cast<std::size_t>(y - raster.box.y) * static_cast<std::size_t>(raster.box.w) +
-                                    static_cast<std::size_t>(within.x - raster.box.x);
+        const std::uint32_t* from =
+            raster.texels.data() + static_cast<std::size_t>(y - raster.box.y) * static_cast<std::size_t>(raster.box.w) +
+            static_cast<std::size_t>(within.x - raster.box.x);
         auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(onto->pixels) +
                                                     static_cast<std::ptrdiff_t>(y) * onto->pitch) +
                    within.x;

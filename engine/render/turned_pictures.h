@@ -56,8 +56,8 @@ private:
     };
     struct Raster {
         bool made = false;
-        bool refused = false;  // cannot be kept: left to the renderer
-        SDL_Rect box{};        // within the target
+        bool refused = false;              // cannot be kept: left to the renderer
+        SDL_Rect box{};                    // within the target
         std::vector<std::uint32_t> texels; // per pixel of the box, A R G B; 0 where nothing shows
         unsigned long long lastUsed = 0;
     };

@@ -18,15 +18,24 @@ namespace render_test {
 
 // The sheet the tree draws from: 128 x 64 pixels.
 inline const std::vector<Block> kChangingBlocks = {
-    {0, 0, 16, 16, {255, 255, 255, 255}}, {20, 0, 5, 10, {0, 0, 255, 255}},    {25, 0, 5, 10, {255, 0, 0, 255}},
-    {20, 10, 5, 10, {255, 255, 0, 255}},  {25, 10, 5, 10, {0, 255, 0, 255}},   {40, 0, 8, 8, {255, 0, 0, 128}},
-    {0, 30, 50, 4, {0, 255, 255, 200}},   {50, 30, 50, 4, {255, 0, 255, 255}},
+    {0, 0, 16, 16, {255, 255, 255, 255}},
+    {20, 0, 5, 10, {0, 0, 255, 255}},
+    {25, 0, 5, 10, {255, 0, 0, 255}},
+    {20, 10, 5, 10, {255, 255, 0, 255}},
+    {25, 10, 5, 10, {0, 255, 0, 255}},
+    {40, 0, 8, 8, {255, 0, 0, 128}},
+    {0, 30, 50, 4, {0, 255, 255, 200}},
+    {50, 30, 50, 4, {255, 0, 255, 255}},
+    // A panel with cut corners: opaque but for a texel at each.
+    {61, 36, 38, 26, {90, 60, 200, 255}},
+    {60, 37, 40, 24, {90, 60, 200, 255}},
 };
 inline const std::vector<FrameEntry> kChangingFrames = {
     {"white.png", engine::Rect(0, 0, 16, 16), false, engine::Vec2(), engine::Size(16, 16)},
     {"turned.png", engine::Rect(20, 0, 20, 10), true, engine::Vec2(), engine::Size(20, 10)},
     {"trimmed.png", engine::Rect(40, 0, 8, 8), false, engine::Vec2(4, -4), engine::Size(20, 20)},
     {"halves.png", engine::Rect(0, 30, 100, 4), false, engine::Vec2(), engine::Size(100, 4)},
+    {"panel.png", engine::Rect(60, 36, 40, 26), false, engine::Vec2(), engine::Size(40, 26)},
 };
 
 class ChangingTree {

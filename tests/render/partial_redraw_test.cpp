@@ -132,6 +132,40 @@ TEST_F(PartialRedrawTest, AChangeAboveALargeStillPictureDrawsOnlyItsOwnBoxes) {
     EXPECT_GT(part.framesOverKeptPicture(), 20u);
 }
 
+TEST_F(PartialRedrawTest, AChangeUnderAStillOpaquePictureDrawsNothingUntilItShows) {
+    // A square moving under a panel that is opaque but for its corners, and one above it.
+    engine::Sprite* under = engine::Sprite::createWithSpriteFrameName("white.png");
+    under->setColor(Color3B{250, 40, 40});
+    harness->scene()->addChild(under);
+    engine::Sprite* panel = engine::Sprite::createWithSpriteFrameName("panel.png");
+    panel->setScale(5.0f); // 200 by 130 pixels round the middle
+    panel->setPosition(Vec2(160.0f, 160.0f));
+    harness->scene()->addChild(panel);
+    engine::Sprite* above = engine::Sprite::createWithSpriteFrameName("white.png");
+    harness->scene()->addChild(above);
+    engine::render::NodeRenderer& part = twins->partRenderer();
+    const auto drawn = [&](Vec2 underAt, Vec2 aboveAt) {
+        under->setPosition(underAt);
+        above->setPosition(aboveAt);
+        harness->advanceFrames(1);
+        const long long before = part.partPixelsDrawn();
+        expectSame();
+        return part.partPixelsDrawn() - before;
+    };
+    drawn(Vec2(150.0f, 150.0f), Vec2(20.0f, 20.0f));
+    drawn(Vec2(150.0f, 150.0f), Vec2(20.0f, 20.0f));
+    // Anywhere well inside the panel, nothing shows and nothing is drawn.
+    for (const Vec2& at : {Vec2(100.0f, 120.0f), Vec2(210.0f, 190.0f), Vec2(160.0f, 160.0f)})
+        EXPECT_EQ(drawn(at, Vec2(20.0f, 20.0f)), 0) << at.x << ", " << at.y;
+    // Past its edge it shows; above it, it is drawn.
+    EXPECT_GT(drawn(Vec2(60.0f, 160.0f), Vec2(20.0f, 20.0f)), 0);
+    EXPECT_GT(drawn(Vec2(60.0f, 160.0f), Vec2(160.0f, 160.0f)), 0);
+    // Faded, the panel hides nothing.
+    panel->setOpacity(200);
+    drawn(Vec2(160.0f, 150.0f), Vec2(20.0f, 20.0f));
+    EXPECT_GT(drawn(Vec2(150.0f, 150.0f), Vec2(20.0f, 20.0f)), 0);
+}
+
 TEST_F(PartialRedrawTest, ASmallMoveDrawsASmallRegionAndAStillFrameNothing) {
     harness->scene()->addChild(engine::ColorLayer::create(Color4B{255, 255, 255, 255}));
     engine::Sprite* moving = engine::Sprite::createWithSpriteFrameName("white.png");

@@ -535,3 +535,52 @@ TEST_F(TexturePictureTest, PreparingASheetCostsWhatItsPictureHoldsHoweverManyFra
     }
     SpriteFrameCache::getInstance().removeAll();
 }
+
+// Under a frame's opaque core nothing ever shows: it must hold only opaque texels, and for a panel
+// with cut corners it must still take in most of it.
+TEST_F(TexturePictureTest, AnOpaqueCoreHoldsOnlyOpaqueTexels) {
+    using render_test::Block;
+    constexpr engine::Color4B kInk{40, 90, 200, 255};
+    constexpr engine::Color4B kHalf{40, 90, 200, 128};
+    // Two panels 40 x 30, their corners cut by three texels, the second with a translucent notch
+    // six texels deep in its top edge; a ring 40 x 40, opaque round a translucent middle; a chip
+    // 16 x 16, opaque but too small to hide much.
+    const std::vector<Block> blocks = {{3, 0, 34, 30, kInk},    {0, 3, 40, 24, kInk},  {3, 40, 34, 30, kInk},
+                                       {0, 43, 40, 24, kInk},   {12, 40, 4, 6, kHalf}, {50, 0, 40, 40, kInk},
+                                       {60, 10, 20, 20, kHalf}, {50, 50, 16, 16, kInk}};
+    directory.writeSheet("cores.plist", "cores.png", 96, 100, blocks, {});
+    const auto alphaAt = [&](int x, int y) {
+        std::uint8_t alpha = 0;
+        for (const Block& block : blocks)
+            if (x >= block.x && x < block.x + block.width && y >= block.y && y < block.y + block.height)
+                alpha = block.color.a;
+        return alpha;
+    };
+    // The frames lie in place in this sheet, so a core is in the frame's own texels plus its place.
+    const auto coreOf = [&](Rect rect) {
+        engine::SpriteFrame frame;
+        frame.texturePath = path("cores.png");
+        frame.rect = rect;
+        frame.originalSize = rect.size;
+        const engine::render::TextureCache::Placement* placed = cache.place(target->sdlRenderer(), frame);
+        return placed != nullptr ? placed->core : SDL_Rect{-1, -1, -1, -1};
+    };
+    for (const Rect& rect : {Rect(0, 0, 40, 30), Rect(0, 40, 40, 30)}) {
+        SCOPED_TRACE(rect.origin.y);
+        const SDL_Rect core = coreOf(rect);
+        ASSERT_GT(core.w, 0);
+        ASSERT_GT(core.h, 0);
+        const int top = static_cast<int>(rect.origin.y);
+        EXPECT_TRUE(core.x >= 0 && core.y >= top && core.x + core.w <= 40 && core.y + core.h <= top + 30);
+        int translucent = 0;
+        for (int y = core.y; y < core.y + core.h; ++y)
+            for (int x = core.x; x < core.x + core.w; ++x)
+                translucent += alphaAt(x, y) != 255 ? 1 : 0;
+        EXPECT_EQ(translucent, 0);
+        if (top == 0) {
+            EXPECT_GE(core.w * core.h, 40 * 30 / 2);
+        }
+    }
+    EXPECT_EQ(coreOf(Rect(50, 0, 40, 40)).w, 0) << "a translucent middle";
+    EXPECT_EQ(coreOf(Rect(50, 50, 16, 16)).w, 0) << "too small to hide much";
+}
