@@ -38,9 +38,12 @@ bool fourByteFormat(Uint32 format) {
            format == SDL_PIXELFORMAT_RGBA8888 || format == SDL_PIXELFORMAT_BGRA8888;
 }
 
-// The target formats blended into here: with alpha, and without (its byte left clear).
+// The target formats blended into here: with alpha, and without (its byte left clear); and a
+// size whose pixels the cross products can reach without overflowing.
 bool targetFormat(const SDL_Surface* onto) {
-    return onto != nullptr && onto->pixels != nullptr && onto->format != nullptr &&
+    constexpr int kLargest = (kFarthest >> kFractionBits) - 1;
+    return onto != nullptr && onto->pixels != nullptr && onto->format != nullptr && onto->w <= kLargest &&
+           onto->h <= kLargest &&
            (onto->format->format == SDL_PIXELFORMAT_ARGB8888 || onto->format->format == SDL_PIXELFORMAT_RGB888);
 }
 
