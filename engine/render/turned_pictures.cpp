@@ -201,8 +201,12 @@ bool TurnedPictures::draw(SDL_Texture* texture, const SDL_Vertex (&corners)[4], 
         if (seen + 1 != frame || !make(raster, texture, key.second, onto)) return false;
         ++madeCount;
     }
-    SDL_Rect within = raster.box;
-    if (clip != nullptr && SDL_IntersectRect(&within, clip, &within) == SDL_FALSE) within = SDL_Rect{0, 0, 0, 0};
+    // Within the surface as it is now too, whatever it was when the raster was made.
+    const SDL_Rect surface{0, 0, onto->w, onto->h};
+    SDL_Rect within{};
+    if (SDL_IntersectRect(&raster.box, &surface, &within) == SDL_FALSE ||
+        (clip != nullptr && SDL_IntersectRect(&within, clip, &within) == SDL_FALSE))
+        within = SDL_Rect{0, 0, 0, 0};
     blend(raster, within, corners[0].color, onto);
     ++usedCount;
     return true;
