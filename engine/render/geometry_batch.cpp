@@ -390,8 +390,7 @@ void GeometryBatch::send(const std::vector<std::uint32_t>& picked) {
     SDL_RenderSetClipRect(renderer, nullptr);
 }
 
-bool GeometryBatch::clipOf(const Command& command, SDL_Rect& both, const SDL_Rect*& clip) const {
-    clip = command.clipped ? &command.clip : nullptr;
+bool GeometryBatch::underScissor(const SDL_Rect*& clip, SDL_Rect& both) const {
     if (scissor == nullptr) return true;
     if (clip != nullptr && SDL_IntersectRect(clip, scissor, &both) == SDL_FALSE) return false;
     clip = clip != nullptr ? &both : scissor;
@@ -401,24 +400,25 @@ bool GeometryBatch::clipOf(const Command& command, SDL_Rect& both, const SDL_Rec
 bool GeometryBatch::drawTurned(const Command& command, const SDL_Vertex (&corners)[4], SDL_Texture* runTexture,
                                bool runOpaque, const SDL_Rect* runClip) {
     // Only a blended quad, and only into the target's own surface (not into a texture).
-    if (drawSurface == nullptr || command.opaque || SDL_GetRenderTarget(renderer) != nullptr ||
-        !TurnedPictures::mayDraw(command.texture, corners, drawSurface))
-        return false;
+    if (drawSurface == nullptr || command.opaque || SDL_GetRenderTarget(renderer) != nullptr) return false;
     SDL_Rect both{};
-    const SDL_Rect* clip = nullptr;
-    if (!clipOf(command, both, clip)) return false;
+    const SDL_Rect* clip = command.clipped ? &command.clip : nullptr;
+    if (!underScissor(clip, both)) return false;
+    const TurnedPictures::Raster* raster = turned.find(command.texture, corners, drawSurface, frameNumber);
+    if (raster == nullptr) return false;
     // Everything before it is carried out first, so that it blends over it.
     sendRun(runTexture, runOpaque, runClip);
     SDL_RenderFlush(renderer);
-    return turned.draw(command.texture, corners, clip, drawSurface, frameNumber);
+    turned.draw(*raster, clip, corners[0].color, drawSurface);
+    return true;
 }
 
 bool GeometryBatch::sendStretched(const Command& command, const SDL_Vertex (&corners)[4], SDL_Texture* runTexture,
                                   bool runOpaque, const SDL_Rect* runClip) {
     // The clip the renderer will draw it under, as sendRun() sets it.
     SDL_Rect both{};
-    const SDL_Rect* clip = nullptr;
-    if (!clipOf(command, both, clip)) return false;
+    const SDL_Rect* clip = command.clipped ? &command.clip : nullptr;
+    if (!underScissor(clip, both)) return false;
     const std::optional<StretchedCopies::Copy> copy =
         stretched.find(renderer, command.texture, corners, clip, frameNumber);
     if (!copy) return false;
@@ -440,13 +440,10 @@ bool GeometryBatch::sendStretched(const Command& command, const SDL_Vertex (&cor
 void GeometryBatch::sendRun(SDL_Texture* runTexture, bool runOpaque, const SDL_Rect* runClip) {
     if (runIndices.empty()) return;
     SDL_Rect both{};
-    if (scissor != nullptr) {
-        if (runClip != nullptr && SDL_IntersectRect(runClip, scissor, &both) == SDL_FALSE) {
-            runVertices.clear();
-            runIndices.clear();
-            return;
-        }
-        runClip = runClip != nullptr ? &both : scissor;
+    if (!underScissor(runClip, both)) {
+        runVertices.clear();
+        runIndices.clear();
+        return;
     }
     SDL_RenderSetClipRect(renderer, runClip);
     // SDL takes the blend mode when the command is queued, so setting it per call is enough.

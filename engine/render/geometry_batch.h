@@ -62,7 +62,7 @@ public:
     // caches must outlive the frame. `surface` is what a software renderer draws into when it
     // draws into the target (none otherwise): quads may be blended straight into it.
     void begin(SDL_Renderer* target, int targetWidth, int targetHeight, std::optional<SDL_Color> clear,
-               TextureCache& textures, TextCache& texts, unsigned long long frame, SDL_Surface* surface = nullptr);
+               TextureCache& textures, TextCache& texts, unsigned long long frame, SDL_Surface* surface);
     // Sends the whole recording (the clear first, when there is one).
     void flush();
     // Sends only what lies in `region`: each rectangle is filled with the clear colour, then every
@@ -135,9 +135,9 @@ private:
     // far, when there is a raster for it; false when it is to be batched as it is.
     bool drawTurned(const Command& command, const SDL_Vertex (&corners)[4], SDL_Texture* runTexture, bool runOpaque,
                     const SDL_Rect* runClip);
-    // The clip the renderer draws a command under (its own and the scissor's), in `both` when it
-    // takes both; false when nothing of it shows.
-    bool clipOf(const Command& command, SDL_Rect& both, const SDL_Rect*& clip) const;
+    // Narrows `clip` (none: the whole target) to the scissor in force, into `both` when it takes
+    // both; false when nothing inside it shows.
+    bool underScissor(const SDL_Rect*& clip, SDL_Rect& both) const;
     // Starts a command under the clip in force; false when that clip shows nothing, and the
     // command is then not recorded at all.
     bool startCommand(Command& command) const;

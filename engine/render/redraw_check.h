@@ -24,6 +24,7 @@ public:
     long long drawAndCompare(std::string& where);
 
     NodeRenderer& partRenderer() { return *part; }
+    NodeRenderer& wholeRenderer() { return *whole; }
     long long framesCompared() const { return frames; }
     long long framesDiffering() const { return differingFrames; }
     // "N frames compared, M drawn in part, K differing", how many of those were drawn over a kept

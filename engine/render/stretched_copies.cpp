@@ -68,12 +68,12 @@ bool overlap(const SDL_FRect& a, const SDL_FRect& b) {
     return along(a.x, a.w, b.x, b.w) && along(a.y, a.h, b.y, b.h);
 }
 
-bool fourByteFormat(Uint32 format) {
+} // namespace
+
+bool keptAsIs(Uint32 format) {
     return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888 ||
            format == SDL_PIXELFORMAT_RGBA8888 || format == SDL_PIXELFORMAT_BGRA8888;
 }
-
-} // namespace
 
 bool copiedAsRectangle(const SDL_Vertex (&corners)[4]) { return readAsRectangle(corners).has_value(); }
 
@@ -89,7 +89,7 @@ std::optional<StretchedCopies::Copy> StretchedCopies::find(SDL_Renderer* rendere
     int textureHeight = 0;
     SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
     if (SDL_QueryTexture(texture, &format, &access, &textureWidth, &textureHeight) != 0 ||
-        access != SDL_TEXTUREACCESS_STREAMING || !fourByteFormat(format) ||
+        access != SDL_TEXTUREACCESS_STREAMING || !keptAsIs(format) ||
         SDL_GetTextureScaleMode(texture, &scaleMode) != 0 || scaleMode == SDL_ScaleModeNearest)
         return std::nullopt;
     SDL_Rect viewport{};

@@ -22,6 +22,9 @@ namespace engine::render {
 // Whether SDL's software renderer takes the quad of four corners and the triangles {0,1,2}
 // {0,2,3} for one upright rectangle of one colour (and copies it), rather than two triangles.
 bool copiedAsRectangle(const SDL_Vertex (&corners)[4]);
+// Whether a texture format is one of four bytes a texel that SDL's software renderer keeps as it
+// is, a plain surface whose texels can be read where they lie.
+bool keptAsIs(Uint32 format);
 
 class StretchedCopies {
 public:

@@ -2,6 +2,7 @@
 #include "engine/render/turned_pictures.h"
 
 #include "engine/render/region.h"
+#include "engine/render/stretched_copies.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,11 +32,6 @@ int cross(const Corner& a, const Corner& b, int cx, int cy) {
 bool topLeft(const Corner& a, const Corner& b, bool clockwise) {
     if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
     return (a.y == b.y && b.x < a.x) || a.y < b.y;
-}
-
-bool fourByteFormat(Uint32 format) {
-    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888 ||
-           format == SDL_PIXELFORMAT_RGBA8888 || format == SDL_PIXELFORMAT_BGRA8888;
 }
 
 // The target formats blended into here: with alpha, and without (its byte left clear); and a
@@ -166,50 +162,36 @@ bool TurnedPictures::KeyLess::operator()(const Key& a, const Key& b) const {
     return false;
 }
 
-bool TurnedPictures::mayDraw(SDL_Texture* texture, const SDL_Vertex (&corners)[4], const SDL_Surface* onto) {
-    if (texture == nullptr || !targetFormat(onto)) return false;
+const TurnedPictures::Raster* TurnedPictures::find(SDL_Texture* texture, const SDL_Vertex (&corners)[4],
+                                                   const SDL_Surface* onto, unsigned long long frame) {
+    if (texture == nullptr || !targetFormat(onto)) return nullptr;
     Uint32 format = 0;
     int access = 0;
-    if (SDL_QueryTexture(texture, &format, &access, nullptr, nullptr) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
-        !fourByteFormat(format))
-        return false;
-    // One colour: the renderer then modulates every pixel by it alone.
-    for (const SDL_Vertex& corner : corners)
-        if (std::memcmp(&corner.color, &corners[0].color, sizeof(SDL_Color)) != 0) return false;
-    return true;
-}
-
-bool TurnedPictures::draw(SDL_Texture* texture, const SDL_Vertex (&corners)[4], const SDL_Rect* clip, SDL_Surface* onto,
-                          unsigned long long frame) {
-    if (!mayDraw(texture, corners, onto)) return false;
     int width = 0;
     int height = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+    if (SDL_QueryTexture(texture, &format, &access, &width, &height) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+        !keptAsIs(format))
+        return nullptr;
+    // One colour: the renderer then modulates every pixel by it alone.
+    for (const SDL_Vertex& corner : corners)
+        if (std::memcmp(&corner.color, &corners[0].color, sizeof(SDL_Color)) != 0) return nullptr;
     Key key{texture, {}};
     for (std::size_t i = 0; i < 4; ++i) {
         const std::optional<Corner> corner = queued(corners[i], width, height);
-        if (!corner) return false;
+        if (!corner) return nullptr;
         key.second[i] = *corner;
     }
     auto [at, added] = rasters.try_emplace(key);
     Raster& raster = at->second;
     const unsigned long long seen = raster.lastUsed;
     raster.lastUsed = frame;
-    if (added || raster.refused) return false;
+    if (added || raster.refused) return nullptr;
     if (!raster.made) {
         // Made only for a quad that came back to the same place.
-        if (seen + 1 != frame || !make(raster, texture, key.second, onto)) return false;
+        if (seen + 1 != frame || !make(raster, texture, key.second, onto)) return nullptr;
         ++madeCount;
     }
-    // Within the surface as it is now too, whatever it was when the raster was made.
-    const SDL_Rect surface{0, 0, onto->w, onto->h};
-    SDL_Rect within{};
-    if (SDL_IntersectRect(&raster.box, &surface, &within) == SDL_FALSE ||
-        (clip != nullptr && SDL_IntersectRect(&within, clip, &within) == SDL_FALSE))
-        within = SDL_Rect{0, 0, 0, 0};
-    blend(raster, within, corners[0].color, onto);
-    ++usedCount;
-    return true;
+    return &raster;
 }
 
 bool TurnedPictures::make(Raster& raster, SDL_Texture* texture, const std::array<Corner, 4>& corners,
@@ -264,7 +246,14 @@ bool TurnedPictures::make(Raster& raster, SDL_Texture* texture, const std::array
     return true;
 }
 
-void TurnedPictures::blend(const Raster& raster, const SDL_Rect& within, SDL_Color colour, SDL_Surface* onto) {
+void TurnedPictures::draw(const Raster& raster, const SDL_Rect* clip, SDL_Color colour, SDL_Surface* onto) {
+    // Within the surface as it is now too, whatever it was when the raster was made.
+    const SDL_Rect surface{0, 0, onto->w, onto->h};
+    SDL_Rect within{};
+    if (SDL_IntersectRect(&raster.box, &surface, &within) == SDL_FALSE ||
+        (clip != nullptr && SDL_IntersectRect(&within, clip, &within) == SDL_FALSE))
+        return;
+    ++usedCount;
     const bool tinted = colour.r != 255 || colour.g != 255 || colour.b != 255;
     const bool faded = colour.a != 255;
     const bool keepsAlpha = onto->format->format == SDL_PIXELFORMAT_ARGB8888;

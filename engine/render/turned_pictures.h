@@ -21,14 +21,17 @@ namespace engine::render {
 
 class TurnedPictures {
 public:
-    // Draws the quad of four corners and the triangles {0,1,2} {0,2,3} with `texture` under `clip`
-    // (none: the whole target) onto `onto`, the surface the renderer draws into now, when it has
-    // a raster of it (or makes one now, the quad having been seen there the frame before). False
-    // when the renderer is to draw it itself. Commands queued before it must have been carried out.
-    bool draw(SDL_Texture* texture, const SDL_Vertex (&corners)[4], const SDL_Rect* clip, SDL_Surface* onto,
-              unsigned long long frame);
-    // Whether draw() could take the quad at all, before anything is carried out for it.
-    static bool mayDraw(SDL_Texture* texture, const SDL_Vertex (&corners)[4], const SDL_Surface* onto);
+    struct Raster;
+
+    // The raster of the quad of four corners and the triangles {0,1,2} {0,2,3} drawn with
+    // `texture` onto `onto`, the surface the renderer draws into now, when there is one (or it is
+    // made now, the quad having been seen there the frame before); null when the renderer is to
+    // draw the quad itself.
+    const Raster* find(SDL_Texture* texture, const SDL_Vertex (&corners)[4], const SDL_Surface* onto,
+                       unsigned long long frame);
+    // Blends a raster found for `onto` in the quad's colour, under `clip` (none: the whole target).
+    // The commands queued before it must have been carried out.
+    void draw(const Raster& raster, const SDL_Rect* clip, SDL_Color colour, SDL_Surface* onto);
     // Forgets rasters unused for `idleFrames` frames; call between frames.
     void sweep(unsigned long long frame, unsigned long long idleFrames);
     // Forgets every raster: a picture one came from went or changed.
@@ -48,12 +51,6 @@ public:
         int v = 0;
     };
 
-private:
-    // The picture and the corners of both triangles.
-    using Key = std::pair<SDL_Texture*, std::array<Corner, 4>>;
-    struct KeyLess {
-        bool operator()(const Key& a, const Key& b) const;
-    };
     struct Raster {
         bool made = false;
         bool refused = false;              // cannot be kept: left to the renderer
@@ -62,8 +59,14 @@ private:
         unsigned long long lastUsed = 0;
     };
 
+private:
+    // The picture and the corners of both triangles.
+    using Key = std::pair<SDL_Texture*, std::array<Corner, 4>>;
+    struct KeyLess {
+        bool operator()(const Key& a, const Key& b) const;
+    };
+
     bool make(Raster& raster, SDL_Texture* texture, const std::array<Corner, 4>& corners, const SDL_Surface* onto);
-    static void blend(const Raster& raster, const SDL_Rect& within, SDL_Color colour, SDL_Surface* onto);
 
     std::map<Key, Raster, KeyLess> rasters;
     long long texelsHeld = 0;

@@ -7,15 +7,12 @@
 #include "engine/core/scroll_view.h"
 #include "engine/core/sprite.h"
 #include "engine/core/sprite_frame_cache.h"
-#include "engine/render/offscreen_target.h"
+#include "engine/render/redraw_check.h"
 #include "engine/testing/harness.h"
 #include "tests/render/sheet_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,7 +24,6 @@ namespace {
 using engine::Size;
 using engine::Vec2;
 using engine::render::NodeRenderer;
-using engine::render::OffscreenTarget;
 
 constexpr int kSide = 320;
 constexpr int kGrain = 24;
@@ -57,21 +53,13 @@ protected:
         engine::SpriteFrameCache::getInstance().removeAll();
         ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(plist));
         harness = std::make_unique<engine::testing::Harness>(Size(kSide, kSide));
-        readyTarget = OffscreenTarget::create(kSide, kSide);
-        anewTarget = OffscreenTarget::create(kSide, kSide);
-        ASSERT_TRUE(readyTarget && anewTarget);
-        ready = std::make_unique<NodeRenderer>(*readyTarget);
-        anew = std::make_unique<NodeRenderer>(*anewTarget);
-        // Whole frames both, so that only the stretching differs between them.
-        ready->setPartialRedraw(false);
-        anew->setPartialRedraw(false);
-        anew->setPreparedPictures(false);
+        twins = std::make_unique<engine::render::RedrawCheck>(kSide, kSide);
+        ASSERT_TRUE(twins->valid());
+        // Whole frames both, so that only what was prepared differs between them.
+        twins->partRenderer().setPartialRedraw(false);
     }
     void TearDown() override {
-        ready.reset();
-        anew.reset();
-        readyTarget.reset();
-        anewTarget.reset();
+        twins.reset();
         harness.reset();
         engine::SpriteFrameCache::getInstance().removeAll();
         sheets.reset();
@@ -86,32 +74,17 @@ protected:
         return sprite;
     }
 
-    // Draws the frame both ways; the pixels that differ, the first in `where`.
-    long long drawAndCompare(std::string& where) {
-        ready->drawFrame();
-        anew->drawFrame();
-        const SDL_Surface* a = readyTarget->surface();
-        const SDL_Surface* b = anewTarget->surface();
-        long long differing = 0;
-        for (int y = 0; y < a->h; ++y) {
-            for (int x = 0; x < a->w; ++x) {
-                const auto* pa =
-                    static_cast<const Uint8*>(a->pixels) + static_cast<std::ptrdiff_t>(y) * a->pitch + 4 * x;
-                const auto* pb =
-                    static_cast<const Uint8*>(b->pixels) + static_cast<std::ptrdiff_t>(y) * b->pitch + 4 * x;
-                if (std::memcmp(pa, pb, 4) != 0 && differing++ == 0)
-                    where = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-            }
-        }
-        return differing;
+    // Draws the frame both ways: with what was prepared, and as SDL alone draws it.
+    void expectSame() {
+        std::string where;
+        ASSERT_EQ(twins->drawAndCompare(where), 0) << "first at " << where;
     }
+    NodeRenderer& ready() { return twins->partRenderer(); }
+    NodeRenderer& anew() { return twins->wholeRenderer(); }
 
     std::optional<render_test::SheetDirectory> sheets;
     std::unique_ptr<engine::testing::Harness> harness;
-    std::unique_ptr<OffscreenTarget> readyTarget;
-    std::unique_ptr<OffscreenTarget> anewTarget;
-    std::unique_ptr<NodeRenderer> ready;
-    std::unique_ptr<NodeRenderer> anew;
+    std::unique_ptr<engine::render::RedrawCheck> twins;
 };
 
 TEST_F(PreparedPicturesTest, ScaledPicturesDrawTheSameAsStretchedAnewEveryFrame) {
@@ -143,14 +116,14 @@ TEST_F(PreparedPicturesTest, ScaledPicturesDrawTheSameAsStretchedAnewEveryFrame)
         corner->setOpacity(static_cast<std::uint8_t>(255 - frame * 20));
         cut->setPosition(cut->getPosition() + Vec2(0.0f, 1.0f));
         harness->advanceFrames(1);
-        std::string where;
-        ASSERT_EQ(drawAndCompare(where), 0) << "first at " << where;
+        expectSame();
+        if (HasFatalFailure()) return;
     }
     // Four kept a stretch each (a copy whose size changed by rounding may have made another);
     // without them the comparison would prove nothing.
-    EXPECT_GE(ready->stretchesMade(), 4u);
-    EXPECT_GE(ready->stretchesUsed(), 4u * 6u);
-    EXPECT_EQ(anew->stretchesUsed(), 0u);
+    EXPECT_GE(ready().stretchesMade(), 4u);
+    EXPECT_GE(ready().stretchesUsed(), 4u * 6u);
+    EXPECT_EQ(anew().stretchesUsed(), 0u);
 }
 
 TEST_F(PreparedPicturesTest, TurnedPicturesDrawTheSameAsRasterisedAnewEveryFrame) {
@@ -183,12 +156,12 @@ TEST_F(PreparedPicturesTest, TurnedPicturesDrawTheSameAsRasterisedAnewEveryFrame
         turned[1]->setOpacity(static_cast<std::uint8_t>(255 - frame * 30));
         if (frame < 3) turned[5]->setPosition(turned[5]->getPosition() + Vec2(1.5f, 0.0f));
         harness->advanceFrames(1);
-        std::string where;
-        ASSERT_EQ(drawAndCompare(where), 0) << "first at " << where;
+        expectSame();
+        if (HasFatalFailure()) return;
     }
-    EXPECT_GE(ready->rastersMade(), places.size() + 1);
-    EXPECT_GE(ready->rastersUsed(), (places.size() + 1) * 4u);
-    EXPECT_EQ(anew->rastersUsed(), 0u);
+    EXPECT_GE(ready().rastersMade(), places.size() + 1);
+    EXPECT_GE(ready().rastersUsed(), (places.size() + 1) * 4u);
+    EXPECT_EQ(anew().rastersUsed(), 0u);
 }
 
 } // namespace
