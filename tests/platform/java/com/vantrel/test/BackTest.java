@@ -12,29 +12,14 @@ import com.vantrel.game.BackHandoff;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.util.Comparator;
-import java.util.Objects;
 import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.concurrent.atomic.AtomicInteger;
-import java.util.stream.Stream;
+
+import static com.vantrel.test.Checks.check;
+import static com.vantrel.test.Checks.checkEquals;
 
 public final class BackTest {
-    private static int checks = 0;
-    private static int failures = 0;
-
     private BackTest() {}
-
-    private static void check(boolean passed, String what) {
-        ++checks;
-        if (!passed) {
-            ++failures;
-            System.out.println("FAILED: " + what);
-        }
-    }
-
-    private static void checkEquals(Object expected, Object actual, String what) {
-        check(Objects.equals(expected, actual), what + ": expected " + expected + ", got " + actual);
-    }
 
     // What one back did: the answer, and how often the app was sent to the background.
     private record Back(boolean taken, int movedToBack) {}
@@ -107,12 +92,6 @@ public final class BackTest {
         checkEquals(0, Bridge.runEngineFrame(), "busy: it ran once");
     }
 
-    private static void removeAll(Path directory) throws IOException {
-        try (Stream<Path> paths = Files.walk(directory)) {
-            for (Path path : paths.sorted(Comparator.reverseOrder()).toList()) Files.delete(path);
-        }
-    }
-
     public static void main(String[] args) throws IOException, InterruptedException {
         if (args.length != 2) {
             System.out.println("usage: BackTest <path of the bridge library> <placeholder pack directory>");
@@ -130,9 +109,8 @@ public final class BackTest {
             }
         } finally {
             Screens.close();
-            removeAll(directory);
+            Checks.removeAll(directory);
         }
-        System.out.println(checks + " checks, " + failures + " failed");
-        if (failures > 0) System.exit(1);
+        Checks.finish();
     }
 }
