@@ -123,6 +123,8 @@ void Host::endBySignal(int signal) {
 bool Host::start() {
     Director& director = Director::getInstance();
     GameFeel::setEnabled(!options.bare);
+    DesktopServices::getInstance().setVideoAvailable(!options.noVideo);
+    DesktopServices::getInstance().setVideoFails(options.videoFails);
     if (options.seed) {
         engine::seedRandom(*options.seed);
         GameApp::setLaunchSeed(*options.seed);
