@@ -51,6 +51,7 @@ private:
     enum class ScriptState { NeedsFrame, Finished, Failed };
 
     // --- Section: start and end ---
+    // False on a failure, with the exit status in startFailure.
     bool start();
     bool openTarget();
     // The sound service, installed as the engine's sound sink; the game goes on silent without it.
@@ -106,6 +107,8 @@ private:
 
     long long framesRun = 0;
     bool started = false;
+    // The exit status of a start that failed: 1, or 2 for a store another program keeps locked.
+    int startFailure = 1;
     bool quitRequested = false;
     bool inBackground = false;
     int endingSignal = 0;
