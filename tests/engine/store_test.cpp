@@ -624,16 +624,18 @@ TEST_F(StoreTest, AGroupOfWritesIsKeptWholeOrNotAtAll) {
     EXPECT_EQ(reopened.getString("b"), "new b");
 }
 
-// A full disk or an I/O error makes SQLite roll the whole transaction back by itself; the disk is
-// freed at once, so the writes after the failure would succeed if they were let through.
+// With a rollback journal (a file system without shared memory for the log), a full disk or an I/O
+// error makes SQLite roll the whole transaction back by itself; the disk is freed at once, so the
+// writes after the failure would succeed if they were let through.
 TEST_F(StoreTest, AGroupStaysOneTransactionWhenSQLiteRollsItBackOnItsOwn) {
     for (const int code : {SQLITE_FULL, SQLITE_IOERR_WRITE}) {
         SCOPED_TRACE(code);
         fs::remove_all(fs::path(path).parent_path());
-        faultvfs::FaultVfs faults;
+        faultvfs::FaultVfs faults(false);
         {
             engine::Store store;
             ASSERT_TRUE(store.open(path));
+            ASSERT_FALSE(store.isWriteAhead());
             for (const char* key : {"exp", "maxRow", "highScore"})
                 ASSERT_TRUE(store.setString(key, "old"));
             engine::LogCapture capture;
@@ -656,6 +658,39 @@ TEST_F(StoreTest, AGroupStaysOneTransactionWhenSQLiteRollsItBackOnItsOwn) {
             EXPECT_EQ(capture.count("ROLLBACK"), 0);
             EXPECT_EQ(capture.lines().size(), 2u);
             // The next group starts afresh.
+            EXPECT_TRUE(store.writeAsOne([&store] { store.setString("lp", "kept"); }));
+        }
+        engine::Store reopened;
+        ASSERT_TRUE(reopened.open(path));
+        for (const char* key : {"exp", "maxRow", "highScore"})
+            EXPECT_EQ(reopened.getString(key), "old") << key;
+        EXPECT_EQ(reopened.getString("lp"), "kept");
+    }
+}
+
+// With the log, a group's pages reach the disk at its commit: a full disk or an I/O error there
+// keeps none of the group, says so once, and the next group starts afresh.
+TEST_F(StoreTest, AGroupWhoseLogCannotBeWrittenKeepsNoneOfIt) {
+    for (const int code : {SQLITE_FULL, SQLITE_IOERR_WRITE}) {
+        SCOPED_TRACE(code);
+        fs::remove_all(fs::path(path).parent_path());
+        faultvfs::FaultVfs faults;
+        {
+            engine::Store store;
+            ASSERT_TRUE(store.open(path));
+            ASSERT_TRUE(store.isWriteAhead());
+            for (const char* key : {"exp", "maxRow", "highScore"})
+                ASSERT_TRUE(store.setString(key, "old"));
+            engine::LogCapture capture;
+            faultvfs::FaultVfs::failWrites(1, code);
+            EXPECT_FALSE(store.writeAsOne([&store] {
+                for (const char* key : {"exp", "maxRow", "highScore"})
+                    store.setString(key, "new");
+            }));
+            EXPECT_EQ(faultvfs::FaultVfs::failedWrites(), 1);
+            EXPECT_EQ(capture.count("none of them is kept"), 1);
+            for (const char* key : {"exp", "maxRow", "highScore"})
+                EXPECT_EQ(store.getString(key), "old") << key;
             EXPECT_TRUE(store.writeAsOne([&store] { store.setString("lp", "kept"); }));
         }
         engine::Store reopened;
