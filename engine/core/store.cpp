@@ -184,6 +184,20 @@ Inspection fromError(int result, sqlite3* database) {
     return {finding, sqlite3_errmsg(database)};
 }
 
+// Whether another program holds the file's write lock. With a write-ahead log that lock does not keep
+// the file from being read, as a rollback journal's does, but it keeps every write out all the same.
+// A file that cannot be written at all is not locked: it opens, and its writes fail, said at open.
+Inspection writeLockCheck(sqlite3* database, Finding found) {
+    const int result = sqlite3_exec(database, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (result == SQLITE_OK) {
+        sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);
+        return {found, ""};
+    }
+    const int primary = result & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return {Finding::Locked, sqlite3_errmsg(database)};
+    return {found, ""};
+}
+
 // Reads the file far enough to tell whether it is a store this code can use.
 Inspection inspect(sqlite3* database) {
     Statement versionQuery(database, "PRAGMA user_version");
@@ -203,7 +217,7 @@ Inspection inspect(sqlite3* database) {
     result = tableCount.step();
     if (result != SQLITE_ROW) return fromError(result, database);
     if (version == 0) {
-        if (tableCount.columnInt() == 0) return {Finding::Empty, ""};
+        if (tableCount.columnInt() == 0) return writeLockCheck(database, Finding::Empty);
         return {Finding::Damaged, "tables of an unknown layout and no layout version"};
     }
     // Layout 1: both statements must compile against the table found (its columns and its key).
@@ -212,7 +226,7 @@ Inspection inspect(sqlite3* database) {
     if (!select.prepared() || !upsert.prepared()) {
         return {Finding::Damaged, "layout version 1 without a usable key/value table"};
     }
-    return {Finding::Ready, ""};
+    return writeLockCheck(database, Finding::Ready);
 }
 
 // Renames the file (and any journal of it) to "<path>.damaged-<date>-<time>", with a counter when
