@@ -336,6 +336,7 @@ int Host::runWindow() {
     // The platform layer paces the frames, reads the mouse and the window's state and drains the
     // queue; the host's frame is the script's next step, then the game's or the overlay's frame.
     platform->setFrameHandler([this](float dt) {
+        const double start = engine::platform::Platform::clockSeconds();
         if (!scriptDone) {
             const ScriptState state = advanceScript();
             if (state == ScriptState::Failed) return platform->requestQuit(1);
@@ -343,6 +344,7 @@ int Host::runWindow() {
             if (state == ScriptState::Finished) scriptDone = true;
         }
         tick(dt);
+        if (options.frameStatistics) noteFirstQuestion(start);
     });
     // Stopped: the loop sleeps until the window comes back rather than spinning, unless a script
     // or a covering stand-in still needs frames.
@@ -359,7 +361,24 @@ int Host::runWindow() {
     if (quitRequested) platform->requestQuit();
     const int status = platform->run(frameLimit());
     quitRequested = true;
+    if (options.frameStatistics) {
+        std::printf("frame stats: %s\n", platform->frameStatistics().summary().c_str());
+        if (firstQuestionMilliseconds >= 0.0)
+            std::printf("first question's frame: %.2f ms\n", firstQuestionMilliseconds);
+        std::fflush(stdout);
+    }
     return status;
+}
+
+void Host::noteFirstQuestion(double frameStart) {
+    const engine::Scene* scene = Director::getInstance().getRunningScene();
+    if (scene == lastScene) return;
+    lastScene = scene;
+    if (firstQuestionMilliseconds >= 0.0 || scene == nullptr) return;
+    // The frame that built the question, drew and presented it.
+    if (findNode(const_cast<engine::Scene*>(scene),
+                 [](Node* node) { return dynamic_cast<GameScene*>(node) != nullptr; }))
+        firstQuestionMilliseconds = (engine::platform::Platform::clockSeconds() - frameStart) * 1000.0;
 }
 
 // --- Section: input ---

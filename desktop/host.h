@@ -18,6 +18,7 @@ class WindowCloseWatch;
 
 namespace engine {
 class Node;
+class Scene;
 namespace audio {
 class MixerAudio;
 } // namespace audio
@@ -64,6 +65,8 @@ private:
     long long frameLimit() const;
     // One frame of the clock; the director's frame only while it animates.
     void tick(float dt);
+    // --frame-stats: times the frame that started at frameStart when it is the first to show a question.
+    void noteFirstQuestion(double frameStart);
 
     // --- Section: input ---
     void requestQuit();
@@ -105,6 +108,10 @@ private:
     std::unique_ptr<engine::render::RedrawCheck> redrawCheck;
 
     long long framesRun = 0;
+    // --frame-stats: how long the frame that first showed a question took, in milliseconds (below
+    // zero until one did), and the scene the last frame ended on.
+    double firstQuestionMilliseconds = -1.0;
+    const engine::Scene* lastScene = nullptr;
     bool started = false;
     bool quitRequested = false;
     bool inBackground = false;
