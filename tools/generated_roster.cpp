@@ -11,8 +11,8 @@ namespace placeholder {
 namespace {
 
 constexpr std::array<std::string_view, 5> kKeys = {"passive", "q", "w", "e", "r"};
-constexpr std::array<std::string_view, 8> kWords = {"Storm", "Ember", "Frost", "Shadow",
-                                                    "Thunder", "Willow", "Iron", "Glass"};
+constexpr std::array<std::string_view, 8> kWords = {"Storm",   "Ember",  "Frost", "Shadow",
+                                                    "Thunder", "Willow", "Iron",  "Glass"};
 
 std::string numbered(char prefix, std::size_t number) {
     std::string digits = std::to_string(number);
@@ -60,8 +60,8 @@ BankTables generatedRoster(std::size_t champions, std::size_t items) {
         std::size_t second = (number * 7 + 3) % pool + 1;
         if (second == first) second = first % pool + 1;
         ItemRecord item;
-        item[ItemField::kName] = text(std::string(kWords[number % kWords.size()]) + " Relic " + std::to_string(number),
-                                      number + 3);
+        item[ItemField::kName] =
+            text(std::string(kWords[number % kWords.size()]) + " Relic " + std::to_string(number), number + 3);
         item[ItemField::kPictureFrame] = numbered('I', number) + ".png";
         item[ItemField::kFirstComponentFrame] = numbered('K', first) + ".png";
         item[ItemField::kSecondComponentFrame] = numbered('K', second) + ".png";

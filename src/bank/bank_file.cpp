@@ -17,8 +17,8 @@ namespace {
 using Json = nlohmann::json;
 
 // The fields of each kind of row, in the records' own order.
-constexpr std::array<std::string_view, 9> kChampionFields = {
-    "name", "portrait", "passive", "q", "w", "e", "r", "featuredAbility", "featuredKey"};
+constexpr std::array<std::string_view, 9> kChampionFields = {"name", "portrait", "passive",         "q",          "w",
+                                                             "e",    "r",        "featuredAbility", "featuredKey"};
 constexpr std::array<std::string_view, 4> kItemFields = {"name", "picture", "first", "second"};
 constexpr std::array<std::string_view, 5> kKeys = {"passive", "q", "w", "e", "r"};
 // Keys and section names are short; a long one is not a bank's.
@@ -63,8 +63,8 @@ public:
     bool binary(binary_t&) { return refuse("binary data"); }
     bool string(string_t& value) {
         // Frames are bytes, texts characters; the row check tells which is which, this bounds both.
-        if (value.size() > 4 * BankFile::kMaxTextCharacters) return refuse("a text of " + std::to_string(value.size()) +
-                                                                           " bytes, longer than any name or caption");
+        if (value.size() > 4 * BankFile::kMaxTextCharacters)
+            return refuse("a text of " + std::to_string(value.size()) + " bytes, longer than any name or caption");
         countElement();
         return problem.empty();
     }
@@ -145,7 +145,8 @@ std::string frameProblem(const std::string& frame) {
         return "not a frame name of 5 to " + std::to_string(BankFile::kMaxFrameBytes) + " characters";
     for (const char c : frame) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7f || c == '/' || c == '\\') return "not a frame name (printable ASCII, no folder)";
+        if (byte < 0x20 || byte >= 0x7f || c == '/' || c == '\\')
+            return "not a frame name (printable ASCII, no folder)";
     }
     if (frame.front() == '.') return "not a frame name (it starts with a dot)";
     if (frame.compare(frame.size() - 4, 4, ".png") != 0) return "not a frame name (it does not end in \".png\")";
@@ -241,7 +242,8 @@ bool checkChampions(const BankTables& tables, RowReader& reader) {
                                quoted(champion[position]) + " is also the " + what + " of row " +
                                    std::to_string(earlier));
         };
-        if (!unique(names, ChampionField::kName, "name") || !unique(portraits, ChampionField::kPortraitFrame, "portrait") ||
+        if (!unique(names, ChampionField::kName, "name") ||
+            !unique(portraits, ChampionField::kPortraitFrame, "portrait") ||
             !unique(qIcons, ChampionField::kQFrame, "Q icon") ||
             !unique(abilities, ChampionField::kFeaturedAbility, "featured ability"))
             return false;
@@ -258,14 +260,15 @@ bool checkItems(const BankTables& tables, RowReader& reader) {
         const std::size_t row = at + 1;
         const std::string why = textProblem(item[ItemField::kName]);
         if (!why.empty()) return reader.fail(section, row, "name", why);
-        for (std::size_t position = ItemField::kPictureFrame; position <= ItemField::kSecondComponentFrame; ++position) {
+        for (std::size_t position = ItemField::kPictureFrame; position <= ItemField::kSecondComponentFrame;
+             ++position) {
             const std::string frameWhy = frameProblem(item[position]);
             if (!frameWhy.empty())
                 return reader.fail(section, row, kItemFields[position], quoted(item[position]) + " is " + frameWhy);
         }
         if (item[ItemField::kFirstComponentFrame] == item[ItemField::kSecondComponentFrame])
-            return reader.fail(section, row, "second", quoted(item[ItemField::kSecondComponentFrame]) +
-                                                           " is also the row's first component");
+            return reader.fail(section, row, "second",
+                               quoted(item[ItemField::kSecondComponentFrame]) + " is also the row's first component");
         const std::size_t earlier = pictures.firstRow(item[ItemField::kPictureFrame], row);
         if (earlier != 0)
             return reader.fail(section, row, "picture",
@@ -365,8 +368,8 @@ std::optional<BankTables> BankFile::parse(const std::string& text, const std::st
 bool BankFile::checkFrames(const BankTables& tables, const std::string& fileName,
                            const std::function<bool(const std::string&)>& hasFrame, std::string& problem) {
     const auto missing = [&](const char* section, std::size_t row, std::string_view field, const std::string& frame) {
-        problem = "'" + fileName + "': '" + section + "' row " + std::to_string(row) + ", field '" + std::string(field) +
-                  "': no frame " + quoted(frame) + " in the pack's sheets";
+        problem = "'" + fileName + "': '" + section + "' row " + std::to_string(row) + ", field '" +
+                  std::string(field) + "': no frame " + quoted(frame) + " in the pack's sheets";
         return false;
     };
     for (std::size_t at = 0; at < tables.champions.size(); ++at)

@@ -89,22 +89,23 @@ TEST(BankFile, EveryBrokenBankIsRefusedNamingTheFileTheRowAndTheField) {
         {"a row not an object", "{\"champions\": [\"Aatrox\"], \"items\": []}",
          file + "'champions' row 1: not an object of fields"},
         {"a field missing",
-         encodedWith([](BankTables&) {}).replace(encodedWith([](BankTables&) {}).find(", \"featuredKey\": \"q\""),
-                                                 std::string(", \"featuredKey\": \"q\"").size(), ""),
+         encodedWith([](BankTables&) {})
+             .replace(encodedWith([](BankTables&) {}).find(", \"featuredKey\": \"q\""),
+                      std::string(", \"featuredKey\": \"q\"").size(), ""),
          file + "'champions' row 1, field 'featuredKey': missing"},
         {"an unknown field",
          encodedWith([](BankTables&) {}).insert(encodedWith([](BankTables&) {}).find("\"name\""), "\"title\": \"x\", "),
          file + "'champions' row 1, field 'title': not a field of the bank"},
-        {"a repeated name",
-         encodedWith([](BankTables& t) { t.champions[4][ChampionField::kName] = t.champions[1][ChampionField::kName]; }),
+        {"a repeated name", encodedWith([](BankTables& t) {
+             t.champions[4][ChampionField::kName] = t.champions[1][ChampionField::kName];
+         }),
          file + "'champions' row 5, field 'name': \"Frostcaller 2\" is also the name of row 2"},
         {"a repeated portrait",
          encodedWith([](BankTables& t) { t.champions[3][ChampionField::kPortraitFrame] = "C0001.png"; }),
          file + "'champions' row 4, field 'portrait': \"C0001.png\" is also the portrait of row 1"},
         {"a repeated Q icon", encodedWith([](BankTables& t) { t.champions[8][ChampionField::kQFrame] = "C0003Q.png"; }),
          file + "'champions' row 9, field 'q': \"C0003Q.png\" is also the Q icon of row 3"},
-        {"a repeated featured ability",
-         encodedWith([](BankTables& t) {
+        {"a repeated featured ability", encodedWith([](BankTables& t) {
              t.champions[2][ChampionField::kFeaturedAbility] = t.champions[0][ChampionField::kFeaturedAbility];
          }),
          file + "'champions' row 3, field 'featuredAbility':"},
@@ -124,16 +125,19 @@ TEST(BankFile, EveryBrokenBankIsRefusedNamingTheFileTheRowAndTheField) {
          file + "'items' row 2, field 'name': holds a control character"},
         {"a repeated picture", encodedWith([](BankTables& t) { t.items[5][ItemField::kPictureFrame] = "I0002.png"; }),
          file + "'items' row 6, field 'picture': \"I0002.png\" is also the picture of row 2"},
-        {"a picture that is a component",
-         encodedWith([](BankTables& t) { t.items[7][ItemField::kPictureFrame] = t.items[0][ItemField::kFirstComponentFrame]; }),
+        {"a picture that is a component", encodedWith([](BankTables& t) {
+             t.items[7][ItemField::kPictureFrame] = t.items[0][ItemField::kFirstComponentFrame];
+         }),
          file + "'items' row 8, field 'picture': \"K0002.png\" is also a component of row 1"},
-        {"one component twice",
-         encodedWith([](BankTables& t) { t.items[3][ItemField::kSecondComponentFrame] = t.items[3][ItemField::kFirstComponentFrame]; }),
+        {"one component twice", encodedWith([](BankTables& t) {
+             t.items[3][ItemField::kSecondComponentFrame] = t.items[3][ItemField::kFirstComponentFrame];
+         }),
          file + "'items' row 4, field 'second':"},
         {"eight champions", encodedWith([](BankTables& t) { t.champions.pop_back(); }),
          file + "'champions' has 8 rows; at least 9 are needed"},
-        {"eight first components",
-         encodedWith([](BankTables& t) { t.items[8][ItemField::kFirstComponentFrame] = t.items[0][ItemField::kFirstComponentFrame]; }),
+        {"eight first components", encodedWith([](BankTables& t) {
+             t.items[8][ItemField::kFirstComponentFrame] = t.items[0][ItemField::kFirstComponentFrame];
+         }),
          file + "'items' has 8 distinct first components; at least 9 are needed"},
         {"too many rows", BankFile::encode(placeholder::generatedRoster(BankFile::kMaxRows + 1, 9)),
          file + "'champions' row 1001: more than 1000 rows"},
@@ -158,8 +162,8 @@ TEST(BankFile, EveryFrameTheBankNamesMustBeInTheSheets) {
     EXPECT_EQ(frames.size(), 9 * 6 + 9 + components.size());
     std::set<std::string> present(frames.begin(), frames.end());
     std::string problem;
-    EXPECT_TRUE(BankFile::checkFrames(tables, "bank.json", [&](const std::string& f) { return present.count(f) != 0; },
-                                      problem))
+    EXPECT_TRUE(BankFile::checkFrames(
+        tables, "bank.json", [&](const std::string& f) { return present.count(f) != 0; }, problem))
         << problem;
     present.erase("C0004E.png");
     present.erase(tables.items[6][ItemField::kSecondComponentFrame]);

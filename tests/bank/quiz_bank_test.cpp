@@ -30,7 +30,9 @@ struct Asked {
     bool operator==(const Asked&) const = default;
 };
 
-int rightCount(int kind) { return kind == QuizGraphic::kAbilityQuestion ? 1 : kind == QuizGraphic::kChampionQuestion ? 5 : 2; }
+int rightCount(int kind) {
+    return kind == QuizGraphic::kAbilityQuestion ? 1 : kind == QuizGraphic::kChampionQuestion ? 5 : 2;
+}
 
 // One question in the quiz layer's calling order, right answers asked between the wrong options.
 Asked ask() {
@@ -42,7 +44,8 @@ Asked ask() {
     const int rights = rightCount(asked.kind);
     std::vector<std::string> wrongs;
     for (int n = 1; n <= rights; ++n) {
-        asked.options.push_back(QuizGraphic::getAnswer(asked.kind, asked.kind == QuizGraphic::kAbilityQuestion ? 0 : n));
+        asked.options.push_back(
+            QuizGraphic::getAnswer(asked.kind, asked.kind == QuizGraphic::kAbilityQuestion ? 0 : n));
         if (static_cast<int>(wrongs.size()) < 9 - rights) wrongs.push_back(QuizGraphic::getRandObj("possibility"));
     }
     while (asked.options.size() + wrongs.size() < 9)
