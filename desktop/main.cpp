@@ -14,6 +14,7 @@
 #include "desktop/host_options.h"
 #include "desktop/script.h"
 #include "desktop/signal_watch.h"
+#include "desktop/store_lock.h"
 #include "engine/core/log.h"
 #include "engine/core/replacement_file.h"
 #include "engine/core/store.h"
@@ -106,6 +107,14 @@ int main(int argc, char** argv) {
     std::string bankProblem;
     if (!QuizBank::loadFromPack(bankProblem)) {
         std::fprintf(stderr, "vantrel: bank: %s\n", bankProblem.c_str());
+        return kBadArgument;
+    }
+
+    // Two games on one store would each play, and count, the same progress: the second stops here.
+    StoreLock storeLock;
+    std::string lockProblem;
+    if (!storeLock.acquire(options.storePath, lockProblem)) {
+        std::fprintf(stderr, "vantrel: store: %s\n", lockProblem.c_str());
         return kBadArgument;
     }
 
