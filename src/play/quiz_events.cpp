@@ -15,8 +15,7 @@ std::vector<QuizListener*>& listeners() {
 
 // Tells each listener that still listens, over a copy: a listener may stop (itself or another)
 // or start one while it is told.
-template <typename Call>
-void tell(Call call) {
+template <typename Call> void tell(Call call) {
     const std::vector<QuizListener*> now = listeners();
     for (QuizListener* listener : now)
         if (std::find(listeners().begin(), listeners().end(), listener) != listeners().end()) call(*listener);

@@ -11,8 +11,8 @@
 #include "bank/quiz_graphic.h"
 #include "engine/core/random.h"
 #include "engine/core/store.h"
-#include "play/quiz_events.h"
 #include "platform/wrapper.h"
+#include "play/quiz_events.h"
 
 namespace {
 
@@ -61,8 +61,8 @@ bool readField(const std::string& text, std::size_t& at, int& value) {
 
 std::string encode(const DailyChallenge::Result& result) {
     return std::string(kResultVersion) + " " + DailyChallenge::formatDate(result.date) + " " +
-           std::to_string(result.answered) + " " + std::to_string(result.score) + " " +
-           std::to_string(result.maxRow) + " " + result.marks;
+           std::to_string(result.answered) + " " + std::to_string(result.score) + " " + std::to_string(result.maxRow) +
+           " " + result.marks;
 }
 
 // Nothing for a text this game did not write: another version, a field out of its range.
@@ -130,7 +130,8 @@ public:
     }
 
     void hintSpent(const HintSpent&) override {
-        if (inPlay && !marks.empty() && marks.back() == DailyChallenge::kNotReached) marks.back() = DailyChallenge::kHinted;
+        if (inPlay && !marks.empty() && marks.back() == DailyChallenge::kNotReached)
+            marks.back() = DailyChallenge::kHinted;
     }
 
     void questionCompleted(const QuestionCompleted& completed) override {
@@ -157,8 +158,10 @@ public:
         const long long day = DailyChallenge::dayNumber(result.date);
         const std::optional<DailyChallenge::Result> last = DailyChallenge::storedResult();
         int streak = 1;
-        if (last && DailyChallenge::dayNumber(last->date) == day - 1) streak = wrapper::loadData(DailyChallenge::kStreakKey) + 1;
-        if (last && DailyChallenge::dayNumber(last->date) == day) streak = wrapper::loadData(DailyChallenge::kStreakKey);
+        if (last && DailyChallenge::dayNumber(last->date) == day - 1)
+            streak = wrapper::loadData(DailyChallenge::kStreakKey) + 1;
+        if (last && DailyChallenge::dayNumber(last->date) == day)
+            streak = wrapper::loadData(DailyChallenge::kStreakKey);
         wrapper::saveData(streak, DailyChallenge::kStreakKey);
         engine::Store::getInstance().setString(DailyChallenge::kResultKey, encode(result));
         putDrawsBack();
@@ -264,10 +267,14 @@ std::string DailyChallenge::shareText(const Result& result) {
                        std::to_string(result.maxRow) + "\n";
     for (const char mark : result.marks) {
         // Green, yellow, red and white squares: every messenger shows them alike.
-        if (mark == kRight) text += "\xF0\x9F\x9F\xA9";
-        else if (mark == kHinted) text += "\xF0\x9F\x9F\xA8";
-        else if (mark == kMissed) text += "\xF0\x9F\x9F\xA5";
-        else text += "\xE2\xAC\x9C";
+        if (mark == kRight)
+            text += "\xF0\x9F\x9F\xA9";
+        else if (mark == kHinted)
+            text += "\xF0\x9F\x9F\xA8";
+        else if (mark == kMissed)
+            text += "\xF0\x9F\x9F\xA5";
+        else
+            text += "\xE2\xAC\x9C";
     }
     return text;
 }

@@ -62,8 +62,8 @@ protected:
                 tapOption(wrongPosition());
             if (std::find(hinted.begin(), hinted.end(), question) != hinted.end()) {
                 wrapper::saveData(5, "hints");
-                while (!hud()->isGameOver() && quizer_state::correctTags().size() > 0 && shown.size() == static_cast<std::size_t>(question) &&
-                       asked() == shown.back())
+                while (!hud()->isGameOver() && quizer_state::correctTags().size() > 0 &&
+                       shown.size() == static_cast<std::size_t>(question) && asked() == shown.back())
                     tapHint();
             } else {
                 answerRight();

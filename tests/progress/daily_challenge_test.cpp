@@ -30,10 +30,10 @@ TEST_F(DailyChallengeTest, TakesOnlyRealDaysWrittenInFull) {
         bool taken;
     };
     const Case cases[] = {
-        {"2027-01-03", true},  {"2028-02-29", true},  {"2000-02-29", true},   {"9999-12-31", true},
-        {"2027-02-29", false}, {"1900-02-29", false}, {"1999-12-31", false},  {"2027-13-01", false},
-        {"2027-00-10", false}, {"2027-04-31", false}, {"2027-1-03", false},   {"2027-01-03 ", false},
-        {"2027/01/03", false}, {"+027-01-03", false}, {"", false},            {"20270103", false},
+        {"2027-01-03", true},  {"2028-02-29", true},  {"2000-02-29", true},  {"9999-12-31", true},
+        {"2027-02-29", false}, {"1900-02-29", false}, {"1999-12-31", false}, {"2027-13-01", false},
+        {"2027-00-10", false}, {"2027-04-31", false}, {"2027-1-03", false},  {"2027-01-03 ", false},
+        {"2027/01/03", false}, {"+027-01-03", false}, {"", false},           {"20270103", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -81,10 +81,10 @@ TEST_F(DailyChallengeTest, TheShareTextIsOneLineAndASquareAQuestion) {
 
 TEST_F(DailyChallengeTest, AStoredResultThisGameDidNotWriteIsNone) {
     DailyChallenge::setDate(Date{2027, 1, 3});
-    for (const char* text : {"", "1 2027-01-03 8 7340 5 RRHRMRRRR", "2 2027-01-03 8 7340 5 RRHRMRRRR-",
-                             "1 2027-02-30 8 7340 5 RRHRMRRRR-", "1 2027-01-03 11 7340 5 RRHRMRRRR-",
-                             "1 2027-01-03 8 7340 5 RRHRMRRRRX", "1 2027-01-03 8 99999999999 5 RRHRMRRRR-",
-                             "1 2027-01-03 8  5 RRHRMRRRR-"}) {
+    for (const char* text :
+         {"", "1 2027-01-03 8 7340 5 RRHRMRRRR", "2 2027-01-03 8 7340 5 RRHRMRRRR-", "1 2027-02-30 8 7340 5 RRHRMRRRR-",
+          "1 2027-01-03 11 7340 5 RRHRMRRRR-", "1 2027-01-03 8 7340 5 RRHRMRRRRX",
+          "1 2027-01-03 8 99999999999 5 RRHRMRRRR-", "1 2027-01-03 8  5 RRHRMRRRR-"}) {
         SCOPED_TRACE(text);
         ASSERT_TRUE(engine::Store::getInstance().setString(DailyChallenge::kResultKey, text));
         EXPECT_FALSE(DailyChallenge::storedResult().has_value());
