@@ -28,7 +28,7 @@ engine::Node* activeButtonNamed(engine::Node* root, const std::string& name) {
 bool press() {
     engine::Director& director = engine::Director::getInstance();
     engine::Node* scene = director.getRunningScene();
-    for (const char* name : {"backButton", "resumeButton", "closeReviewButton", "homeButton"}) {
+    for (const char* name : {"closeBestsButton", "backButton", "resumeButton", "closeReviewButton", "homeButton"}) {
         engine::Node* button = activeButtonNamed(scene, name);
         if (button == nullptr) continue;
         const engine::Rect bounds = button->getWorldBoundingBox();

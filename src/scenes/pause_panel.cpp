@@ -12,6 +12,7 @@
 #include "play/quizer.h"
 #include "progress/game_feel.h"
 #include "progress/hud.h"
+#include "scenes/modal_box.h"
 #include "scenes/text_button.h"
 
 namespace {
@@ -54,10 +55,7 @@ bool PausePanel::initOver(GameScene* game) {
     run = game;
     // Nothing under the panel is touched while it is up: the shade claims every touch that no
     // button of the panel takes.
-    engine::TouchListener* swallow = engine::TouchListener::create();
-    if (swallow == nullptr) return false;
-    swallow->onTouchBegan = [this](engine::Touch*) { return isVisibleInTree(); };
-    engine::Director::getInstance().getTouchDispatcher().addListener(swallow, this);
+    if (!ModalBox::swallowTouches(this)) return false;
     layout();
     return true;
 }
@@ -70,18 +68,9 @@ void PausePanel::layout() {
     const float m = 20.0f / factor;
     const engine::Vec2 centre(origin.x + visible.width / 2.0f, origin.y + visible.height / 2.0f);
 
-    if (engine::ColorLayer* shade = engine::ColorLayer::create(engine::Color4B{0, 0, 0, 140})) {
-        shade->setName("pauseShade");
-        shade->setPosition(origin);
-        addChild(shade, 0);
-    }
-    engine::Sprite* box = engine::Sprite::createWithSpriteFrameName("gameOverBox.png");
-    if (box == nullptr) return;
-    box->setName("pauseBox");
-    box->setPosition(centre);
     // Half the game-over box's height: a title and two buttons.
-    box->setScale(1.0f, 0.6f);
-    addChild(box, 1);
+    engine::Sprite* box = ModalBox::addShadeAndBox(this, "pause", 0.6f);
+    if (box == nullptr) return;
     const engine::Rect boxBounds = box->getBoundingBox();
 
     if (engine::Label* title = engine::Label::createWithTTF("Paused", kFont, 90.0f / factor)) {
