@@ -105,7 +105,7 @@ Host::Host(const HostOptions& hostOptions, const Script* hostScript)
 Host::~Host() = default;
 
 int Host::run() {
-    if (!start()) return finish(1);
+    if (!start()) return finish(startFailure);
     const int status = options.headless ? runHeadless() : runWindow();
     // The shells' convention: 128 and the signal's number.
     return finish(endingSignal != 0 ? 128 + endingSignal : status);
@@ -127,9 +127,18 @@ bool Host::start() {
         engine::seedRandom(*options.seed);
         GameApp::setLaunchSeed(*options.seed);
     }
-    // A store that cannot be opened keeps its values in memory; the run goes on without saving.
-    if (!engine::Store::getInstance().open(options.storePath))
-        engine::log("vantrel: store '%s' unusable, progress is not kept", options.storePath.c_str());
+    // A store another program keeps locked is not played as an empty profile that nothing keeps.
+    engine::Store& store = engine::Store::getInstance();
+    const bool storeOpened = store.open(options.storePath);
+    if (!storeOpened && store.lockedOut()) {
+        std::fprintf(stderr, "vantrel: store: %s is locked by another program; the game does not start\n",
+                     options.storePath.c_str());
+        startFailure = 2;
+        return false;
+    }
+    // A store that cannot be opened keeps its values in memory; the run goes on without saving,
+    // and says so on screen.
+    if (!storeOpened) engine::log("vantrel: store '%s' unusable, progress is not kept", options.storePath.c_str());
     engine::setAssetDirectory(options.assetDirectory);
     engine::SpriteFrameCache::getInstance().setSearchPath(options.assetDirectory);
 
@@ -154,6 +163,7 @@ bool Host::start() {
             app->applicationWillEnterForeground();
     });
     app->applicationDidFinishLaunching();
+    if (!storeOpened) DesktopServices::getInstance().showNotice("Progress is not kept: the store cannot be used");
     if (options.botAccuracy) {
         BotOptions botOptions;
         botOptions.accuracy = *options.botAccuracy;

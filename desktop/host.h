@@ -52,6 +52,7 @@ private:
     enum class ScriptState { NeedsFrame, Finished, Failed };
 
     // --- Section: start and end ---
+    // False on a failure, with the exit status in startFailure.
     bool start();
     bool openTarget();
     // The sound service, installed as the engine's sound sink; the game goes on silent without it.
@@ -113,6 +114,8 @@ private:
     double firstQuestionMilliseconds = -1.0;
     const engine::Scene* lastScene = nullptr;
     bool started = false;
+    // The exit status of a start that failed: 1, or 2 for a store another program keeps locked.
+    int startFailure = 1;
     bool quitRequested = false;
     bool inBackground = false;
     int endingSignal = 0;
