@@ -12,6 +12,7 @@ namespace engine {
 
 namespace {
 
+std::function<void()> activationHook;
 float minimumTargetDp = 0.0f;
 
 Rect unionOf(const Rect& a, const Rect& b) {
@@ -159,8 +160,15 @@ void ImageButton::activate() {
     // The callback may remove this button and its whole screen; it lives until the call returns.
     RefPtr<Node> keep(this);
     Callback action = callback;
+    if (activationHook) {
+        // A copy, in case the hook replaces itself.
+        const std::function<void()> hook = activationHook;
+        hook();
+    }
     action(this);
 }
+
+void ImageButton::setActivationHook(std::function<void()> hook) { activationHook = std::move(hook); }
 
 // --- Section: menu ---
 

@@ -1,5 +1,6 @@
 // The engine's persistent key/value store: string values under string keys in one SQLite file,
-// each write its own durable transaction. Owns the database connection and sets aside a damaged file.
+// each write its own transaction, whole and surviving a killed process. Owns the database connection and sets aside a
+// damaged file.
 #pragma once
 
 #include <cstddef>
@@ -39,9 +40,22 @@ public:
     // A path that checkPath refuses is logged and left exactly as it is. A damaged or unreadable
     // file is logged and renamed aside, and a new empty store takes its place. Permissions are
     // tightened only on a file the store created or found to be a store.
+    // A file another program holds locked is waited for up to `lockWaitMilliseconds` (a log line
+    // says so first), then left alone: lockedOut() tells the caller why nothing was opened.
     // Returns false only when no file could be used; the store then keeps values in memory for this run.
-    bool open(const std::string& path);
+    bool open(const std::string& path, int lockWaitMilliseconds = kLockWaitMilliseconds);
+    // How long open() waits for another program's lock on the file: as long as a person waits
+    // for a game to start, not the moment a single read waits.
+    static constexpr int kLockWaitMilliseconds = 8000;
+    // Whether the last open() gave up because another program kept the file locked.
+    bool lockedOut() const { return lockedByAnother; }
     void close();
+    // Writes what the log holds into the file itself and empties the log, so that the file alone
+    // is whole (a backup of the file alone, a power cut in the background, lose nothing): call as
+    // the game goes to the background. Logged and false on failure; true with no log to bring in.
+    bool checkpoint();
+    // Whether the file keeps a write-ahead log (else a rollback journal).
+    bool isWriteAhead() const { return logging; }
     bool isOpen() const { return database != nullptr; }
     // The file in use; empty while closed or in memory.
     const std::string& path() const { return filePath; }
@@ -57,10 +71,11 @@ public:
     // maxBytes (or than kMaxValueBytes), or one that is not a blob (another program wrote it), is
     // never loaded; it is logged as damaged and reads as nothing.
     std::optional<std::string> getBoundedString(const std::string& key, std::size_t maxBytes);
-    // Durable when it returns true. A failure (disk full, read-only file, a value over
+    // Kept when it returns true: it survives the process being killed, and a power cut unless it
+    // came after the last checkpoint (see checkpoint()). A failure (disk full, read-only file, a value over
     // kMaxValueBytes) is logged and returns false.
     bool setString(const std::string& key, const std::string& value);
-    // Runs the writes as one durable transaction: a crash at any instant leaves all of them or
+    // Runs the writes as one transaction: a crash at any instant leaves all of them or
     // none. A read or write that fails inside rolls every one of them back, and no later write of
     // the group is let through (it returns false), whether or not SQLite ended the transaction on
     // its own. Reads inside see the writes made so far. Nested groups join the outer one. Returns
@@ -80,7 +95,7 @@ public:
 
 private:
     bool ensureOpen();
-    bool openFile(const std::string& path);
+    bool openFile(const std::string& path, int lockWaitMilliseconds);
     bool openInMemory();
     bool prepareStatements();
     // Inside a group that has failed (or whose transaction SQLite ended), true: writes must not run.
@@ -94,11 +109,13 @@ private:
     std::uint64_t generation = 0;
     // Depth of writeAsOne calls in progress, and whether a write inside the outermost failed.
     int groupDepth = 0;
+    bool logging = false;
     bool groupFailed = false;
     sqlite3* database = nullptr;
     sqlite3_stmt* selectValue = nullptr;
     sqlite3_stmt* upsertValue = nullptr;
     bool warnedInMemory = false;
+    bool lockedByAnother = false;
 };
 
 // One prepared statement of a store, finalised when it goes. It keeps a pointer to its store, so it
@@ -117,7 +134,7 @@ public:
     bool bindText(int position, std::string_view text);
     bool bindInteger(int position, std::int64_t value);
     // Row while rows come, then Done; Failed (logged) on any error. Outside an explicit transaction
-    // a write is durable once step returns Done.
+    // a write is kept once step returns Done.
     Step step();
     // A column of the current row, from 0; 0 or "" for a NULL.
     std::int64_t integerColumn(int column) const;

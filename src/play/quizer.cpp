@@ -353,7 +353,6 @@ void Quizer::setOptionHitAreas(const engine::Rect& panel) {
 void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
     // Once the last life is gone this screen's buttons do nothing.
     if (runOver()) return;
-    SoundEffects::play(SoundEffects::kTap);
     engine::Node* menu = getChildByTag(kAnswerMenuTag);
     // Kept alive for the steps after a completion, which act on the discarded screen.
     engine::RefPtr<engine::Node> button(menu != nullptr ? menu->getChildByTag(tag) : nullptr);
@@ -486,6 +485,9 @@ void Quizer::retireButton(engine::Node* button) {
 
 void Quizer::blinkButton(engine::Node* button) {
     if (button == nullptr || button->getParent() != answerMenu) return;
+    // With the game's feedback the option flashes red under a cross instead: a fade out and back
+    // reads as the option taken away, and it stays on the grid for later.
+    if (GameFeel::enabled()) return;
     button->runAction(engine::Sequence::create({engine::FadeOut::create(kFade), engine::FadeIn::create(kFade)}));
 }
 
