@@ -356,9 +356,10 @@ TEST_F(QuizerTest, ChampionIconsMustBeTappedInSlotOrder) {
     EXPECT_EQ(hud()->lives, 2);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"1", "3"}));
     EXPECT_EQ(quizer_state::PosReach(), 1);
-    // It blinks and stays for later.
+    // It stays for later; with the game's feedback it flashes red over itself instead of the bare
+    // screens' blink, which would read as the option taken away.
     frames(15);
-    EXPECT_LT(option(q)->getDisplayedOpacity(), 255);
+    EXPECT_EQ(option(q)->getDisplayedOpacity(), 255);
     frames(15);
     ASSERT_NE(option(q), nullptr);
     EXPECT_TRUE(option(q)->isEnabled());
