@@ -21,24 +21,6 @@ Rect unionOf(const Rect& a, const Rect& b) {
     return Rect(left, bottom, std::max(a.getMaxX(), b.getMaxX()) - left, std::max(a.getMaxY(), b.getMaxY()) - bottom);
 }
 
-// The axis-aligned bounds of a rectangle under a transform.
-Rect boundsUnder(const AffineTransform& transform, const Rect& rect) {
-    const Vec2 corners[4] = {
-        transform.apply(Vec2(rect.getMinX(), rect.getMinY())), transform.apply(Vec2(rect.getMaxX(), rect.getMinY())),
-        transform.apply(Vec2(rect.getMinX(), rect.getMaxY())), transform.apply(Vec2(rect.getMaxX(), rect.getMaxY()))};
-    float left = corners[0].x;
-    float right = corners[0].x;
-    float bottom = corners[0].y;
-    float top = corners[0].y;
-    for (const Vec2& corner : corners) {
-        left = std::min(left, corner.x);
-        right = std::max(right, corner.x);
-        bottom = std::min(bottom, corner.y);
-        top = std::max(top, corner.y);
-    }
-    return Rect(left, bottom, right - left, top - bottom);
-}
-
 // Grows [low, low + length] about its middle to `wanted`, then shifts it back inside
 // [limitLow, limitHigh] where it crossed one of them (as far as it fits).
 void growWithin(float& low, float& length, float wanted, float limitLow, float limitHigh) {
@@ -137,7 +119,7 @@ Rect ImageButton::getTouchRect() const {
     return Rect((left - toWorld.tx) / toWorld.a, (bottom - toWorld.ty) / toWorld.d, width / scaleX, height / scaleY);
 }
 
-Rect ImageButton::getTouchBox() const { return boundsUnder(getNodeToWorldTransform(), getTouchRect()); }
+Rect ImageButton::getTouchBox() const { return getNodeToWorldTransform().apply(getTouchRect()); }
 
 void ImageButton::press() {
     pressed = true;
