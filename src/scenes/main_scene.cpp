@@ -149,6 +149,8 @@ void MainScene::resetForTesting() { disableListener = false; }
 bool MainScene::init() {
     if (!Layer::init()) return false;
     setName("MainScene");
+    // Whether the free stuff can offer a video, asked again each time the menu opens.
+    wrapper::checkVideo();
     engine::Director& director = engine::Director::getInstance();
     const engine::Size visible = director.getVisibleSize();
     const engine::Vec2 origin = director.getVisibleOrigin();
@@ -325,7 +327,11 @@ void MainScene::addMuteButton() {
     // the banner, so that it slides in and out with it.
     muteButton->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
     const engine::Size banner = mainTop->getContentSize();
-    muteButton->setPosition(banner.width - kMuteInset / s, banner.height - kMuteInset / s);
+    // The banner is stretched across screens wider than its picture; the loudspeaker is not, so
+    // it stays square, and its inset is the same across as down.
+    const float across = mainTop->getScaleX() != 0.0f ? mainTop->getScaleY() / mainTop->getScaleX() : 1.0f;
+    muteButton->setScale(across, 1.0f);
+    muteButton->setPosition(banner.width - across * kMuteInset / s, banner.height - kMuteInset / s);
     engine::Menu* muteMenu = engine::Menu::create();
     muteMenu->setName("muteMenu");
     muteMenu->setPosition(0.0f, 0.0f);
