@@ -147,8 +147,11 @@ bool Host::start() {
     engine::SpriteFrameCache::getInstance().setSearchPath(options.assetDirectory);
 
     // As on the device, the view exists at the frame size before the launch handler runs.
-    director.setView(engine::View::create(
-        "Vantrel", engine::Size(static_cast<float>(options.width), static_cast<float>(options.height))));
+    const engine::Size frame(static_cast<float>(options.width), static_cast<float>(options.height));
+    engine::View* view = engine::View::create("Vantrel", frame);
+    // A window is measured as a phone of its shape would be, whatever the desktop's own density.
+    view->setDensity(engine::densityOfShape(frame));
+    director.setView(view);
     app = std::make_unique<GameApp>();
     app->initContextAttributes();
     if (!openTarget()) return false;
@@ -417,7 +420,12 @@ void Host::pressKey(const std::string& key) {
     }
     if (key == "escape") {
         // Back closes the topmost stand-in panel first, as it would close a dialog on a phone.
-        if (Node* dismiss = topmostDismissButton()) return tapNode(dismiss);
+        if (Node* dismiss = topmostDismissButton()) {
+            // Pressed as it is, as BackKey presses its buttons, so that a finger held down
+            // elsewhere neither swallows it nor is ended by it.
+            if (auto* button = dynamic_cast<engine::ImageButton*>(dismiss)) return button->activate();
+            return tapNode(dismiss);
+        }
         // Then what back does on the game's own screens, as on the phone.
         BackKey::press();
         return;
