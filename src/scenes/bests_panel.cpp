@@ -71,8 +71,8 @@ void BestsPanel::layout() {
     if (menu == nullptr) return;
     menu->setName("bestsMenu");
     menu->setPosition(0.0f, 0.0f);
-    engine::ImageButton* close = TextButton::create("Close", buttonSize, 60.0f / factor,
-                                                    [this](engine::Ref* sender) { closeCallback(sender); });
+    engine::ImageButton* close =
+        TextButton::create("Close", buttonSize, 60.0f / factor, [this](engine::Ref* sender) { closeCallback(sender); });
     if (close == nullptr) return;
     close->setName("closeBestsButton");
     close->setPosition(centre.x, boxBounds.getMinY() + 2.0f * m + buttonSize.height / 2.0f);
