@@ -518,8 +518,11 @@ TEST_F(HostTest, TheRewardRoadRunsThroughTheStandInsAndItsRewardIsKept) {
         host({"--test-scene", "services", "--script",
               script("dump " + path("offer.json") + "\npress escape\nwait 0.1\n"), "--log", second});
     ASSERT_EQ(declined.status, 0) << declined.err;
-    EXPECT_NE(hosttest::readFile(path("offer.json")).find("Waiting for your next run: 2 extra lives"),
-              std::string::npos);
+    // The lives already wait: the offer says so, once.
+    const std::string offer = hosttest::readFile(path("offer.json"));
+    EXPECT_NE(offer.find("Already waiting for your next run:"), std::string::npos);
+    EXPECT_NE(offer.find("\"2 extra lives\""), std::string::npos);
+    EXPECT_EQ(offer.find("Waiting for your next run: 2 extra lives"), std::string::npos);
     EXPECT_NE(hosttest::readFile(second).find("vantrel: reward pop-up declined"), std::string::npos);
 }
 
@@ -913,7 +916,7 @@ TEST_F(HostTest, FromAFreshStoreTheIntroductionARunHomeAndTheNewBests) {
     EXPECT_EQ(findInDump(home, "MainScene").type, "Layer");
     EXPECT_EQ(findInDump(home, "FirstTimeScene").type, "");
     EXPECT_EQ(labelText(home, "High Score: "), "High Score: " + score.substr(std::strlen("Score: ")));
-    EXPECT_EQ(labelText(home, "Max Row: "), "Max Row: 1");
+    EXPECT_EQ(labelText(home, "Best Row: "), "Best Row: 1");
     const std::vector<std::string> logged = hosttest::lines(hosttest::readFile(log));
     EXPECT_EQ(std::count(logged.begin(), logged.end(), "In HUD GAMEOVER"), 1);
 

@@ -45,6 +45,9 @@ TEST_F(RunReviewTest, TheNewBestLineShowsOnlyWhenAStoredRecordFell) {
         wrapper::saveData(each.storedBestRow, "maxRow");
         endRunFromPause();
         EXPECT_EQ(newBestLine(), each.line);
+        // The panel calls the run's best row as the new-best line and the menu call the best row.
+        harness->advance(1.1f);
+        EXPECT_EQ(text(named("GameOver"), "rowLabel").rfind("Run's Best Row: ", 0), 0u);
     }
 }
 
