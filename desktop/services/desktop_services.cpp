@@ -318,8 +318,9 @@ void DesktopServices::showLeaderboards() {
     OverlayPanel* panel = OverlayPanel::createModal(kLeaderboards, 0.4f);
     if (panel == nullptr) return;
     panel->addText("leaderboardsTitle", "Leaderboards", 0.5f, 0.86f, 0.036f);
-    panel->addText("highScoreBest", "High score: " + bestText(table.best(kLeaderboardHighScore)), 0.5f, 0.62f, 0.026f);
-    panel->addText("bestRowBest", "Best row: " + bestText(table.best(kLeaderboardMaxRow)), 0.5f, 0.44f, 0.026f);
+    // The two figures named as the menu names them.
+    panel->addText("highScoreBest", "High Score: " + bestText(table.best(kLeaderboardHighScore)), 0.5f, 0.62f, 0.026f);
+    panel->addText("bestRowBest", "Max Row: " + bestText(table.best(kLeaderboardMaxRow)), 0.5f, 0.44f, 0.026f);
     panel->addButton("closeButton", "Close", 0.5f, 0.15f, [] { close(kLeaderboards); });
     present(panel, kPanelZ);
 }

@@ -19,7 +19,6 @@
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
 #include "play/game_scene.h"
-#include "progress/game_feel.h"
 #include "progress/point_system.h"
 #include "progress/sound_effects.h"
 #include "scenes/game_over_extras.h"
@@ -44,11 +43,7 @@ constexpr int kLpTierSize = 100;
 constexpr int kLpTiers = 8;
 
 std::string scoreText(int value) { return "Score: " + std::to_string(value); }
-// The game's other screens call the best row so (the menu, the new-best line, the leaderboard);
-// the bare panel keeps its own words.
-std::string rowText(int value) {
-    return (GameFeel::enabled() ? "Run's Best Row: " : "Current Max Row: ") + std::to_string(value);
-}
+std::string rowText(int value) { return "Current Max Row: " + std::to_string(value); }
 std::string lpText(int value) { return "LP: " + std::to_string(value) + "/100"; }
 
 // The LP within the current tier. Every tier step runs and logs, as the figure has always been

@@ -52,10 +52,6 @@ constexpr int kMainStateShowTag = 4203;
 constexpr int kButtonFadeInTag = 4204;
 
 // "High Score: %d" and the like, written out.
-// The stored best row, named as the game's other screens name it ("New best row!", the
-// leaderboard); the bare menu keeps its own words.
-const char* bestRowWords() { return GameFeel::enabled() ? "Best Row: " : "Max Row: "; }
-
 std::string withNumber(const char* before, int value, const char* after = "") {
     return before + std::to_string(value) + after;
 }
@@ -202,7 +198,7 @@ bool MainScene::init() {
     addChild(highScoreLabel, 2);
 
     maxRowLabel =
-        figureLabel(withNumber(bestRowWords(), wrapper::loadData("maxRow")), 80.0f / s, kFigureColour, "maxRowLabel");
+        figureLabel(withNumber("Max Row: ", wrapper::loadData("maxRow")), 80.0f / s, kFigureColour, "maxRowLabel");
     maxRowLabel->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
     maxRowLabel->setPosition(origin.x + 3.5f * u, topY - topHeight + m + origin.y);
     addChild(maxRowLabel, 2);

@@ -358,7 +358,7 @@ TEST(GameWindow, ClicksStartARunAnswerToItsEndAndGoHome) {
     EXPECT_LE(std::atoi(score.c_str()), 6000);
     const DumpNode* maxRow = exit->scene->find("maxRowLabel");
     ASSERT_NE(maxRow, nullptr);
-    EXPECT_EQ(maxRow->text, "Best Row: 1");
+    EXPECT_EQ(maxRow->text, "Max Row: 1");
     EXPECT_TRUE(std::any_of(logged.begin(), logged.end(),
                             [&score](const std::string& line) {
                                 return line.starts_with("vantrel: posted " + score + " to the leaderboard ");

@@ -916,7 +916,7 @@ TEST_F(HostTest, FromAFreshStoreTheIntroductionARunHomeAndTheNewBests) {
     EXPECT_EQ(findInDump(home, "MainScene").type, "Layer");
     EXPECT_EQ(findInDump(home, "FirstTimeScene").type, "");
     EXPECT_EQ(labelText(home, "High Score: "), "High Score: " + score.substr(std::strlen("Score: ")));
-    EXPECT_EQ(labelText(home, "Best Row: "), "Best Row: 1");
+    EXPECT_EQ(labelText(home, "Max Row: "), "Max Row: 1");
     const std::vector<std::string> logged = hosttest::lines(hosttest::readFile(log));
     EXPECT_EQ(std::count(logged.begin(), logged.end(), "In HUD GAMEOVER"), 1);
 

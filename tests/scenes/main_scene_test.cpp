@@ -6,7 +6,6 @@
 #include "scenes/main_scene.h"
 
 #include "tests/scenes/menu_fixture.h"
-#include "tests/support/bare_screens.h"
 
 #include "engine/core/label.h"
 #include "engine/core/progress_bar.h"
@@ -72,8 +71,6 @@ protected:
 // --- Section: layout ---
 
 TEST_P(MainSceneTest, LayoutFollowsTheWorkedFigures) {
-    // The bare menu's own words and places.
-    BareScreens bare;
     MainScene* m = launch();
     ASSERT_NE(m, nullptr);
     const Figures f = figures();
@@ -201,7 +198,6 @@ TEST_P(MainSceneTest, LayoutFollowsTheWorkedFigures) {
 }
 
 TEST_P(MainSceneTest, FiguresComeFromTheStore) {
-    BareScreens bare;
     struct Case {
         const char* what;
         int exp;
@@ -235,14 +231,6 @@ TEST_P(MainSceneTest, FiguresComeFromTheStore) {
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->highScoreLabel->getString(), "High Score: " + std::to_string(c.highScore));
         EXPECT_EQ(m->maxRowLabel->getString(), "Max Row: " + std::to_string(c.maxRow));
-        // With the game feel on, the best row is called as the other screens call it.
-        {
-            GameFeel::setEnabled(true);
-            MainScene* named = launch();
-            ASSERT_NE(named, nullptr);
-            EXPECT_EQ(named->maxRowLabel->getString(), "Best Row: " + std::to_string(c.maxRow));
-            GameFeel::setEnabled(false);
-        }
         EXPECT_EQ(m->levelLabel->getString(), c.level);
         EXPECT_EQ(m->levelBar->getPercentage(), c.bar);
         EXPECT_EQ(m->lpLabel->getString(), c.lpText);

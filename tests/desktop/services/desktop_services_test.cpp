@@ -319,8 +319,8 @@ TEST_F(DesktopServicesTest, EachBoardKeepsItsBestValueAcrossReopening) {
     EXPECT_EQ(wrapper::loadData("hints"), 5);
 
     GooglePlayServices::showLeaderboards();
-    EXPECT_EQ(text("highScoreBest"), "High score: 1200");
-    EXPECT_EQ(text("bestRowBest"), "Best row: 9");
+    EXPECT_EQ(text("highScoreBest"), "High Score: 1200");
+    EXPECT_EQ(text("bestRowBest"), "Max Row: 9");
     ASSERT_TRUE(tapOverlay("closeButton"));
     EXPECT_EQ(overlayNode("leaderboards"), nullptr);
 }
@@ -360,14 +360,14 @@ TEST_F(DesktopServicesTest, ADamagedBestIsIgnoredAndReplacedByTheNextOne) {
         GooglePlayServices::submitScore(kLeaderboardHighScore, 800);
         EXPECT_EQ(table.best(kLeaderboardHighScore), 900);
         GooglePlayServices::showLeaderboards();
-        EXPECT_EQ(text("highScoreBest"), "High score: 900");
+        EXPECT_EQ(text("highScoreBest"), "High Score: 900");
         ASSERT_TRUE(tapOverlay("closeButton"));
     }
 }
 
 TEST_F(DesktopServicesTest, AnEmptyBoardShowsNoneYet) {
     GooglePlayServices::showLeaderboards();
-    EXPECT_EQ(text("highScoreBest"), "High score: none yet");
+    EXPECT_EQ(text("highScoreBest"), "High Score: none yet");
 }
 
 // --- Section: sharing ---
