@@ -26,8 +26,7 @@ constexpr const char* kCreateMisses = "CREATE TABLE IF NOT EXISTS stat_misses (k
                                       "PRIMARY KEY (kind, name)) WITHOUT ROWID";
 
 constexpr const char* kInsertRun = "INSERT INTO stat_runs (score, max_row, questions, daily) VALUES (?1, ?2, ?3, ?4)";
-constexpr const char* kPruneRuns =
-    "DELETE FROM stat_runs WHERE id <= (SELECT max(id) FROM stat_runs) - ?1";
+constexpr const char* kPruneRuns = "DELETE FROM stat_runs WHERE id <= (SELECT max(id) FROM stat_runs) - ?1";
 constexpr const char* kAddKind = "INSERT INTO stat_kinds (kind, asked, right, completed, milliseconds) VALUES (?1, ?2, "
                                  "?3, ?4, ?5) ON CONFLICT (kind) DO UPDATE SET asked = asked + excluded.asked, right "
                                  "= right + excluded.right, completed = completed + excluded.completed, "
@@ -151,7 +150,8 @@ std::vector<PlayStats::Missed> mostMissed(int firstKind, int lastKind) {
     Statement statement = engine::Store::getInstance().prepare(kMostMissed);
     if (!statement.bindInteger(1, firstKind) || !statement.bindInteger(2, lastKind)) return missed;
     while (statement.step() == Statement::Step::Row)
-        missed.push_back(PlayStats::Missed{.name = statement.textColumn(0), .misses = nonNegative(statement.integerColumn(1))});
+        missed.push_back(
+            PlayStats::Missed{.name = statement.textColumn(0), .misses = nonNegative(statement.integerColumn(1))});
     return missed;
 }
 

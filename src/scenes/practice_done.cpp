@@ -52,10 +52,8 @@ bool PracticeDone::init() {
 
     const int practised = PracticeRun::questionCount();
     const int cleared = PracticeRun::clearedCount();
-    const std::string lines[] = {
-        "Practice done",
-        std::to_string(cleared) + " of " + std::to_string(practised) + (practised == 1 ? " question" : " questions") +
-            " cleared"};
+    const std::string lines[] = {"Practice done", std::to_string(cleared) + " of " + std::to_string(practised) +
+                                                      (practised == 1 ? " question" : " questions") + " cleared"};
     float y = bounds.getMaxY() - 4.0f * m;
     const char* names[] = {"practiceTitle", "practiceLine"};
     for (int i = 0; i < 2; ++i) {
