@@ -58,12 +58,13 @@ void BestsPanel::layout() {
         label->setPosition(centre.x, y);
         addChild(label, 2);
     };
+    // The two figures named as the menu names them.
     LeaderboardTable table(engine::Store::getInstance());
     const float top = boxBounds.getMaxY() - 2.0f * m;
     line("Leaderboards", "bestsTitle", 90.0f / factor, top);
-    line("High score: " + LeaderboardTable::bestText(table.best(kLeaderboardHighScore)), "highScoreBest",
+    line("High Score: " + LeaderboardTable::bestText(table.best(kLeaderboardHighScore)), "highScoreBest",
          60.0f / factor, top - 160.0f / factor);
-    line("Best row: " + LeaderboardTable::bestText(table.best(kLeaderboardMaxRow)), "bestRowBest", 60.0f / factor,
+    line("Max Row: " + LeaderboardTable::bestText(table.best(kLeaderboardMaxRow)), "bestRowBest", 60.0f / factor,
          top - 260.0f / factor);
 
     const engine::Size buttonSize(boxBounds.size.width - 8.0f * m, 140.0f / factor);

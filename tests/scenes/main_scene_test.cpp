@@ -569,8 +569,8 @@ TEST_P(MainSceneTest, WithNoGameServiceTheScoresButtonShowsTheGamesOwnTableOfBes
         const auto* label = dynamic_cast<engine::Label*>(engine::testing::Harness::findByName(scene(), name));
         return label != nullptr ? label->getString() : std::string("<none>");
     };
-    EXPECT_EQ(text("highScoreBest"), "High score: 4321");
-    EXPECT_EQ(text("bestRowBest"), "Best row: none yet");
+    EXPECT_EQ(text("highScoreBest"), "High Score: 4321");
+    EXPECT_EQ(text("bestRowBest"), "Max Row: none yet");
     // Every line and the Close button lie inside the box, one below the other.
     const engine::Rect box = engine::testing::Harness::findByName(panel, "bestsBox")->getWorldBoundingBox();
     float above = box.getMaxY();
