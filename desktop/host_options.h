@@ -24,8 +24,9 @@ struct HostOptions {
     // The bare screens, without what the game adds to them (tap feedback, the bonus bar, the pause
     // panel, the new-best line, the review).
     bool bare = false;
-    // Headless: every frame is drawn twice offscreen, in part and whole, and the two compared; a
-    // difference fails the run (a check of drawing in part, mostly under the monkey).
+    // Every frame is drawn twice, in part and whole, and the two compared: headless offscreen, in a
+    // window into its back buffer and a hidden twin's; a difference fails the run (a check of
+    // drawing in part, mostly under the monkey).
     bool checkRedraw = false;
     // In a window: at exit, the percentiles of the frame interval and of each frame's own work,
     // and how long the frame that showed the first question took.

@@ -44,7 +44,10 @@ std::unique_ptr<WindowTarget> WindowTarget::create(const std::string& title, int
             SDL_RendererInfo info{};
             made->vsync = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
             // SDL made the renderer's context current on the window.
-            if (SDL_GL_GetCurrentWindow() == window) made->subBuffer = GlSubBuffer::forCurrentContext();
+            if (SDL_GL_GetCurrentWindow() == window) {
+                made->subBuffer = GlSubBuffer::forCurrentContext();
+                if (made->subBuffer == nullptr) made->eglParts = EglSurface::forCurrentContext();
+            }
             made->copyingParts = made->subBuffer != nullptr;
             if (made->subBuffer != nullptr) SDL_AddEventWatch(&WindowTarget::watchResize, made.get());
             return made;
@@ -84,6 +87,10 @@ int WindowTarget::pixelHeight() const {
 
 void WindowTarget::present() {
     if (renderer == nullptr) return;
+    if (eglParts != nullptr) {
+        presentEgl({SDL_Rect{0, 0, pixelWidth(), pixelHeight()}});
+        return;
+    }
     if (copyingParts) {
         presentRegion({SDL_Rect{0, 0, pixelWidth(), pixelHeight()}});
         return;
@@ -94,8 +101,39 @@ void WindowTarget::present() {
     if (!accelerated && SDL_UpdateWindowSurface(sdlWindow) != 0) log("Render: window update: %s", SDL_GetError());
 }
 
+int WindowTarget::pictureAge() const {
+    if (eglParts == nullptr || !backBufferKept) return keepsPicture() ? 1 : 0;
+    // A window whose size changed since its last swap has new buffers, whatever EGL says of them.
+    if (pixelWidth() != swappedWidth || pixelHeight() != swappedHeight) return 0;
+    return eglParts->bufferAge();
+}
+
+void WindowTarget::willDrawRegion(const std::vector<SDL_Rect>& region) {
+    if (eglParts != nullptr && backBufferKept) eglParts->setDamage(region, pixelHeight());
+}
+
+void WindowTarget::presentEgl(const std::vector<SDL_Rect>& region) {
+    // The same picture again: the window shows it already, and the buffers stay as they are.
+    if (region.empty() && backBufferKept) return;
+    const int width = pixelWidth();
+    const int height = pixelHeight();
+    // A frame whose commands did not make the window's context current (there were none, and
+    // another window's context is) is swapped through SDL, which makes it current.
+    bool swapped = false;
+    if (eglParts->swapsWithDamage() && !region.empty() && SDL_GL_GetCurrentWindow() == sdlWindow &&
+        width == swappedWidth && height == swappedHeight) {
+        SDL_RenderFlush(renderer);
+        swapped = eglParts->swap(region, height);
+    }
+    if (!swapped) SDL_RenderPresent(renderer);
+    backBufferKept = true;
+    swappedWidth = width;
+    swappedHeight = height;
+}
+
 void WindowTarget::presentRegion(const std::vector<SDL_Rect>& region) {
     if (renderer == nullptr) return;
+    if (eglParts != nullptr) return presentEgl(region);
     if (!accelerated) {
         SDL_RenderPresent(renderer);
         if (!region.empty() &&
