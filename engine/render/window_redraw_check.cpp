@@ -9,9 +9,11 @@ WindowRedrawCheck::WindowRedrawCheck(NodeRenderer& partRenderer, WindowTarget& w
     : part(partRenderer), partWindow(window) {
     // The same renderer as the window's, so that both draw with the same arithmetic.
     const std::string driver = window.rendererName();
-    const std::string before = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr ? SDL_GetHint(SDL_HINT_RENDER_DRIVER) : "";
+    const std::string before =
+        SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr ? SDL_GetHint(SDL_HINT_RENDER_DRIVER) : "";
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver.c_str());
-    wholeWindow = WindowTarget::create("whole frames", window.pixelWidth(), window.pixelHeight(), window.isAccelerated());
+    wholeWindow =
+        WindowTarget::create("whole frames", window.pixelWidth(), window.pixelHeight(), window.isAccelerated());
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, before.c_str());
     if (!wholeWindow || wholeWindow->rendererName() != driver) {
         log("Render: no second '%s' window to compare frames with", driver.c_str());

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 
+#include "bank/quiz_bank.h"
 #include "bank/quiz_graphic.h"
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
@@ -20,9 +23,9 @@
 #include "platform/wrapper.h"
 #include "play/answer_feedback.h"
 #include "play/bonus_bar.h"
+#include "play/quiz_events.h"
 #include "progress/game_feel.h"
 #include "progress/hud.h"
-#include "progress/run_record.h"
 #include "progress/saved_run.h"
 #include "progress/sound_effects.h"
 #include "scenes/gui_utils.h"
@@ -32,6 +35,13 @@ namespace {
 constexpr const char* kFont = "fonts/Marker Felt.ttf";
 constexpr float kTick = 0.1f;
 constexpr float kFade = 0.25f;
+// An option takes taps once it shows at half its full opacity: a player aims at what he sees, and
+// a tap on a picture still fading in from nothing would cost a life he could not have foreseen.
+constexpr std::uint8_t kSeenOpacity = 128;
+// A second tap within this of the tap (or hint) that completed a question belongs to that tap, not
+// to the next question: 300 ms is the longest gap between the taps of a double tap that the phone's
+// system counts as one, and no player reads a new question and picks one of nine that fast.
+constexpr float kDoubleTapSeconds = 0.3f;
 
 // The question state, written when a screen is built and read by taps and hints.
 int state = 0;
@@ -123,6 +133,7 @@ void Quizer::getQuiz(HUD* hud) {
     addChild(answerMenu, 10, kAnswerMenuTag);
 
     bracketNode = nullptr;
+    holding = false;
     placedCount = 0;
     boxes.clear();
     correctTags.clear();
@@ -130,12 +141,23 @@ void Quizer::getQuiz(HUD* hud) {
     slotFilled.fill(false);
 
     optionFrames.fill(std::string());
-    state = restoring != nullptr ? restoring->kind : QuizGraphic::getState();
+    // A listener may choose the question (a practice of what was missed); else it is drawn.
+    const std::optional<QuestionChoice> choice =
+        restoring == nullptr ? QuizEvents::questionDrawing() : std::optional<QuestionChoice>();
+    std::string pictureFrame;
+    if (restoring != nullptr) {
+        state = restoring->kind;
+        pictureFrame = restoring->picture;
+    } else if (choice && !(pictureFrame = QuizGraphic::askAbout(choice->kind, choice->row)).empty()) {
+        state = choice->kind;
+    } else {
+        state = QuizGraphic::getState();
+        pictureFrame = QuizGraphic::getRandObj("quiz");
+    }
     if (state == 1) engine::log("Ability question");
 
     // The question picture and its caption on the picture's top edge.
-    questionPicture = engine::Sprite::createWithSpriteFrameName(restoring != nullptr ? restoring->picture
-                                                                                     : QuizGraphic::getRandObj("quiz"));
+    questionPicture = engine::Sprite::createWithSpriteFrameName(pictureFrame);
     questionPicture->setName("questionPicture");
     questionPicture->setScale(state == 2 ? 1.5f : 2.8125f);
     questionPicture->setPosition(vw / 2.0f, 1.65f * vh / 2.0f);
@@ -257,6 +279,7 @@ void Quizer::getQuiz(HUD* hud) {
             if (rowIndex == 3) y = panelCentre.y + panel.size.height / 2.0f - 0.8f * size.height;
             button->setPosition(origin.x + x, origin.y + y);
             button->setOpacity(0);
+            if (GameFeel::enabled()) button->setTouchOpacity(kSeenOpacity);
             if (position == 1)
                 button->runAction(engine::FadeIn::create(kFade));
             else
@@ -275,12 +298,13 @@ void Quizer::getQuiz(HUD* hud) {
     }
     setOptionHitAreas(panel);
 
-    // What the review shows: kept only while the game feel is on, so the bare game keeps nothing.
-    if (GameFeel::enabled()) {
-        RunRecord::beginQuestion(state, captionLabel->getString(), questionPicture->getSpriteFrameName(),
-                                 rightAnswers(state));
-        addBonusBar(barBottom);
-    }
+    QuizEvents::questionShown(QuestionShown{.kind = state,
+                                            .caption = captionLabel->getString(),
+                                            .picture = questionPicture->getSpriteFrameName(),
+                                            .answers = rightAnswers(state),
+                                            .row = QuizGraphic::currentRow(),
+                                            .continued = restoring != nullptr});
+    if (GameFeel::enabled()) addBonusBar(barBottom);
 }
 
 void Quizer::fitCaption(float barBottom, float margin) {
@@ -350,8 +374,11 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
     if (state == 1) {
         if (frame == QuizGraphic::getAnswer(state, 0)) {
             SoundEffects::play(SoundEffects::kRight);
+            QuizEvents::tapJudged(
+                TapJudged{.kind = 1, .frame = frame, .position = tag, .right = true, .completes = true});
             completeQuestion(1, 0, button.get());
         } else {
+            QuizEvents::tapJudged(TapJudged{.kind = 1, .frame = frame, .position = tag});
             if (scorePanel != nullptr) scorePanel->wrongAnswer();
             showWrong(button.get());
             retireButton(button.get());
@@ -366,6 +393,8 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
                 engine::Sprite* answer = placeAnswer(j);
                 PosReach += 1;
                 placed = true;
+                QuizEvents::tapJudged(TapJudged{
+                    .kind = 2, .frame = frame, .position = tag, .right = true, .completes = placedCount == 5});
                 // The fifth slot is the last: nothing is left to compare.
                 if (placedCount == 5) {
                     completeQuestion(2, 0, answer);
@@ -376,6 +405,7 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
         }
         if (!found || !placed) {
             engine::log("1");
+            QuizEvents::tapJudged(TapJudged{.kind = 2, .frame = frame, .position = tag});
             if (scorePanel != nullptr) scorePanel->wrongAnswer();
             showWrong(button.get());
         }
@@ -394,6 +424,8 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
             // A component always goes to its own slot, whatever the order of taps.
             engine::Sprite* answer = placeAnswer(i);
             found = true;
+            QuizEvents::tapJudged(
+                TapJudged{.kind = 3, .frame = frame, .position = tag, .right = true, .completes = placedCount == 2});
             if (placedCount == 2) {
                 completeQuestion(3, 0, answer);
                 // The next screen's answers are not this tap's to compare with.
@@ -402,6 +434,7 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
                 showRight(answer, false);
             }
         }
+        if (!found) QuizEvents::tapJudged(TapJudged{.kind = 3, .frame = frame, .position = tag});
         if (!found && scorePanel != nullptr) {
             scorePanel->wrongAnswer();
             showWrong(button.get());
@@ -419,12 +452,38 @@ void Quizer::completeQuestion(int kind, int hinted, engine::Node* rightAnswer) {
     const engine::RefPtr<engine::Sprite> copy(GameFeel::enabled() ? AnswerFeedback::copyOf(rightAnswer, this)
                                                                   : nullptr);
     unschedule(&Quizer::UpdateTimer);
-    RunRecord::completeQuestion(elapsed);
+    const bool lastQuestion =
+        QuizEvents::questionCompleted(QuestionCompleted{.kind = kind, .seconds = elapsed, .hinted = hinted == 1});
     if (scorePanel != nullptr) scorePanel->didScore(kind, elapsed, hinted);
     elapsed = 0.0f;
+    if (lastQuestion && scorePanel != nullptr) {
+        // A run of a fixed length ends with its last question, lives left or not: the screen stays
+        // as it was while it fades, and no next question is drawn.
+        scorePanel->gameOver();
+        endRun();
+        return;
+    }
     removeAllChildren();
     getQuiz(nullptr);
+    if (GameFeel::enabled()) holdOptions();
     if (copy) AnswerFeedback::flashCopy(this, copy.get(), hinted == 1);
+}
+
+void Quizer::holdOptions() {
+    holding = true;
+    for (int position = 1; position <= 9; ++position)
+        if (auto* button = dynamic_cast<engine::ImageButton*>(answerMenu->getChildByTag(position)))
+            button->setEnabled(false);
+    // Options taken away meanwhile (a hint's) stay disabled.
+    answerMenu->runAction(engine::Sequence::create(
+        {engine::Delay::create(kDoubleTapSeconds), engine::CallBack::create([this] {
+             holding = false;
+             for (int position = 1; position <= 9; ++position) {
+                 auto* button = dynamic_cast<engine::ImageButton*>(answerMenu->getChildByTag(position));
+                 if (button != nullptr && !optionFrames[static_cast<std::size_t>(position)].empty())
+                     button->setEnabled(true);
+             }
+         })}));
 }
 
 engine::Sprite* Quizer::placeAnswer(int slot, bool heard) {
@@ -502,7 +561,9 @@ void Quizer::getHint(engine::Ref*) {
     if (runOver()) return;
     const int held = wrapper::loadData("hints");
     if (held < 1) {
-        // A rewarded video may bring one; the question is not touched.
+        // A rewarded video may bring one; the question is not touched. With no video to show, a
+        // pop-up would lead nowhere: the player is told so.
+        if (!wrapper::videoAvailable()) return wrapper::tellNoVideo();
         wrapper::showPopUp(3);
         return;
     }
@@ -515,7 +576,7 @@ void Quizer::getHint(engine::Ref*) {
 
 void Quizer::spendHint(int held) {
     wrapper::saveData(held - 1, "hints");
-    RunRecord::noteHint();
+    QuizEvents::hintSpent(HintSpent{.kind = state});
     if (scorePanel != nullptr) scorePanel->getHint(scorePanel);
     engine::Node* menu = getChildByTag(kAnswerMenuTag);
 
@@ -613,6 +674,7 @@ SavedRun Quizer::capture() const {
     SavedRun run;
     run.kind = state;
     run.record = QuizGraphic::currentRow();
+    run.bank = QuizBank::fingerprint();
     run.picture = questionPicture != nullptr ? questionPicture->getSpriteFrameName() : std::string();
     run.caption = captionLabel != nullptr ? captionLabel->getString() : std::string();
     run.options = optionFrames;

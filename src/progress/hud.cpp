@@ -15,12 +15,15 @@
 #include "engine/core/ref.h"
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
+#include "play/quiz_events.h"
 #include "progress/point_system.h"
+#include "progress/practice_run.h"
 #include "progress/run_record.h"
 #include "progress/saved_run.h"
 #include "progress/sound_effects.h"
 #include "scenes/game_over.h"
 #include "scenes/gui_utils.h"
+#include "scenes/practice_done.h"
 
 namespace {
 
@@ -190,7 +193,9 @@ void HUD::didScore(int kind, float seconds, int hinted) {
         makeLabel(withNumber("+", shown, doubledNow ? " x 2" : ""), 80.0f / factor, kBlack, "scorePopUp");
     popUp->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
     const float x = engine::randomReal(visible.width / 20.0f, 4.0f * visible.width / 20.0f);
-    popUp->setPosition(x, visible.height - 200.0f + origin.y);
+    // 200 picture pixels below the top, like every other size here: in design units the points
+    // would land on the slot bracket of a small screen, and above the top bar's figures on a large one.
+    popUp->setPosition(x, visible.height - 200.0f / factor + origin.y);
     popUp->setRotation(static_cast<float>(engine::randomInt(-30, 30)));
     popUp->setOpacity(0);
     addChild(popUp, 0);
@@ -207,11 +212,13 @@ void HUD::didScore(int kind, float seconds, int hinted) {
 
 void HUD::wrongAnswer() {
     if (ended) return;
-    RunRecord::noteWrongTap();
     SoundEffects::play(SoundEffects::kWrong);
-    lives -= 1;
-    livesLabel->setString(withNumber("Lives ", lives));
-    pulse(livesLabel);
+    // A practice costs no life.
+    if (!PracticeRun::active()) {
+        lives -= 1;
+        livesLabel->setString(withNumber("Lives ", lives));
+        pulse(livesLabel);
+    }
 
     row = 0;
     rowLabel->setString(withNumber("Rows: ", row));
@@ -226,6 +233,10 @@ void HUD::gameOver() {
     if (ended) return;
     ended = true;
     engine::log("In HUD GAMEOVER");
+    if (PracticeRun::active()) {
+        endPractice();
+        return;
+    }
 
     // The run's results go to the store as one: a kill at any instant keeps all of them or none.
     // The bests are submitted once they are kept.
@@ -248,6 +259,7 @@ void HUD::gameOver() {
         if (wrapper::loadData("x2Score") == 1) wrapper::saveData(0, "x2Score");
         // The run is counted here, so it can no longer be continued.
         SavedRunStore::clear();
+        QuizEvents::runEnded(RunEnded{.score = score, .maxRow = maxRow, .lives = lives});
     });
     // A record only counts as fallen once the store kept it.
     RunRecord::noteRecords(kept && newHighScore, kept && newBestRow);
@@ -271,6 +283,20 @@ void HUD::gameOver() {
         addChild(panel, 1);
         panel->layout();
     }
+}
+
+void HUD::endPractice() {
+    // Nothing of a practice counts: the kept run goes, the listeners hear the end, and the panel
+    // says what it cleared.
+    wrapper::saveAsOne([this] {
+        SavedRunStore::clear();
+        QuizEvents::runEnded(RunEnded{.score = score, .maxRow = maxRow, .lives = lives});
+    });
+    for (engine::Label* label : {scoreLabel, rowLabel, livesLabel, hintCountLabel}) {
+        label->stopActionByTag(kLabelFadeInTag);
+        label->runAction(engine::FadeOut::create(0.25f));
+    }
+    if (PracticeDone* panel = PracticeDone::create()) addChild(panel, 1);
 }
 
 void HUD::restoreFigures(int keptLives, int keptScore, int keptRow, int keptMaxRow) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/core/scene.h"
 #include "platform/registered_screens.h"
@@ -47,6 +48,10 @@ public:
     void scoresCallback(engine::Ref* sender);
     // Turns the sound off or back on, remembered in the store.
     void muteCallback(engine::Ref* sender);
+    // Starts the day's run, or shows its result when it was played today.
+    void dailyCallback(engine::Ref* sender);
+    // Opens the Stats panel.
+    void statsCallback(engine::Ref* sender);
     // The introduction was dismissed: the menu answers touches again.
     void startButton() override;
 
@@ -75,6 +80,10 @@ public:
     engine::ImageButton* moreGamesButton = nullptr;
     engine::ImageButton* tapButton = nullptr;
     engine::ImageButton* backButton = nullptr;
+    // The daily challenge's button above the bottom banner (null while the game feel is off).
+    engine::ImageButton* dailyButton = nullptr;
+    // The Stats panel's button beside it (null while the game feel is off).
+    engine::ImageButton* statsButton = nullptr;
     MoreGames* moreGames = nullptr;
     FreeStuff* freeStuff = nullptr;
     // The mute button in the top banner's corner (null while the game feel is off), and its two
@@ -95,11 +104,17 @@ private:
     }
     // Builds the mute button into the top banner.
     void addMuteButton();
+    // Builds the daily and stats buttons into a menu of their own, between the tap picture and the
+    // bottom banner.
+    void addDailyButton();
+    // Hides those two buttons for a panel or the way out, or shows them again.
+    void showDailyButton(bool shown);
+    std::vector<engine::ImageButton*> comeBackButtons() const;
     // Draws the button's loudspeaker as the setting is.
     void showMuted(bool muted);
     // Stops the steps of a panel opening still waiting to run, so that back wins over them.
     void cancelPanelOpening();
-    // Shrinks the high score and the best row, alike, so that they never touch (u the column
-    // unit, m the margin).
-    void fitFigures(float u, float m);
+    // Shrinks the high score and the best row, alike, where they would touch each other or leave
+    // the screen (m the margin kept from each other and from the sides).
+    void fitFigures(float m);
 };

@@ -40,12 +40,12 @@ TEST(DamageHistory, ABufferOfEachAgeIsDrawnAgainWhereTheFramesSinceItChanged) {
         std::optional<std::vector<int>> frames; // -1: the new frame's own change
     };
     const Case cases[] = {
-        {0, std::nullopt},                           // content unknown: whole
-        {1, std::vector<int>{-1}},                   // the last frame: its own change alone
-        {2, std::vector<int>{-1, 6}},                // one frame behind
-        {3, std::vector<int>{-1, 6, 5}},             // two behind
-        {5, std::vector<int>{-1, 6, 5, 4, 3}},       // four behind: as many as are kept
-        {DamageHistory::kKept + 2, std::nullopt},    // older than what is kept: whole
+        {0, std::nullopt},                        // content unknown: whole
+        {1, std::vector<int>{-1}},                // the last frame: its own change alone
+        {2, std::vector<int>{-1, 6}},             // one frame behind
+        {3, std::vector<int>{-1, 6, 5}},          // two behind
+        {5, std::vector<int>{-1, 6, 5, 4, 3}},    // four behind: as many as are kept
+        {DamageHistory::kKept + 2, std::nullopt}, // older than what is kept: whole
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.age);
