@@ -1,9 +1,8 @@
 // Finding EGL's ways of drawing in part for the current surface, and using them.
 #include "engine/render/egl_surface.h"
 
-#include <cstring>
-
 #include "engine/core/log.h"
+#include "engine/render/gl_extensions.h"
 
 namespace engine::render {
 
@@ -32,19 +31,7 @@ void* eglLibrary() {
 }
 
 template <typename Function> Function eglFunction(const char* name) {
-    void* library = eglLibrary();
-    return library != nullptr ? reinterpret_cast<Function>(SDL_LoadFunction(library, name)) : nullptr;
-}
-
-// Whether the space-separated list holds that name whole.
-bool listed(const char* list, const char* name) {
-    const std::size_t length = std::strlen(name);
-    for (const char* at = list; (at = std::strstr(at, name)) != nullptr; at += length) {
-        const bool starts = at == list || at[-1] == ' ';
-        const bool ends = at[length] == ' ' || at[length] == '\0';
-        if (starts && ends) return true;
-    }
-    return false;
+    return libraryFunction<Function>(eglLibrary(), name);
 }
 
 } // namespace
@@ -74,14 +61,14 @@ std::unique_ptr<EglSurface> EglSurface::forCurrentContext() {
     const char* extensions = queryString(found->display, kEglExtensions);
     if (extensions == nullptr) extensions = "";
 
-    if (listed(extensions, "EGL_EXT_buffer_age")) {
+    if (extensionListed(extensions, "EGL_EXT_buffer_age")) {
         found->chosen = Way::BufferAge;
-        if (listed(extensions, "EGL_KHR_partial_update"))
+        if (extensionListed(extensions, "EGL_KHR_partial_update"))
             found->setDamageRegion = reinterpret_cast<RectsCall>(procAddress("eglSetDamageRegionKHR"));
         if (found->setDamageRegion == nullptr) {
-            if (listed(extensions, "EGL_KHR_swap_buffers_with_damage"))
+            if (extensionListed(extensions, "EGL_KHR_swap_buffers_with_damage"))
                 found->swapWithDamage = reinterpret_cast<RectsCall>(procAddress("eglSwapBuffersWithDamageKHR"));
-            else if (listed(extensions, "EGL_EXT_swap_buffers_with_damage"))
+            else if (extensionListed(extensions, "EGL_EXT_swap_buffers_with_damage"))
                 found->swapWithDamage = reinterpret_cast<RectsCall>(procAddress("eglSwapBuffersWithDamageEXT"));
         }
         return found;
