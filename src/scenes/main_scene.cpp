@@ -19,14 +19,17 @@
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
 #include "play/game_scene.h"
+#include "progress/daily_challenge.h"
 #include "progress/game_feel.h"
 #include "progress/point_system.h"
 #include "progress/sound_effects.h"
+#include "scenes/daily_panel.h"
 #include "scenes/first_time_scene.h"
 #include "scenes/free_stuff.h"
 #include "scenes/gui_utils.h"
 #include "scenes/more_games.h"
 #include "scenes/resume_panel.h"
+#include "scenes/text_button.h"
 
 namespace {
 
@@ -305,6 +308,7 @@ bool MainScene::init() {
     addChild(lpLabel, 2);
 
     if (GameFeel::enabled()) addMuteButton();
+    if (GameFeel::enabled()) addDailyButton();
     if (PointSystem::getFirstScene()) moveIn();
     return true;
 }
@@ -321,12 +325,61 @@ void MainScene::addMuteButton() {
     // the banner, so that it slides in and out with it.
     muteButton->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
     const engine::Size banner = mainTop->getContentSize();
-    muteButton->setPosition(banner.width - kMuteInset / s, banner.height - kMuteInset / s);
+    // The banner is stretched across screens wider than its picture; the loudspeaker is not, so
+    // it stays square, and its inset is the same across as down.
+    const float across = mainTop->getScaleX() != 0.0f ? mainTop->getScaleY() / mainTop->getScaleX() : 1.0f;
+    muteButton->setScale(across, 1.0f);
+    muteButton->setPosition(banner.width - across * kMuteInset / s, banner.height - kMuteInset / s);
     engine::Menu* muteMenu = engine::Menu::create();
     muteMenu->setName("muteMenu");
     muteMenu->setPosition(0.0f, 0.0f);
     muteMenu->addChild(muteButton);
     mainTop->addChild(muteMenu, 1);
+}
+
+void MainScene::addDailyButton() {
+    engine::Director& director = engine::Director::getInstance();
+    const engine::Size visible = director.getVisibleSize();
+    const float s = director.getContentScaleFactor();
+    const engine::Size size(440.0f / s, 180.0f / s);
+    dailyButton = TextButton::create("Daily", size, 70.0f / s, [this](engine::Ref* sender) { dailyCallback(sender); });
+    if (dailyButton == nullptr) return;
+    dailyButton->setName("dailyButton");
+    // A third of its height above the bottom banner's top: clear of the small buttons below and of the
+    // tap picture, which turns about the screen's middle.
+    const float bannerTop = mainBot->getBoundingBox().size.height;
+    dailyButton->setPosition(visible.width / 2.0f, bannerTop + 0.8f * size.height);
+    // A menu of its own, beside the button menu, whose buttons are the bare menu's.
+    engine::Menu* dailyMenu = engine::Menu::create();
+    if (dailyMenu == nullptr) return;
+    dailyMenu->setName("dailyMenu");
+    dailyMenu->setPosition(0.0f, 0.0f);
+    dailyMenu->addChild(dailyButton);
+    addChild(dailyMenu, 2);
+}
+
+void MainScene::showDailyButton(bool shown) {
+    if (dailyButton == nullptr) return;
+    dailyButton->setEnabled(shown);
+    if (shown)
+        showAgain(dailyButton);
+    else
+        hideForPanel(dailyButton);
+}
+
+void MainScene::dailyCallback(engine::Ref*) {
+    if (disableListener) {
+        if (firstTimeScene != nullptr) firstTimeScene->clickMe();
+        return;
+    }
+    if (DailyChallenge::startedToday()) {
+        DailyPanel::open(getParent());
+        return;
+    }
+    // Only a menu still here starts the day's run: one already on its way out starts its own.
+    if (!tapButton->isEnabled()) return;
+    DailyChallenge::requestRun();
+    tapCallback(this);
 }
 
 void MainScene::showMuted(bool muted) {
@@ -367,6 +420,10 @@ void MainScene::moveIn() {
     for (engine::Node* node : faded)
         node->setOpacity(0);
     tapButton->runAction(engine::FadeIn::create(kStep));
+    if (dailyButton != nullptr) {
+        dailyButton->setOpacity(0);
+        showAgain(dailyButton);
+    }
     // The rest fades in during the second half.
     runAction(engine::Sequence::create(
         {engine::Delay::create(kStep), engine::CallBack::create([this] {
@@ -418,6 +475,7 @@ void MainScene::tapCallback(engine::Ref*) {
     }
     lpLabel->runAction(engine::FadeOut::create(0.2f));
     moveY(lpLabel, 0.75f, topY + topHeight);
+    showDailyButton(false);
     moveY(rankBadge, kStep, topY + topHeight);
     tapButton->runAction(engine::FadeOut::create(kStep));
 
@@ -445,6 +503,7 @@ void MainScene::giftsCallback(engine::Ref*) {
         button->setEnabled(false);
         hideForPanel(button);
     }
+    showDailyButton(false);
     engine::Action* showBack = engine::Sequence::create(
         {engine::Delay::create(kStep), engine::TargetedAction::create(backButton, engine::FadeIn::create(kStep))});
     showBack->setTag(kBackFadeInTag);
@@ -464,6 +523,7 @@ void MainScene::moreGamesCallback(engine::Ref*) {
         button->setEnabled(false);
         hideForPanel(button);
     }
+    showDailyButton(false);
     engine::Action* layout = engine::Sequence::create({engine::Delay::create(kStep), engine::CallBack::create([this] {
                                                            if (moreGames != nullptr) moreGames->layout();
                                                        })});
@@ -486,6 +546,7 @@ void MainScene::backCallback(engine::Ref*) {
     backButton->setEnabled(false);
     for (engine::ImageButton* button : smallButtons())
         button->setEnabled(true);
+    if (dailyButton != nullptr) dailyButton->setEnabled(true);
     // Back fades out while the panel goes; half a second on, the small buttons and the tap picture
     // fade in, unless a panel opened meanwhile has stopped that step.
     runAction(engine::TargetedAction::create(backButton, engine::FadeOut::create(kStep)));
@@ -498,6 +559,7 @@ void MainScene::backCallback(engine::Ref*) {
         engine::Sequence::create({engine::Delay::create(kStep), engine::CallBack::create([this] {
                                       for (engine::ImageButton* button : smallButtons())
                                           showAgain(button);
+                                      if (dailyButton != nullptr) showAgain(dailyButton);
                                       showAgain(tapButton);
                                   })});
     showMainState->setTag(kMainStateShowTag);
