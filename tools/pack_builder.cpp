@@ -16,6 +16,7 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -67,7 +68,8 @@ SurfacePtr cut(const SDL_Surface* picture, int left, int top, int width, int hei
     SurfacePtr part = makeSurface(width, height);
     if (!part) return nullptr;
     for (int row = 0; row < height; ++row)
-        std::memcpy(pixelAt(part.get(), 0, row), pixelAt(picture, left, top + row), static_cast<std::size_t>(width) * 4);
+        std::memcpy(pixelAt(part.get(), 0, row), pixelAt(picture, left, top + row),
+                    static_cast<std::size_t>(width) * 4);
     return part;
 }
 
@@ -82,11 +84,23 @@ std::string loadPicture(const fs::path& path, const std::string& name, Picture& 
     if (size->width > PackBuilder::kMaxPictureSide || size->height > PackBuilder::kMaxPictureSide)
         return std::to_string(size->width) + "x" + std::to_string(size->height) + ", more than " +
                std::to_string(PackBuilder::kMaxPictureSide) + " a side";
-    SDL_RWops* stream = SDL_RWFromConstMem(read.bytes->data(), static_cast<int>(read.bytes->size()));
-    SurfacePtr decoded(stream != nullptr ? IMG_LoadTyped_RW(stream, 1, "PNG") : nullptr);
-    if (!decoded) return std::string("damaged (") + IMG_GetError() + ")";
-    SurfacePtr pixels(SDL_ConvertSurfaceFormat(decoded.get(), kPixelFormat, 0));
-    if (!pixels) return std::string("cannot be converted (") + SDL_GetError() + ")";
+    // libpng's own reader says what is damaged, and says it to us rather than to standard error.
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, read.bytes->data(), read.bytes->size()) == 0)
+        return std::string("damaged (") + image.message + ")";
+    image.format = PNG_FORMAT_RGBA;
+    SurfacePtr pixels = makeSurface(static_cast<int>(image.width), static_cast<int>(image.height));
+    if (!pixels) {
+        png_image_free(&image);
+        return std::string("cannot be held (") + SDL_GetError() + ")";
+    }
+    if (png_image_finish_read(&image, nullptr, pixels->pixels, pixels->pitch, nullptr) == 0) {
+        const std::string why = image.message;
+        png_image_free(&image);
+        return "damaged (" + why + ")";
+    }
+    png_image_free(&image);
 
     int left = pixels->w;
     int top = pixels->h;
@@ -178,7 +192,9 @@ std::string writeContactSheet(const std::vector<const Picture*>& pictures, const
         const FrameTrim& trim = picture.trim;
         const float scale = std::min(1.0f, static_cast<float>(kThumbnail) /
                                                static_cast<float>(std::max(trim.sourceWidth, trim.sourceHeight)));
-        const auto scaled = [scale](int value) { return std::max(1, static_cast<int>(static_cast<float>(value) * scale)); };
+        const auto scaled = [scale](int value) {
+            return std::max(1, static_cast<int>(static_cast<float>(value) * scale));
+        };
         const int boxLeft = x + (kCellWidth - scaled(trim.sourceWidth)) / 2;
         const int boxTop = y + 2 + (kThumbnail - scaled(trim.sourceHeight)) / 2;
         SDL_Rect target{boxLeft + static_cast<int>(static_cast<float>(trim.left) * scale),
@@ -208,8 +224,8 @@ std::string reportText(const PackOptions& options, const PackSummary& summary, c
     text += summary.ownBank ? "bank: bank.json, " : "bank: none, the built-in tables: ";
     text += std::to_string(summary.champions) + " champions, " + std::to_string(summary.items) +
             " items (fingerprint " + fingerprint + ")\n";
-    text += "sheets (at most " + std::to_string(options.maxSide) + " a side): " + std::to_string(summary.sheets.size()) +
-            "\n";
+    text += "sheets (at most " + std::to_string(options.maxSide) +
+            " a side): " + std::to_string(summary.sheets.size()) + "\n";
     for (const WrittenSheet& sheet : summary.sheets)
         text += "  " + sheet.name + ".png " + std::to_string(sheet.width) + "x" + std::to_string(sheet.height) + ", " +
                 std::to_string(sheet.frames) + " frames\n";
@@ -277,14 +293,15 @@ std::string PackBuilder::build(const PackOptions& options, PackSummary& summary)
     if (replacing) {
         if (fs::is_symlink(outStatus)) return "'" + options.out.string() + "': a symbolic link, not a pack folder";
         if (!fs::is_directory(outStatus) || !ourPack(target))
-            return "'" + options.out.string() + "': there already, and not a pack vantrel-pack wrote; choose another OUT";
+            return "'" + options.out.string() +
+                   "': there already, and not a pack vantrel-pack wrote; choose another OUT";
     }
 
     // --- Every entry of SOURCE, looked at before it is read ---
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(source, error)) {
-        if (names.size() == kMaxEntries) return "'" + options.source.string() + "': more than " +
-                                                std::to_string(kMaxEntries) + " files";
+        if (names.size() == kMaxEntries)
+            return "'" + options.source.string() + "': more than " + std::to_string(kMaxEntries) + " files";
         names.push_back(entry.path().filename().string());
     }
     if (error) return "'" + options.source.string() + "': cannot be listed (" + error.message() + ")";
@@ -312,7 +329,8 @@ std::string PackBuilder::build(const PackOptions& options, PackSummary& summary)
                 const engine::AssetRead read = engine::readAssetFile(file.string());
                 if (!read.bytes) return refuse(shown, read.problem);
                 std::string whyNot;
-                if (!engine::Font::open(file.string(), whyNot)) return refuse(shown, "not a usable font (" + whyNot + ")");
+                if (!engine::Font::open(file.string(), whyNot))
+                    return refuse(shown, "not a usable font (" + whyNot + ")");
                 fonts.emplace(fontName, *read.bytes);
             }
             continue;
@@ -325,7 +343,8 @@ std::string PackBuilder::build(const PackOptions& options, PackSummary& summary)
             bankText = *read.bytes;
             continue;
         }
-        if (!name.ends_with(".png")) return refuse(name, "not a PNG picture (a pack holds PNG pictures, bank.json and fonts/)");
+        if (!name.ends_with(".png"))
+            return refuse(name, "not a PNG picture (a pack holds PNG pictures, bank.json and fonts/)");
         Picture picture;
         const std::string pictureWhy = loadPicture(file, name, picture);
         if (!pictureWhy.empty()) return refuse(name, pictureWhy);
@@ -372,13 +391,15 @@ std::string PackBuilder::build(const PackOptions& options, PackSummary& summary)
             const Picture& picture = *byName.at(frame);
             // A screen picture that a row also names is the row's.
             if (group == &screens && used.count(frame) != 0) continue;
-            (group == &bankFrames ? mainPictures : miscPictures).push_back({frame, picture.trimmed.get(), picture.trim});
+            (group == &bankFrames ? mainPictures : miscPictures)
+                .push_back({frame, picture.trimmed.get(), picture.trim});
             packed.push_back(&picture);
         }
     }
     for (const Picture& picture : pictures) {
         if (used.count(picture.name) == 0 && screenSet.count(picture.name) == 0) summary.unused.push_back(picture.name);
-        const bool trimmed = picture.trimmed->w != picture.trim.sourceWidth || picture.trimmed->h != picture.trim.sourceHeight;
+        const bool trimmed =
+            picture.trimmed->w != picture.trim.sourceWidth || picture.trimmed->h != picture.trim.sourceHeight;
         if (trimmed && (used.count(picture.name) != 0 || screenSet.count(picture.name) != 0)) ++summary.trimmed;
     }
     summary.pictures = packed.size();
@@ -401,7 +422,8 @@ std::string PackBuilder::build(const PackOptions& options, PackSummary& summary)
     for (const WrittenSheet& sheet : summary.sheets)
         if (sheet.name != "Main" && sheet.name != "Misc") more.push_back(sheet.name + ".plist");
     const auto put = [&fresh](const std::string& name, const std::string& bytes) {
-        return SheetWriter::writeFile(*fresh / name, bytes) ? std::string() : "cannot write " + (*fresh / name).string();
+        return SheetWriter::writeFile(*fresh / name, bytes) ? std::string()
+                                                            : "cannot write " + (*fresh / name).string();
     };
     if (!more.empty()) problem = put(engine::SheetManifest::kFileName, engine::SheetManifest::text(more));
     if (problem.empty() && bankText) problem = put(BankFile::kFileName, *bankText);

@@ -107,7 +107,8 @@ protected:
     std::vector<std::string> leftBeside() const {
         std::vector<std::string> names;
         for (const fs::directory_entry& entry : fs::directory_iterator(root))
-            if (entry.path() != source && entry.path() != options.out) names.push_back(entry.path().filename().string());
+            if (entry.path() != source && entry.path() != options.out)
+                names.push_back(entry.path().filename().string());
         return names;
     }
 
@@ -123,7 +124,8 @@ TEST_F(PackBuilderTest, APackItBuildsIsOneTheGameStartsWithTrimmedFramesInTheirP
     EXPECT_EQ(summary.champions, 9u);
     EXPECT_TRUE(summary.ownBank);
     EXPECT_TRUE(leftBeside().empty());
-    for (const char* name : {"Main.plist", "Main.png", "Misc.plist", "Misc.png", "bank.json", "contact.png", "report.txt"})
+    for (const char* name :
+         {"Main.plist", "Main.png", "Misc.plist", "Misc.png", "bank.json", "contact.png", "report.txt"})
         EXPECT_TRUE(fs::is_regular_file(options.out / name)) << name;
 
     engine::setAssetDirectory(options.out.string());
@@ -233,9 +235,10 @@ TEST_F(PackBuilderTest, EveryBadPictureBankOrOutIsRefusedWithItsNameAndOutStaysA
             EXPECT_EQ(readAll(options.out / "keep.txt"), "mine");
         }
         std::vector<std::string> beside = leftBeside();
-        beside.erase(std::remove_if(beside.begin(), beside.end(),
-                                    [](const std::string& name) { return name == "outside.png" || name == "elsewhere"; }),
-                     beside.end());
+        beside.erase(
+            std::remove_if(beside.begin(), beside.end(),
+                           [](const std::string& name) { return name == "outside.png" || name == "elsewhere"; }),
+            beside.end());
         EXPECT_TRUE(beside.empty()) << beside.front();
     }
 }

@@ -8,6 +8,7 @@
 // button that does not take the touches of its whole picture.
 #include "desktop/services/desktop_services.h"
 
+#include "bank/quiz_bank.h"
 #include "bank/quiz_graphic.h"
 #include "engine/core/assets.h"
 #include "engine/core/director.h"
@@ -16,6 +17,7 @@
 #include "engine/core/menu.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "engine/core/sheet_manifest.h"
 #include "engine/core/sprite.h"
 #include "engine/core/sprite_frame_cache.h"
 #include "engine/core/store.h"
@@ -37,6 +39,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -152,6 +155,7 @@ protected:
         Director::getInstance().reset();
         Director::getInstance().setContentScaleFactor(1.0f);
         quizer_state::resetForTests();
+        QuizBank::resetForTests();
         engine::SpriteFrameCache::getInstance().removeAll();
         engine::Store::getInstance().close();
         engine::setLogToStandardError(true);
@@ -298,10 +302,10 @@ protected:
             }
         };
         if (kind == 3) {
-            for (int row = 1; row <= 32; ++row)
+            for (int row = QuizBank::firstItem(); row <= QuizBank::lastItem(); ++row)
                 consider(QuizGraphic::getItemSet(row)[ItemField::kName]);
         } else {
-            for (int row = 2; row <= 41; ++row)
+            for (int row = QuizBank::firstChampion(); row <= QuizBank::lastChampion(); ++row)
                 consider(
                     QuizGraphic::getChampSet(row)[kind == 1 ? ChampionField::kFeaturedAbility : ChampionField::kName]);
         }
@@ -439,6 +443,47 @@ TEST_P(LayoutTest, EveryScreenFitsTheFrame) {
 
     std::printf("layout %4.0fx%-4.0f %2d screens, %zu findings\n", static_cast<double>(width()),
                 static_cast<double>(height()), screens, findingCount);
+}
+
+// The questions of a roster as large as the real game's, from a pack of its own in more sheets than
+// two, each kind with the roster's widest caption (names and captions of the longest a bank takes).
+TEST_P(LayoutTest, TheQuestionsOfALargeRosterFitTheFrame) {
+    const std::string pack = std::string(VANTREL_BINARY_DIR) + "/assets-roster";
+    engine::setAssetDirectory(pack);
+    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+    cache.removeAll();
+    cache.setSearchPath(pack);
+    std::string problem;
+    const std::optional<std::vector<std::string>> more = engine::SheetManifest::readFromPack(problem);
+    ASSERT_TRUE(more) << problem;
+    ASSERT_FALSE(more->empty());
+    std::vector<std::string> sheets = {"Main.plist", "Misc.plist"};
+    sheets.insert(sheets.end(), more->begin(), more->end());
+    for (const std::string& sheet : sheets)
+        ASSERT_TRUE(cache.addSpriteFramesWithFile(sheet)) << sheet;
+    ASSERT_TRUE(QuizBank::loadFromPack(problem)) << problem;
+    ASSERT_EQ(QuizBank::lastChampion(), 171);
+    ASSERT_EQ(QuizBank::lastItem(), 250);
+
+    harness->runScene(GameScene::createScene());
+    auto* panel = dynamic_cast<HUD*>(sceneNode("HUD"));
+    ASSERT_NE(panel, nullptr);
+    for (int kind = 1; kind <= 3; ++kind) {
+        const std::string caption = widestCaption(kind);
+        SCOPED_TRACE(caption);
+        ASSERT_GE(caption.size(), 80u);
+        ASSERT_TRUE(questionWithCaption(kind, caption));
+        panel->scoreLabel->setString("Score: 9999999");
+        panel->livesLabel->setString("Lives 99");
+        panel->rowLabel->setString("Rows: 999");
+        panel->hintCountLabel->setString("99");
+        harness->advance(1.5f);
+        const std::string screen = "roster question kind " + std::to_string(kind);
+        expectNone(findings(screen));
+        expectNone(optionCellFindings(screen));
+    }
+    std::printf("layout %4.0fx%-4.0f roster of 170 and 250, 3 screens, %zu findings\n", static_cast<double>(width()),
+                static_cast<double>(height()), findingCount);
 }
 
 std::string frameName(const ::testing::TestParamInfo<Size>& frame) {
