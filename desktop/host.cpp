@@ -124,6 +124,8 @@ void Host::endBySignal(int signal) {
 bool Host::start() {
     Director& director = Director::getInstance();
     GameFeel::setEnabled(!options.bare);
+    DesktopServices::getInstance().setVideoAvailable(!options.noVideo);
+    DesktopServices::getInstance().setVideoFails(options.videoFails);
     DailyChallenge::setDate(DailyChallenge::parseDate(options.date));
     if (options.seed) {
         engine::seedRandom(*options.seed);
@@ -145,8 +147,11 @@ bool Host::start() {
     engine::SpriteFrameCache::getInstance().setSearchPath(options.assetDirectory);
 
     // As on the device, the view exists at the frame size before the launch handler runs.
-    director.setView(engine::View::create(
-        "Vantrel", engine::Size(static_cast<float>(options.width), static_cast<float>(options.height))));
+    const engine::Size frame(static_cast<float>(options.width), static_cast<float>(options.height));
+    engine::View* view = engine::View::create("Vantrel", frame);
+    // A window is measured as a phone of its shape would be, whatever the desktop's own density.
+    view->setDensity(engine::densityOfShape(frame));
+    director.setView(view);
     app = std::make_unique<GameApp>();
     app->initContextAttributes();
     if (!openTarget()) return false;

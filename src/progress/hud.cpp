@@ -191,7 +191,9 @@ void HUD::didScore(int kind, float seconds, int hinted) {
         makeLabel(withNumber("+", shown, doubledNow ? " x 2" : ""), 80.0f / factor, kBlack, "scorePopUp");
     popUp->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
     const float x = engine::randomReal(visible.width / 20.0f, 4.0f * visible.width / 20.0f);
-    popUp->setPosition(x, visible.height - 200.0f + origin.y);
+    // 200 picture pixels below the top, like every other size here: in design units the points
+    // would land on the slot bracket of a small screen, and above the top bar's figures on a large one.
+    popUp->setPosition(x, visible.height - 200.0f / factor + origin.y);
     popUp->setRotation(static_cast<float>(engine::randomInt(-30, 30)));
     popUp->setOpacity(0);
     addChild(popUp, 0);
