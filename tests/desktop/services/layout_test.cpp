@@ -327,6 +327,25 @@ protected:
         return false;
     }
 
+    // Each kind of question with the widest caption of the bank in use (at least `longest` bytes
+    // long), under the widest figures of the top bar.
+    void checkEachKindWithItsWidestCaption(HUD* panel, const std::string& name, std::size_t longest) {
+        for (int kind = 1; kind <= 3; ++kind) {
+            const std::string caption = widestCaption(kind);
+            SCOPED_TRACE(caption);
+            ASSERT_GE(caption.size(), longest);
+            ASSERT_TRUE(questionWithCaption(kind, caption));
+            panel->scoreLabel->setString("Score: 9999999");
+            panel->livesLabel->setString("Lives 99");
+            panel->rowLabel->setString("Rows: 999");
+            panel->hintCountLabel->setString("99");
+            harness->advance(1.5f);
+            const std::string screen = name + std::to_string(kind);
+            expectNone(findings(screen));
+            expectNone(optionCellFindings(screen));
+        }
+    }
+
     void expectNone(const std::vector<std::string>& found) {
         for (const std::string& line : found)
             ADD_FAILURE() << line;
@@ -374,20 +393,8 @@ TEST_P(LayoutTest, EveryScreenFitsTheFrame) {
     harness->runScene(GameScene::createScene());
     auto* panel = dynamic_cast<HUD*>(sceneNode("HUD"));
     ASSERT_NE(panel, nullptr);
-    for (int kind = 1; kind <= 3; ++kind) {
-        const std::string caption = widestCaption(kind);
-        SCOPED_TRACE(caption);
-        ASSERT_TRUE(questionWithCaption(kind, caption));
-        panel->scoreLabel->setString("Score: 9999999");
-        panel->livesLabel->setString("Lives 99");
-        panel->rowLabel->setString("Rows: 999");
-        panel->hintCountLabel->setString("99");
-        harness->advance(1.5f);
-        const std::string screen = "question kind " + std::to_string(kind);
-        expectNone(findings(screen));
-        expectNone(optionCellFindings(screen));
-        ++screens;
-    }
+    ASSERT_NO_FATAL_FAILURE(checkEachKindWithItsWidestCaption(panel, "question kind ", 0));
+    screens += 3;
 
     // The game-over panel, counted up to seven digits, with the banner still up: wrong taps to the
     // last life, then the interstitial such a score brings is closed.
@@ -468,20 +475,7 @@ TEST_P(LayoutTest, TheQuestionsOfALargeRosterFitTheFrame) {
     harness->runScene(GameScene::createScene());
     auto* panel = dynamic_cast<HUD*>(sceneNode("HUD"));
     ASSERT_NE(panel, nullptr);
-    for (int kind = 1; kind <= 3; ++kind) {
-        const std::string caption = widestCaption(kind);
-        SCOPED_TRACE(caption);
-        ASSERT_GE(caption.size(), 80u);
-        ASSERT_TRUE(questionWithCaption(kind, caption));
-        panel->scoreLabel->setString("Score: 9999999");
-        panel->livesLabel->setString("Lives 99");
-        panel->rowLabel->setString("Rows: 999");
-        panel->hintCountLabel->setString("99");
-        harness->advance(1.5f);
-        const std::string screen = "roster question kind " + std::to_string(kind);
-        expectNone(findings(screen));
-        expectNone(optionCellFindings(screen));
-    }
+    ASSERT_NO_FATAL_FAILURE(checkEachKindWithItsWidestCaption(panel, "roster question kind ", 80));
     std::printf("layout %4.0fx%-4.0f roster of 170 and 250, 3 screens, %zu findings\n", static_cast<double>(width()),
                 static_cast<double>(height()), findingCount);
 }
