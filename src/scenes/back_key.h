@@ -4,8 +4,7 @@
 // tap on it would, whatever finger is down; during a run with none of them it pauses the run; on
 // the menu itself it does nothing, and over the offer of an unfinished run it does nothing but
 // keep the offer (it is taken, so the host does not leave). The desktop's Escape, the phone's back
-// key and its back callback
-// (nativeBackInvoked) all come here.
+// key and its back callback (nativeBackInvoked) all come here.
 #pragma once
 
 namespace BackKey {
