@@ -136,6 +136,11 @@ bool Host::start() {
     // As on the device, the view exists at the frame size before the launch handler runs.
     director.setView(engine::View::create(
         "Vantrel", engine::Size(static_cast<float>(options.width), static_cast<float>(options.height))));
+    // The insets a phone's host reports, known before the first screen as they are there.
+    director.setSafeAreaInsets(engine::EdgeInsets{.top = static_cast<float>(options.safeTop),
+                                                  .bottom = static_cast<float>(options.safeBottom),
+                                                  .left = static_cast<float>(options.safeLeft),
+                                                  .right = static_cast<float>(options.safeRight)});
     app = std::make_unique<GameApp>();
     app->initContextAttributes();
     if (!openTarget()) return false;
