@@ -127,8 +127,10 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
             }
         } else if (flag == "--safe-area") {
             if (!parseSafeArea(value, options)) {
-                error = "--safe-area: '" + value + "' is not TOP,BOTTOM,LEFT,RIGHT with each a whole number of pixels "
-                        "from 0 to " + std::to_string(HostOptions::kMaxSide);
+                error = "--safe-area: '" + value +
+                        "' is not TOP,BOTTOM,LEFT,RIGHT with each a whole number of pixels "
+                        "from 0 to " +
+                        std::to_string(HostOptions::kMaxSide);
                 return false;
             }
         } else if (flag == "--seed") {
@@ -216,10 +218,11 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
         return false;
     }
     // Checked once the size is known, whichever came first.
-    if (options.safeTop + options.safeBottom >= options.height || options.safeLeft + options.safeRight >= options.width) {
+    if (options.safeTop + options.safeBottom >= options.height ||
+        options.safeLeft + options.safeRight >= options.width) {
         error = "--safe-area: " + std::to_string(options.safeTop) + "," + std::to_string(options.safeBottom) + "," +
-                std::to_string(options.safeLeft) + "," + std::to_string(options.safeRight) +
-                " leaves nothing of a " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+                std::to_string(options.safeLeft) + "," + std::to_string(options.safeRight) + " leaves nothing of a " +
+                std::to_string(options.width) + "x" + std::to_string(options.height) +
                 " frame (top and bottom together, and left and right, must be less than its sides)";
         return false;
     }

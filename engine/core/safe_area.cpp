@@ -88,9 +88,8 @@ void follow(Node* node, const Rect& now) {
     node->setPosition(node->getPosition() + local);
     if (pin.reach != SafeEdge::None) local.y += stretch(node, pin.reach, reachingScale(node, pin, now));
     if (local.x != 0.0f || local.y != 0.0f)
-        Director::getInstance().getActionManager().forEachActionOf(node, [&local](Action& action) {
-            action.shiftBy(local);
-        });
+        Director::getInstance().getActionManager().forEachActionOf(node,
+                                                                   [&local](Action& action) { action.shiftBy(local); });
     pin.placedFor = now;
     node->setSafeAreaPin(pin);
 }

@@ -223,6 +223,7 @@ void GameOver::layout() {
     addChild(lpLabel, 2, "lpLabel");
 
     GameOverExtras::add(this);
+    GuiUtils::centreInSafeArea(this);
 
     // --- Entry animation: the whole panel fades in while its figures count up ---
     GuiUtils::enableCascadeOpacityRecursively(this, true);

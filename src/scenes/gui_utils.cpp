@@ -1,10 +1,11 @@
 // Shared scene-graph walks: a pre-order depth-first visit that a predicate can stop, and the
-// cascade-opacity switch for a whole subtree built on it, and the stretch of a framing bar. No
-// state of its own.
+// cascade-opacity switch for a whole subtree built on it, the stretch of a framing bar, and the
+// screens' reading of the safe area. No state of its own.
 #include "scenes/gui_utils.h"
 
 #include <utility>
 
+#include "engine/core/director.h"
 #include "engine/core/ref.h"
 
 void GuiUtils::iterateRecursively(engine::Node* node, std::function<bool(engine::Node*)> predicate) {
@@ -38,4 +39,36 @@ void GuiUtils::spanWidth(engine::Node* bar, float width) {
     const float shown = bar->getBoundingBox().size.width;
     if (shown <= 0.0f || shown >= width) return;
     bar->setScaleX(bar->getScaleX() * width / shown);
+}
+
+engine::Rect GuiUtils::safeArea() { return engine::Director::getInstance().getSafeArea(); }
+
+void GuiUtils::keepInSafeArea(engine::Node* node, float x, float y) { engine::pinToSafeArea(node, x, y); }
+
+void GuiUtils::reachScreenEdge(engine::Node* bar, engine::SafeEdge edge) { engine::reachScreenEdge(bar, edge); }
+
+void GuiUtils::keepChildrenInSafeArea(engine::Node* panel, const engine::Node* backdrop) {
+    if (panel == nullptr) return;
+    for (engine::Node* child : panel->getChildren()) {
+        const engine::SafeAreaPin& pin = child->getSafeAreaPin();
+        if (child != backdrop && pin.x == engine::kSafeFree && pin.y == engine::kSafeFree)
+            keepInSafeArea(child, engine::kSafeCentre, engine::kSafeCentre);
+    }
+}
+
+void GuiUtils::centreInSafeArea(engine::Node* panel, const engine::Node* backdrop) {
+    if (panel == nullptr) return;
+    const engine::Director& director = engine::Director::getInstance();
+    const engine::Rect safe = safeArea();
+    const engine::Vec2 origin = director.getVisibleOrigin();
+    const engine::Size visible = director.getVisibleSize();
+    // Panels sit at the screen's origin, unscaled: the offset is the same in theirs.
+    const engine::Vec2 offset(safe.getMidX() - (origin.x + visible.width / 2.0f),
+                              safe.getMidY() - (origin.y + visible.height / 2.0f));
+    for (engine::Node* child : panel->getChildren()) {
+        const engine::SafeAreaPin& pin = child->getSafeAreaPin();
+        if (child == backdrop || pin.x != engine::kSafeFree || pin.y != engine::kSafeFree) continue;
+        if (offset.x != 0.0f || offset.y != 0.0f) child->setPosition(child->getPosition() + offset);
+        keepInSafeArea(child, engine::kSafeCentre, engine::kSafeCentre);
+    }
 }

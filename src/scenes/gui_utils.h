@@ -1,11 +1,13 @@
 // Operations on the scene graph that several screens share: a depth-first walk with a predicate
-// that can stop it, switching cascade opacity for a whole subtree, and stretching a frame picture
-// across the screen.
+// that can stop it, switching cascade opacity for a whole subtree, stretching a frame picture
+// across the screen, and the safe area every screen lays itself out in.
 #pragma once
 
 #include <functional>
 
 #include "engine/core/node.h"
+#include "engine/core/safe_area.h"
+#include "engine/core/types.h"
 
 class GuiUtils {
 public:
@@ -20,4 +22,24 @@ public:
     // wider one it would leave the screen's sides bare, and the white labels over it white on
     // white. It is stretched across, along its width only; where it spans already it is left as it is.
     static void spanWidth(engine::Node* bar, float width);
+
+    // --- Section: the safe area ---
+    // Where texts and whatever takes a tap go: the screen less the system bars and cut-outs that
+    // the host reports (in design units, y up). The whole visible screen when it reports none, so
+    // that every screen then stands exactly where it always has.
+    static engine::Rect safeArea();
+    // A node placed from safeArea() keeps that place when the host changes it while the node shows:
+    // x and y are the shares of the area's width and height its place follows (engine::kSafeStart,
+    // kSafeCentre, kSafeEnd or a fraction; kSafeFree for an axis placed from elsewhere).
+    static void keepInSafeArea(engine::Node* node, float x, float y);
+    // A framing picture placed with its inner edge at the safe area's top (engine::SafeEdge::End)
+    // or bottom (Start) reaches on to the screen's edge on that side, now and after any change, its
+    // children keeping their size and their place by that inner edge.
+    static void reachScreenEdge(engine::Node* bar, engine::SafeEdge edge);
+    // A panel laid out for the middle of the screen moves to the middle of the safe area, and
+    // keeps there: each child not pinned yet is moved and pinned, all but its backdrop, which
+    // stays over the whole screen. Nothing moves when nothing covers the screen.
+    static void centreInSafeArea(engine::Node* panel, const engine::Node* backdrop = nullptr);
+    // The same for a panel laid out from safeArea() itself: its children are only pinned.
+    static void keepChildrenInSafeArea(engine::Node* panel, const engine::Node* backdrop = nullptr);
 };

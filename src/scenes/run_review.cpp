@@ -13,6 +13,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/sprite.h"
 #include "engine/core/touch.h"
+#include "scenes/gui_utils.h"
 #include "scenes/text_button.h"
 
 namespace {
@@ -78,19 +79,20 @@ bool RunReview::initWith(const std::vector<ReviewedQuestion>& questions) {
 
 void RunReview::layout(const std::vector<ReviewedQuestion>& questions) {
     engine::Director& director = engine::Director::getInstance();
-    const engine::Size visible = director.getVisibleSize();
     const engine::Vec2 origin = director.getVisibleOrigin();
     const float factor = director.getContentScaleFactor();
     const float m = 25.0f / factor;
 
-    if (engine::ColorLayer* shade = engine::ColorLayer::create(engine::Color4B{0, 0, 0, 170})) {
+    engine::ColorLayer* shade = engine::ColorLayer::create(engine::Color4B{0, 0, 0, 170});
+    if (shade != nullptr) {
         shade->setName("reviewShade");
         shade->setPosition(origin);
         addChild(shade, 0);
     }
-    // Between the top bar and the banner at the bottom.
-    const engine::Rect box(origin.x + m, origin.y + 0.1f * visible.height, visible.width - 2.0f * m,
-                           0.78f * visible.height);
+    // Between the top bar and the banner at the bottom, within what no system bar covers.
+    const engine::Rect safe = GuiUtils::safeArea();
+    const engine::Rect box(safe.getMinX() + m, safe.getMinY() + 0.1f * safe.size.height, safe.size.width - 2.0f * m,
+                           0.78f * safe.size.height);
     if (engine::ColorLayer* back = engine::ColorLayer::create(engine::Color4B{38, 46, 84, 255})) {
         back->setName("reviewBox");
         back->setPosition(box.origin);
@@ -132,6 +134,7 @@ void RunReview::layout(const std::vector<ReviewedQuestion>& questions) {
     const float top = list->getContentHeight();
     for (std::size_t i = 0; i < questions.size(); ++i)
         addRow(questions[i], i, top - rowHeight * static_cast<float>(i), width, rowHeight);
+    GuiUtils::keepChildrenInSafeArea(this, shade);
 }
 
 void RunReview::addRow(const ReviewedQuestion& question, std::size_t index, float top, float width, float height) {

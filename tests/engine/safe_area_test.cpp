@@ -60,15 +60,27 @@ TEST(SafeAreaTest, TheSafeAreaIsTheVisibleRectangleLessTheInsetsInDesignUnits) {
     };
     for (const Case& c : {
              Case{"no insets", {1080, 2400}, {1080, 2400}, engine::ResolutionPolicy::NoBorder, {}, {0, 0, 1080, 2400}},
-             Case{"one unit a pixel", {1080, 2400}, {1080, 2400}, engine::ResolutionPolicy::NoBorder,
-                  {110, 63, 0, 90}, {0, 63, 990, 2227}},
+             Case{"one unit a pixel",
+                  {1080, 2400},
+                  {1080, 2400},
+                  engine::ResolutionPolicy::NoBorder,
+                  {110, 63, 0, 90},
+                  {0, 63, 990, 2227}},
              // Two pixels a unit, 50 units of the design cropped away at each side: the left
              // margin's 100 pixels cover 50 units within the visible part.
-             Case{"cropped design", {1000, 2000}, {600, 1000}, engine::ResolutionPolicy::NoBorder,
-                  {100, 0, 100, 0}, {100, 0, 450, 950}},
+             Case{"cropped design",
+                  {1000, 2000},
+                  {600, 1000},
+                  engine::ResolutionPolicy::NoBorder,
+                  {100, 0, 100, 0},
+                  {100, 0, 450, 950}},
              // Bars of 500 pixels above and below the design: a top margin of 300 falls on the bar.
-             Case{"bars", {1000, 2000}, {1000, 1000}, engine::ResolutionPolicy::ShowAll,
-                  {300, 600, 0, 0}, {0, 100, 1000, 900}},
+             Case{"bars",
+                  {1000, 2000},
+                  {1000, 1000},
+                  engine::ResolutionPolicy::ShowAll,
+                  {300, 600, 0, 0},
+                  {0, 100, 1000, 900}},
          }) {
         SCOPED_TRACE(c.what);
         engine::RefPtr<engine::View> view(engine::View::create("test", c.frame));
