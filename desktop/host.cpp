@@ -105,7 +105,7 @@ Host::Host(const HostOptions& hostOptions, const Script* hostScript)
 Host::~Host() = default;
 
 int Host::run() {
-    if (!start()) return finish(1);
+    if (!start()) return finish(startFailure);
     const int status = options.headless ? runHeadless() : runWindow();
     // The shells' convention: 128 and the signal's number.
     return finish(endingSignal != 0 ? 128 + endingSignal : status);
@@ -127,9 +127,18 @@ bool Host::start() {
         engine::seedRandom(*options.seed);
         GameApp::setLaunchSeed(*options.seed);
     }
-    // A store that cannot be opened keeps its values in memory; the run goes on without saving.
-    if (!engine::Store::getInstance().open(options.storePath))
-        engine::log("vantrel: store '%s' unusable, progress is not kept", options.storePath.c_str());
+    // A store another program keeps locked is not played as an empty profile that nothing keeps.
+    engine::Store& store = engine::Store::getInstance();
+    const bool storeOpened = store.open(options.storePath);
+    if (!storeOpened && store.lockedOut()) {
+        std::fprintf(stderr, "vantrel: store: %s is locked by another program; the game does not start\n",
+                     options.storePath.c_str());
+        startFailure = 2;
+        return false;
+    }
+    // A store that cannot be opened keeps its values in memory; the run goes on without saving,
+    // and says so on screen.
+    if (!storeOpened) engine::log("vantrel: store '%s' unusable, progress is not kept", options.storePath.c_str());
     engine::setAssetDirectory(options.assetDirectory);
     engine::SpriteFrameCache::getInstance().setSearchPath(options.assetDirectory);
 
@@ -159,6 +168,7 @@ bool Host::start() {
             app->applicationWillEnterForeground();
     });
     app->applicationDidFinishLaunching();
+    if (!storeOpened) DesktopServices::getInstance().showNotice("Progress is not kept: the store cannot be used");
     if (options.botAccuracy) {
         BotOptions botOptions;
         botOptions.accuracy = *options.botAccuracy;
@@ -341,6 +351,7 @@ int Host::runWindow() {
     // The platform layer paces the frames, reads the mouse and the window's state and drains the
     // queue; the host's frame is the script's next step, then the game's or the overlay's frame.
     platform->setFrameHandler([this](float dt) {
+        const double start = engine::platform::Platform::clockSeconds();
         if (!scriptDone) {
             const ScriptState state = advanceScript();
             if (state == ScriptState::Failed) return platform->requestQuit(1);
@@ -348,6 +359,7 @@ int Host::runWindow() {
             if (state == ScriptState::Finished) scriptDone = true;
         }
         tick(dt);
+        if (options.frameStatistics) noteFirstQuestion(start);
     });
     // Stopped: the loop sleeps until the window comes back rather than spinning, unless a script
     // or a covering stand-in still needs frames.
@@ -364,7 +376,24 @@ int Host::runWindow() {
     if (quitRequested) platform->requestQuit();
     const int status = platform->run(frameLimit());
     quitRequested = true;
+    if (options.frameStatistics) {
+        std::printf("frame stats: %s\n", platform->frameStatistics().summary().c_str());
+        if (firstQuestionMilliseconds >= 0.0)
+            std::printf("first question's frame: %.2f ms\n", firstQuestionMilliseconds);
+        std::fflush(stdout);
+    }
     return status;
+}
+
+void Host::noteFirstQuestion(double frameStart) {
+    const engine::Scene* scene = Director::getInstance().getRunningScene();
+    if (scene == lastScene) return;
+    lastScene = scene;
+    if (firstQuestionMilliseconds >= 0.0 || scene == nullptr) return;
+    // The frame that built the question, drew and presented it.
+    if (findNode(const_cast<engine::Scene*>(scene),
+                 [](Node* node) { return dynamic_cast<GameScene*>(node) != nullptr; }))
+        firstQuestionMilliseconds = (engine::platform::Platform::clockSeconds() - frameStart) * 1000.0;
 }
 
 // --- Section: input ---

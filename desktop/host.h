@@ -18,6 +18,7 @@ class WindowCloseWatch;
 
 namespace engine {
 class Node;
+class Scene;
 namespace audio {
 class MixerAudio;
 } // namespace audio
@@ -51,6 +52,7 @@ private:
     enum class ScriptState { NeedsFrame, Finished, Failed };
 
     // --- Section: start and end ---
+    // False on a failure, with the exit status in startFailure.
     bool start();
     bool openTarget();
     // The sound service, installed as the engine's sound sink; the game goes on silent without it.
@@ -64,6 +66,8 @@ private:
     long long frameLimit() const;
     // One frame of the clock; the director's frame only while it animates.
     void tick(float dt);
+    // --frame-stats: times the frame that started at frameStart when it is the first to show a question.
+    void noteFirstQuestion(double frameStart);
 
     // --- Section: input ---
     void requestQuit();
@@ -105,7 +109,13 @@ private:
     std::unique_ptr<engine::render::RedrawCheck> redrawCheck;
 
     long long framesRun = 0;
+    // --frame-stats: how long the frame that first showed a question took, in milliseconds (below
+    // zero until one did), and the scene the last frame ended on.
+    double firstQuestionMilliseconds = -1.0;
+    const engine::Scene* lastScene = nullptr;
     bool started = false;
+    // The exit status of a start that failed: 1, or 2 for a store another program keeps locked.
+    int startFailure = 1;
     bool quitRequested = false;
     bool inBackground = false;
     int endingSignal = 0;

@@ -101,6 +101,10 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
             options.checkRedraw = true;
             continue;
         }
+        if (flag == "--frame-stats") {
+            options.frameStatistics = true;
+            continue;
+        }
         const bool takesValue = flag == "--size" || flag == "--assets" || flag == "--store" || flag == "--seed" ||
                                 flag == "--frames" || flag == "--script" || flag == "--screenshot" ||
                                 flag == "--dump" || flag == "--log" || flag == "--test-scene" || flag == "--bot" ||
@@ -249,6 +253,8 @@ std::string usageText() {
            "  --bare             the bare screens: no tap feedback, bonus bar, pause panel, new-best line or review\n"
            "  --check-redraw     headless: draw every frame both in part and whole and compare them; a\n"
            "                     difference fails the run\n"
+           "  --frame-stats      in a window: at exit, percentiles of the frame interval and of each frame's\n"
+           "                     work, and the time of the frame that showed the first question\n"
            "  --frames N         stop after N frames, even mid-script (default: headless, the script's length,\n"
            "                     or 1 frame without a script; in a window, until it is closed)\n"
            "  --script FILE      run the commands in FILE (below); a window stays open after them\n"

@@ -33,6 +33,9 @@ struct HostOptions {
     // Headless: every frame is drawn twice offscreen, in part and whole, and the two compared; a
     // difference fails the run (a check of drawing in part, mostly under the monkey).
     bool checkRedraw = false;
+    // In a window: at exit, the percentiles of the frame interval and of each frame's own work,
+    // and how long the frame that showed the first question took.
+    bool frameStatistics = false;
     // None: headless runs the script to its end (one frame without a script); a window runs until closed.
     std::optional<long long> frames;
     std::string scriptPath;

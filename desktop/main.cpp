@@ -13,6 +13,7 @@
 #include "desktop/host_options.h"
 #include "desktop/script.h"
 #include "desktop/signal_watch.h"
+#include "desktop/store_lock.h"
 #include "engine/core/log.h"
 #include "engine/core/replacement_file.h"
 #include "engine/core/store.h"
@@ -99,6 +100,14 @@ int main(int argc, char** argv) {
     std::string assetProblem;
     if (!checkAssets(options.assetDirectory, assetProblem)) {
         std::fprintf(stderr, "vantrel: assets: %s\n", assetProblem.c_str());
+        return kBadArgument;
+    }
+
+    // Two games on one store would each play, and count, the same progress: the second stops here.
+    StoreLock storeLock;
+    std::string lockProblem;
+    if (!storeLock.acquire(options.storePath, lockProblem)) {
+        std::fprintf(stderr, "vantrel: store: %s\n", lockProblem.c_str());
         return kBadArgument;
     }
 

@@ -5,7 +5,8 @@
 # --phone builds the way the phone does, in three build directories: the whole project with clang
 # and libc++ (build-libcxx/, every test), then the engine core, the game and their tests without
 # SDL2 for 32-bit ARM (build-armhf/) and 64-bit ARM (build-arm64/) with Debian's cross compilers,
-# their tests run under qemu's user mode less those it cannot run (labels "threads" and "fork").
+# their tests run under qemu's user mode less those it cannot run (labels "threads" and "fork"),
+# and the 64-bit ARM libraries and programs checked for 16 KB page alignment.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +30,11 @@ if [[ "${1:-}" == "--phone" ]]; then
     cmake --build "build-$architecture"
     ctest --test-dir "build-$architecture" --output-on-failure -j "$(nproc)" -LE '^(threads|fork)$'
   done
+  # A phone with 16 KB pages loads a 64-bit library only when every LOAD segment is aligned to
+  # 16 KB (cmake/arm64.cmake links so): the game's bridge library, which must be there, and the
+  # test programs built beside it.
+  mapfile -t arm64_programs < <(find build-arm64/tests -maxdepth 1 -type f -perm -u+x -name 'vantrel_*' | sort)
+  scripts/check_page_size.sh build-arm64/src/libvantrel_bridge.so "${arm64_programs[@]}"
   exit 0
 fi
 

@@ -133,7 +133,7 @@ void DesktopServices::close(const char* name) {
     getInstance().updateCover();
 }
 
-void DesktopServices::showToast(const std::string& text) {
+void DesktopServices::showToast(const std::string& text, float seconds) {
     const engine::Director& director = engine::Director::getInstance();
     const engine::Size visible = director.getVisibleSize();
     const engine::Vec2 origin = director.getVisibleOrigin();
@@ -152,7 +152,7 @@ void DesktopServices::showToast(const std::string& text) {
     label->setPosition(strip->getContentSize().width / 2.0f, strip->getContentSize().height / 2.0f);
     strip->addChild(label);
     strip->runAction(engine::Sequence::create(
-        {engine::Delay::create(kToastSeconds), engine::FadeOut::create(0.3f), engine::RemoveSelf::create()}));
+        {engine::Delay::create(seconds), engine::FadeOut::create(0.3f), engine::RemoveSelf::create()}));
     present(strip, kToastZ);
     engine::log("vantrel: toast: %s", text.c_str());
 }
@@ -198,6 +198,8 @@ void DesktopServices::showRewardPopUp(int kind, int x2Score, int extraLives) {
 }
 
 void DesktopServices::showAwardMessage(const std::string& message) { showToast(message); }
+
+void DesktopServices::showNotice(const std::string& text) { showToast(text, kNoticeSeconds); }
 
 std::string DesktopServices::shareText(int highScore, int bestRow) {
     char text[160] = {};

@@ -22,6 +22,8 @@ public:
     static constexpr float kVideoSeconds = 3.0f;
     // Seconds the award and share toasts stay before they fade.
     static constexpr float kToastSeconds = 2.0f;
+    // Seconds the host's own notices stay: long enough to be read over the menu coming in.
+    static constexpr float kNoticeSeconds = 10.0f;
     // Share of the visible height the banner strip covers at the bottom: all that the game leaves
     // free for a banner.
     static constexpr float kBannerHeightShare = AdMob::kBannerHeightShare;
@@ -34,6 +36,8 @@ public:
     // Offers a rewarded video for the reward kind; accepting asks the game for the video.
     void showRewardPopUp(int kind, int x2Score, int extraLives);
     void showAwardMessage(const std::string& message);
+    // A word from the host itself (progress that will not be kept), shown as a toast is, but longer.
+    void showNotice(const std::string& text);
     // Puts a text about the player's bests on the clipboard and says so.
     void share();
     // Opens the page with the URL opener and says so; an opener that fails says that instead,
@@ -74,7 +78,7 @@ public:
 private:
     DesktopServices();
 
-    void showToast(const std::string& text);
+    void showToast(const std::string& text, float seconds = kToastSeconds);
     // The overlay's panel of that name, null when none shows.
     static engine::Node* panelNamed(const char* name);
     // Puts the node in the overlay in place of any earlier one of the same name.

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#endif
+
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 
@@ -50,6 +54,27 @@ std::string wavProblem(const std::string& bytes) {
     return std::string();
 }
 
+#if defined(__linux__) && !defined(__ANDROID__)
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// ALSA writes lines of its own to standard error for each step that finds no sound card (about
+// ten of them on a machine without one) before SDL gives up and says why, which the service then
+// logs as its one line. Its printer is silenced through the library SDL itself loads: the same
+// name opens the same instance, kept loaded so that the handler stays in place.
+void quietAlsaMessages() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    static bool quietened = false;
+    if (quietened) return;
+    quietened = true;
+    void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) set(&ignoreAlsaMessage);
+#endif
+}
+
 } // namespace
 
 void MixerAudio::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
@@ -58,6 +83,7 @@ MixerAudio::~MixerAudio() { close(); }
 
 bool MixerAudio::open(const std::vector<std::string>& names, const std::string& directory) {
     if (opened) return true;
+    quietAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log("audio: no sound, SDL's audio does not start: %s", SDL_GetError());
         return false;
@@ -71,6 +97,8 @@ bool MixerAudio::open(const std::vector<std::string>& names, const std::string& 
     }
     opened = true;
     Mix_AllocateChannels(kChannels);
+    // SDL's mix clamps a sum past full scale; the headroom keeps effects that start together apart.
+    Mix_Volume(-1, kChannelVolume);
     for (const std::string& name : names)
         loadEffect(name, directory);
     log("audio: %zu of %zu effects loaded, driver %s", effects.size(), names.size(), driverName().c_str());

@@ -26,6 +26,10 @@ public:
     static constexpr double kMaxEffectSeconds = 3.0;
     // Effects that can sound at once; a further one takes the channel of the oldest.
     static constexpr int kChannels = 8;
+    // The volume of every channel, of SDL_mixer's 128. Each effect of the pack peaks at 0.6 of full
+    // scale, and a completing tap starts three at once (the tap, the right answer, the finished
+    // question): at full volume their sum is clipped flat, at this one it stays clear of it.
+    static constexpr int kChannelVolume = 64;
     // The record keeps the names of this many effects, the latest ones.
     static constexpr std::size_t kRecordLimit = 256;
 

@@ -5,6 +5,10 @@
 
 namespace engine {
 
+namespace {
+std::function<void()> activationHook;
+} // namespace
+
 // --- Section: image button ---
 
 ImageButton* ImageButton::create(Node* normal, Node* pressedPicture, Callback action) {
@@ -66,8 +70,15 @@ void ImageButton::activate() {
     // The callback may remove this button and its whole screen; it lives until the call returns.
     RefPtr<Node> keep(this);
     Callback action = callback;
+    if (activationHook) {
+        // A copy, in case the hook replaces itself.
+        const std::function<void()> hook = activationHook;
+        hook();
+    }
     action(this);
 }
+
+void ImageButton::setActivationHook(std::function<void()> hook) { activationHook = std::move(hook); }
 
 // --- Section: menu ---
 

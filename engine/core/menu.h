@@ -34,8 +34,11 @@ public:
 
     void press();
     void unpress();
-    // Runs the callback with the button as its sender.
+    // Runs the callback with the button as its sender, after the activation hook.
     void activate();
+    // What every button does as it activates, before its own callback: a game's tap sound, so
+    // that no button of any screen is left silent. Empty: nothing (the start state).
+    static void setActivationHook(std::function<void()> hook);
 
 protected:
     // Made through create(), which hands the node to reference counting.

@@ -50,7 +50,8 @@ enum class Finding {
     Ready,   // our layout, ready to use
     Empty,   // a new or empty database: the layout still has to be created
     Damaged, // not a usable store: set it aside
-    Failed,  // could not be checked now (locked, I/O error): leave it alone
+    Failed,  // could not be checked now (an I/O error): leave it alone
+    Locked,  // another connection holds a lock that keeps it from being read: leave it alone
 };
 
 struct Inspection {
@@ -177,7 +178,9 @@ std::string oneLine(std::string text) {
 
 Inspection fromError(int result, sqlite3* database) {
     const int primary = result & 0xff;
-    const Finding finding = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Finding::Damaged : Finding::Failed;
+    const Finding finding = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Finding::Damaged
+                            : primary == SQLITE_BUSY || primary == SQLITE_LOCKED  ? Finding::Locked
+                                                                                  : Finding::Failed;
     return {finding, sqlite3_errmsg(database)};
 }
 
@@ -243,6 +246,21 @@ bool setAside(const std::string& path, const std::string& problem) {
     return true;
 }
 
+// Inspects the file; when another program holds it locked (a program copying it, a second game),
+// says so and waits up to `waitMilliseconds` for the lock to go before reporting it locked.
+Inspection inspectWaiting(sqlite3* database, const std::string& path, int waitMilliseconds) {
+    sqlite3_busy_timeout(database, 0);
+    Inspection inspection = inspect(database);
+    if (inspection.finding == Finding::Locked && waitMilliseconds > 0) {
+        log("store: %s is locked by another program; waiting up to %d s for it", path.c_str(),
+            (waitMilliseconds + 999) / 1000);
+        sqlite3_busy_timeout(database, waitMilliseconds);
+        inspection = inspect(database);
+    }
+    sqlite3_busy_timeout(database, kBusyTimeoutMilliseconds);
+    return inspection;
+}
+
 // Opens an existing file without creating it (prepareFile created it with the right mode), and
 // never through a link, which would put the journal beside the link instead of its database.
 // SQLite refuses a link anywhere in such a name, so the folder is named by its resolved path.
@@ -300,9 +318,10 @@ Store& Store::getInstance() {
     return instance;
 }
 
-bool Store::open(const std::string& path) {
+bool Store::open(const std::string& path, int lockWaitMilliseconds) {
     close();
-    if (openFile(path)) return true;
+    lockedByAnother = false;
+    if (openFile(path, lockWaitMilliseconds)) return true;
     log("store: values are kept in memory for this run");
     openInMemory();
     return false;
@@ -317,7 +336,7 @@ bool Store::checkPath(const std::string& path, std::string& problem) {
     return true;
 }
 
-bool Store::openFile(const std::string& path) {
+bool Store::openFile(const std::string& path, int lockWaitMilliseconds) {
     std::string problem;
     if (!checkPath(path, problem)) {
         log("store: %s", problem.c_str());
@@ -333,7 +352,14 @@ bool Store::openFile(const std::string& path) {
     sqlite3* candidate = connect(path);
     if (candidate == nullptr) return false;
 
-    Inspection inspection = inspect(candidate);
+    Inspection inspection = inspectWaiting(candidate, path, lockWaitMilliseconds);
+    if (inspection.finding == Finding::Locked) {
+        lockedByAnother = true;
+        log("store: %s stayed locked by another program for %d s; it is left alone", path.c_str(),
+            lockWaitMilliseconds / 1000);
+        sqlite3_close_v2(candidate);
+        return false;
+    }
     if (inspection.finding == Finding::Damaged) {
         sqlite3_close_v2(candidate);
         if (!setAside(path, inspection.problem) || !prepareFile(path)) return false;
@@ -341,7 +367,7 @@ bool Store::openFile(const std::string& path) {
         if (candidate == nullptr) return false;
         inspection = inspect(candidate);
     }
-    if (inspection.finding == Finding::Failed || inspection.finding == Finding::Damaged) {
+    if (inspection.finding != Finding::Ready && inspection.finding != Finding::Empty) {
         log("store: cannot read %s: %s", path.c_str(), inspection.problem.c_str());
         sqlite3_close_v2(candidate);
         return false;

@@ -39,8 +39,15 @@ public:
     // A path that checkPath refuses is logged and left exactly as it is. A damaged or unreadable
     // file is logged and renamed aside, and a new empty store takes its place. Permissions are
     // tightened only on a file the store created or found to be a store.
+    // A file another program holds locked is waited for up to `lockWaitMilliseconds` (a log line
+    // says so first), then left alone: lockedOut() tells the caller why nothing was opened.
     // Returns false only when no file could be used; the store then keeps values in memory for this run.
-    bool open(const std::string& path);
+    bool open(const std::string& path, int lockWaitMilliseconds = kLockWaitMilliseconds);
+    // How long open() waits for another program's lock on the file: as long as a person waits
+    // for a game to start, not the moment a single read waits.
+    static constexpr int kLockWaitMilliseconds = 8000;
+    // Whether the last open() gave up because another program kept the file locked.
+    bool lockedOut() const { return lockedByAnother; }
     void close();
     bool isOpen() const { return database != nullptr; }
     // The file in use; empty while closed or in memory.
@@ -80,7 +87,7 @@ public:
 
 private:
     bool ensureOpen();
-    bool openFile(const std::string& path);
+    bool openFile(const std::string& path, int lockWaitMilliseconds);
     bool openInMemory();
     bool prepareStatements();
     // Inside a group that has failed (or whose transaction SQLite ended), true: writes must not run.
@@ -99,6 +106,7 @@ private:
     sqlite3_stmt* selectValue = nullptr;
     sqlite3_stmt* upsertValue = nullptr;
     bool warnedInMemory = false;
+    bool lockedByAnother = false;
 };
 
 // One prepared statement of a store, finalised when it goes. It keeps a pointer to its store, so it

@@ -3,6 +3,9 @@
 #include "engine/platform/engine_queue.h"
 
 #include <cassert>
+#include <condition_variable>
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -45,6 +48,33 @@ std::size_t EngineQueue::runPending() {
     for (std::function<void()>& work : batch)
         work();
     return batch.size();
+}
+
+bool EngineQueue::ask(std::function<bool()> question, std::chrono::milliseconds bound, bool pastBound) {
+    if (!question) return pastBound;
+    if (onEngineThread()) return question();
+    // Shared with the posted work, which may run after the asker has stopped waiting.
+    struct Answer {
+        std::mutex mutex;
+        std::condition_variable ready;
+        std::optional<bool> value;
+    };
+    auto answer = std::make_shared<Answer>();
+    const bool posted = post([answer, question = std::move(question)] {
+        const bool value = question();
+        {
+            std::lock_guard<std::mutex> lock(answer->mutex);
+            answer->value = value;
+        }
+        answer->ready.notify_all();
+    });
+    if (!posted) return pastBound;
+    std::unique_lock<std::mutex> lock(answer->mutex);
+    if (!answer->ready.wait_for(lock, bound, [&answer] { return answer->value.has_value(); })) {
+        log("EngineQueue: no answer from the engine's thread within %lld ms", static_cast<long long>(bound.count()));
+        return pastBound;
+    }
+    return *answer->value;
 }
 
 void EngineQueue::setEngineThread(std::thread::id thread) {

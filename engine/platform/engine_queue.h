@@ -3,6 +3,7 @@
 // frame, in the order posted, each exactly once. Owns the work not yet run.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -30,6 +31,12 @@ public:
     // meanwhile (by the work itself or by another thread) waits for the next call. Returns how
     // many ran.
     std::size_t runPending();
+
+    // A question for the engine's thread from another thread that needs its answer (a back from the
+    // phone's UI thread): posts it and waits up to `bound` for the answer. Past the bound, or when
+    // the post is refused, gives `pastBound` at once; the question still runs when its frame comes,
+    // and its late answer goes nowhere. On the engine's thread itself it is answered in place.
+    bool ask(std::function<bool()> question, std::chrono::milliseconds bound, bool pastBound);
 
     // The thread that drains the queue, taken by the first runPending() or named by
     // setEngineThread(). Whether the caller is on it, for natives that may only read from there.

@@ -4,6 +4,12 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <ctime>
+
+#include <sched.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -38,6 +44,13 @@ void defaultLifecycle(bool background) {
 }
 
 bool directorStopped() { return !Director::getInstance().isAnimating(); }
+
+void shortSleep(double seconds) {
+    const timespec request{0, static_cast<long>(seconds * 1e9)};
+    nanosleep(&request, nullptr);
+}
+
+void yieldProcessor() { sched_yield(); }
 
 } // namespace
 
@@ -128,8 +141,16 @@ double Platform::clockSeconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
 }
 
+bool Platform::swapPaced() const { return presentedLast && target->swapWaitsForDisplay(); }
+
 int Platform::run(long long frameLimit) {
+#if defined(__linux__)
+    // Sleeps of this thread end as close to their time as the kernel can: its default slack of
+    // 50 microseconds is a good part of what a short sleep before a frame is for.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
     restartClock(clockSeconds());
+    presentedLast = false;
     while (!quitRequested && frames < frameLimit) {
         if (inBackground || idleTest()) {
             // Nothing to draw: sleep until an event or a post wakes the loop. Work posted meanwhile
@@ -139,20 +160,35 @@ int Platform::run(long long frameLimit) {
             if (SDL_WaitEvent(&event) != 0) handleEvent(event);
             EngineQueue::getInstance().runPending();
             restartClock(clockSeconds());
+            statistics.restart();
+            presentedLast = false;
             continue;
         }
         pumpEvents();
         if (quitRequested) break;
         const double now = clockSeconds();
-        const double left = timer.untilDue(now, static_cast<double>(Director::getInstance().getAnimationInterval()));
+        // Where the swap waits for the display, a frame that presented was paced by it: the next
+        // one starts at once, with no sleep of ours on top.
+        const double left =
+            swapPaced() ? 0.0
+                        : timer.untilDue(now, static_cast<double>(Director::getInstance().getAnimationInterval()));
         if (left > 0.0) {
-            // Sleep, never spin: a still screen must cost next to nothing between its frames. Most
-            // of what is left at once, the rest a millisecond at a time, keeps frames within about
-            // a millisecond of their pace.
-            SDL_Delay(static_cast<Uint32>(std::max(1.0, std::floor((left - 0.001) * 1000.0))));
+            // Sleep, never spin: most of what is left in whole milliseconds, ending short of the
+            // due time by the most a sleep overruns, then far shorter sleeps, then the processor
+            // given up for the last moments. Events are looked at again after each.
+            const FrameTimer::Wait wait = FrameTimer::waitFor(left);
+            switch (wait.kind) {
+            case FrameTimer::Wait::Kind::Milliseconds: SDL_Delay(wait.milliseconds); break;
+            case FrameTimer::Wait::Kind::Short: shortSleep(FrameTimer::kShortSleep); break;
+            case FrameTimer::Wait::Kind::Yield:
+            case FrameTimer::Wait::Kind::None: yieldProcessor(); break;
+            }
             continue;
         }
+        const unsigned long long drawnBefore = nodeRenderer->framesDrawn();
         runFrame(now);
+        presentedLast = nodeRenderer->framesDrawn() != drawnBefore;
+        statistics.frame(now, clockSeconds());
     }
     return quitStatus;
 }
@@ -176,7 +212,7 @@ bool Platform::step(double now) {
 }
 
 void Platform::runFrame(double now) {
-    const float dt = timer.take(now);
+    const float dt = timer.take(now, static_cast<double>(Director::getInstance().getAnimationInterval()));
     // Work from other threads comes first, as input does: it sees the tree the last frame left.
     EngineQueue::getInstance().runPending();
     frameHandler(dt);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/frame_statistics.h"
 #include "engine/platform/frame_timer.h"
 
 namespace engine {
@@ -86,6 +87,8 @@ public:
     FrameTimer& frameTimer() { return timer; }
     bool isInBackground() const { return inBackground; }
     long long framesRun() const { return frames; }
+    // The intervals and the work of the frames run() ran on the real clock.
+    const FrameStatistics& frameStatistics() const { return statistics; }
 
     // SDL's high-resolution clock in seconds: the only clock the engine reads.
     static double clockSeconds();
@@ -93,6 +96,8 @@ public:
 private:
     Platform() = default;
     void runFrame(double now);
+    // The last frame presented, and presenting waits for the display: the next frame is due now.
+    bool swapPaced() const;
     void enterBackground();
     void enterForeground();
     // A point of the window in screen pixels (y down) as a touch of the director's view.
@@ -110,10 +115,12 @@ private:
     LifecycleHandler lifecycleHandler;
     IdleTest idleTest;
     FrameTimer timer;
+    FrameStatistics statistics;
     long long frames = 0;
     int quitStatus = 0;
     bool quitRequested = false;
     bool inBackground = false;
+    bool presentedLast = false;
 
     // The one pointer that is down, if any: the real mouse or one finger. Touches SDL copies into
     // mouse events (and mouse events it copies into touches) are never read, so each press counts

@@ -3,6 +3,7 @@
 #include "engine/render/geometry_batch.h"
 
 #include "engine/core/log.h"
+#include "engine/render/software_triangles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +64,7 @@ void GeometryBatch::begin(SDL_Renderer* target, int targetWidth, int targetHeigh
     opaqueTextures = !software;
     exactClips = !software;
     preparedHere = software && preparedWanted;
+    softwareRenderer = software;
     drawSurface = software ? surface : nullptr;
 }
 
@@ -379,15 +381,47 @@ void GeometryBatch::send(const std::vector<std::uint32_t>& picked) {
             runOpaque = command.opaque;
             runClip = command.clipped ? &command.clip : nullptr;
         }
-        const int base = static_cast<int>(runVertices.size());
-        runVertices.insert(runVertices.end(), recorded.vertices.begin() + command.firstVertex,
-                           recorded.vertices.begin() + command.firstVertex + command.vertexCount);
-        for (std::uint32_t i = command.firstIndex; i < command.firstIndex + command.indexCount; ++i)
-            runIndices.push_back(base + recorded.indices[i]);
+        appendToRun(command);
     }
     sendRun(runTexture, runOpaque, runClip);
     // What is drawn next (a clear, a region's fill) is not clipped.
     SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void GeometryBatch::appendToRun(const Command& command) {
+    const SDL_Vertex* vertices = recorded.vertices.data() + command.firstVertex;
+    const int* indices = recorded.indices.data() + command.firstIndex;
+    const auto vertexCount = static_cast<int>(command.vertexCount);
+    const auto indexCount = static_cast<int>(command.indexCount);
+    // The software renderer rasterises a textured quad it does not copy as a rectangle, in
+    // arithmetic a large one overflows: those are handed to it cut where they must be.
+    static constexpr int kTwoTriangles[6] = {0, 1, 2, 0, 2, 3};
+    int textureWidth = 0;
+    int textureHeight = 0;
+    if (softwareRenderer && command.texture != nullptr &&
+        SDL_QueryTexture(command.texture, nullptr, nullptr, &textureWidth, &textureHeight) == 0) {
+        bool rectangle = false;
+        if (vertexCount == 4 && indexCount == 6 &&
+            std::equal(std::begin(kTwoTriangles), std::end(kTwoTriangles), indices)) {
+            SDL_Vertex corners[4];
+            std::copy_n(vertices, 4, corners);
+            rectangle = copiedAsRectangle(corners);
+        }
+        if (!rectangle) {
+            if (!appendSoftwareTriangles(vertices, vertexCount, indices, indexCount, textureWidth, textureHeight, width,
+                                         height, runVertices, runIndices) &&
+                !reportedCut) {
+                reportedCut = true;
+                log("Render: part of a picture lies where the software renderer cannot draw it (too far off, or "
+                    "no number): left out");
+            }
+            return;
+        }
+    }
+    const int base = static_cast<int>(runVertices.size());
+    runVertices.insert(runVertices.end(), vertices, vertices + vertexCount);
+    for (int i = 0; i < indexCount; ++i)
+        runIndices.push_back(base + indices[i]);
 }
 
 bool GeometryBatch::underScissor(const SDL_Rect*& clip, SDL_Rect& both) const {

@@ -127,6 +127,8 @@ private:
     // Sends the commands picked, in order, in as few calls as their textures and blends allow.
     void send(const std::vector<std::uint32_t>& picked);
     void sendRun(SDL_Texture* runTexture, bool runOpaque, const SDL_Rect* runClip);
+    // Adds a command's triangles to the run being batched.
+    void appendToRun(const Command& command);
     // Sends a quad as one texel a pixel of a ready stretch, after the run batched so far, when
     // there is a stretch for it; false when it is to be batched as it is.
     bool sendStretched(const Command& command, const SDL_Vertex (&corners)[4], SDL_Texture* runTexture, bool runOpaque,
@@ -151,6 +153,7 @@ private:
     bool opaqueTextures = false; // opaque textured quads may skip blending
     bool exactClips = false;
     bool preparedWanted = true;
+    bool softwareRenderer = false;
     bool preparedHere = false; // wanted, and the renderer is SDL's software one
     SDL_Surface* drawSurface = nullptr;
     static constexpr unsigned long long kPreparedIdleFrames = 30;
@@ -173,6 +176,7 @@ private:
     std::vector<SDL_Rect> setWhole; // what opaque quads set by themselves, for flushClipped()
     unsigned long long covers = 0;
     bool reportedFailure = false; // said once, not every frame
+    bool reportedCut = false;
 };
 
 } // namespace engine::render

@@ -2,6 +2,7 @@
 #include "engine/render/turned_pictures.h"
 
 #include "engine/render/region.h"
+#include "engine/render/software_triangles.h"
 #include "engine/render/stretched_copies.h"
 
 #include <algorithm>
@@ -16,11 +17,8 @@ namespace engine::render {
 
 namespace {
 
-// The renderer keeps a triangle's corners in fixed point with one bit of fraction, after
-// truncating them to whole pixels.
-constexpr int kFractionBits = 1;
-// Corners beyond this, in fixed point, would overflow the renderer's int cross products.
-constexpr int kFarthest = 1 << 14;
+constexpr int kFractionBits = kSoftwareFractionBits;
+constexpr int kFarthest = kSoftwareFarthest;
 
 using Corner = TurnedPictures::Corner;
 
@@ -41,17 +39,6 @@ bool targetFormat(const SDL_Surface* onto) {
     return onto != nullptr && onto->pixels != nullptr && onto->format != nullptr && onto->w <= kLargest &&
            onto->h <= kLargest &&
            (onto->format->format == SDL_PIXELFORMAT_ARGB8888 || onto->format->format == SDL_PIXELFORMAT_RGB888);
-}
-
-// The renderer's reading of a corner: texels truncated, the position truncated then shifted.
-std::optional<Corner> queued(const SDL_Vertex& vertex, int textureWidth, int textureHeight) {
-    const float u = vertex.tex_coord.x * static_cast<float>(textureWidth);
-    const float v = vertex.tex_coord.y * static_cast<float>(textureHeight);
-    const float limit = static_cast<float>(kFarthest >> kFractionBits);
-    for (const float value : {u, v, vertex.position.x, vertex.position.y})
-        if (!(std::fabs(value) < limit)) return std::nullopt; // also NaN
-    return Corner{static_cast<int>(vertex.position.x) * (1 << kFractionBits),
-                  static_cast<int>(vertex.position.y) * (1 << kFractionBits), static_cast<int>(u), static_cast<int>(v)};
 }
 
 // Where one triangle shows which texel, as the renderer finds it, written into the raster's texels
@@ -111,7 +98,7 @@ bool rasterise(Corner d0, Corner d1, Corner d2, Corner s0, Corner s1, Corner s2,
     const long long uAcross1 = s1.u - s2.u;
     const long long vAcross0 = s0.v - s2.v;
     const long long vAcross1 = s1.v - s2.v;
-    // The renderer keeps these in ints, where they wrap.
+    // The renderer keeps these in ints: make() took only triangles where they fit.
     const int uBase = static_cast<int>(static_cast<std::uint32_t>(s2.u) * static_cast<std::uint32_t>(area));
     const int vBase = static_cast<int>(static_cast<std::uint32_t>(s2.v) * static_cast<std::uint32_t>(area));
     for (int y = 0; y < rect.h; ++y) {
@@ -177,7 +164,7 @@ const TurnedPictures::Raster* TurnedPictures::find(SDL_Texture* texture, const S
         if (std::memcmp(&corner.color, &corners[0].color, sizeof(SDL_Color)) != 0) return nullptr;
     Key key{texture, {}};
     for (std::size_t i = 0; i < 4; ++i) {
-        const std::optional<Corner> corner = queued(corners[i], width, height);
+        const std::optional<Corner> corner = softwareCorner(corners[i], width, height);
         if (!corner) return nullptr;
         key.second[i] = *corner;
     }
@@ -217,6 +204,10 @@ bool TurnedPictures::make(Raster& raster, SDL_Texture* texture, const std::array
     const SDL_Rect surface{0, 0, onto->w, onto->h};
     SDL_Rect box{};
     if (SDL_IntersectRect(&bounds, &surface, &box) == SDL_FALSE) return refuse();
+    // Triangles the renderer cannot rasterise whole reach it cut into parts (software_triangles.h),
+    // which this does not follow.
+    if (!rasterisesSafely(corners[0], corners[1], corners[2]) || !rasterisesSafely(corners[0], corners[2], corners[3]))
+        return refuse();
     if (texelsHeld + areaOf(box) > static_cast<long long>(onto->w) * onto->h) return false;
     Uint32 format = 0;
     int width = 0;

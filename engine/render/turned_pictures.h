@@ -17,6 +17,8 @@
 
 #include <SDL.h>
 
+#include "engine/render/software_triangles.h"
+
 namespace engine::render {
 
 class TurnedPictures {
@@ -42,14 +44,8 @@ public:
     unsigned long long made() const { return madeCount; }
     unsigned long long used() const { return usedCount; }
 
-    // One of the renderer's triangles as it queues it: corners in its fixed point, texels in whole
-    // numbers.
-    struct Corner {
-        int x = 0;
-        int y = 0;
-        int u = 0;
-        int v = 0;
-    };
+    // One of the renderer's triangle corners as it queues it.
+    using Corner = SoftwareCorner;
 
     struct Raster {
         bool made = false;

@@ -40,6 +40,9 @@ std::unique_ptr<WindowTarget> WindowTarget::create(const std::string& title, int
         SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
         if (renderer != nullptr) {
             std::unique_ptr<WindowTarget> made(new WindowTarget(window, renderer, nullptr, true));
+            // SDL_HINT_RENDER_VSYNC (or the phone's driver) may have made its swaps wait.
+            SDL_RendererInfo info{};
+            made->vsync = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
             // SDL made the renderer's context current on the window.
             if (SDL_GL_GetCurrentWindow() == window) made->subBuffer = GlSubBuffer::forCurrentContext();
             made->copyingParts = made->subBuffer != nullptr;

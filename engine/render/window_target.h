@@ -34,6 +34,10 @@ public:
     // default where it can).
     void setCopyingParts(bool copy);
     bool isCopyingParts() const { return copyingParts; }
+    // Whether presenting a frame waits for the display's next refresh (a renderer with vsync that
+    // swaps): then the frame loop needs no pacing of its own after a frame that presented. A copy
+    // of a part of the back buffer does not wait.
+    bool swapWaitsForDisplay() const { return accelerated && vsync && !copyingParts; }
     Uint32 softwarePixelFormat() const override {
         return windowSurface != nullptr ? windowSurface->format->format : Uint32{SDL_PIXELFORMAT_UNKNOWN};
     }
@@ -60,6 +64,7 @@ private:
     // The window's own surface the software renderer draws into; null when accelerated.
     SDL_Surface* windowSurface = nullptr;
     bool accelerated = false;
+    bool vsync = false;
     unsigned generation = 0;
     // How GL shows a part of the back buffer; null where it cannot.
     std::unique_ptr<GlSubBuffer> subBuffer;

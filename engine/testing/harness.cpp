@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/director.h"
+#include "engine/core/menu.h"
 #include "engine/core/view.h"
 
 namespace engine::testing {
@@ -11,6 +12,8 @@ namespace engine::testing {
 Harness::Harness(const Size& frameSize) {
     Director& director = Director::getInstance();
     director.reset();
+    // A fresh engine: no button hook left by an earlier test's launch.
+    ImageButton::setActivationHook(nullptr);
     View* view = View::create("Vantrel", frameSize);
     view->setDesignResolutionSize(frameSize.width, frameSize.height, ResolutionPolicy::NoBorder);
     director.setView(view);
@@ -21,6 +24,7 @@ Harness::~Harness() {
     Director& director = Director::getInstance();
     director.reset();
     director.setView(nullptr);
+    ImageButton::setActivationHook(nullptr);
 }
 
 Scene* Harness::scene() const { return Director::getInstance().getRunningScene(); }

@@ -1,8 +1,18 @@
 // The callbacks a host makes into the game: an accepted reward pop-up, a best value for the share
-// text, a rewarded video watched through. Keeps no state; the pending reward kind is wrapper's.
+// text, a rewarded video watched through; the bound of a host's wait for a back's answer, its one
+// state (the pending reward kind is wrapper's).
 #include "platform/host_callbacks.h"
 
+#include <atomic>
+
 #include "platform/wrapper.h"
+
+namespace {
+
+// Read on the host's UI thread, set by tests on theirs.
+std::atomic<long long> backBoundMilliseconds{200};
+
+} // namespace
 
 void nativeReturnPop(int kind) {
     wrapper::setCurrency(kind);
@@ -12,3 +22,7 @@ void nativeReturnPop(int kind) {
 int nativeGetShareText(int which) { return wrapper::loadData(which == 1 ? "highScore" : "maxRow"); }
 
 void nativeAdSuccess() { wrapper::showDonePopUp(); }
+
+std::chrono::milliseconds backAnswerBound() { return std::chrono::milliseconds(backBoundMilliseconds.load()); }
+
+void setBackAnswerBound(std::chrono::milliseconds bound) { backBoundMilliseconds.store(bound.count()); }

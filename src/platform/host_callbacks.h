@@ -1,7 +1,10 @@
 // The game's side of the callbacks a host makes: the player accepted a reward pop-up, the share
-// text asks for a best value, a rewarded video was watched through. Plain functions: the JNI
-// flavour exports them under the JNI naming rule, the desktop host calls them directly.
+// text asks for a best value, a rewarded video was watched through, the player pressed back. Plain
+// functions: the JNI flavour exports them under the JNI naming rule, the desktop host calls them
+// directly.
 #pragma once
+
+#include <chrono>
 
 // The player accepted the pop-up for this reward kind: it becomes the pending reward kind and the
 // rewarded video is requested.
@@ -12,3 +15,17 @@ int nativeGetShareText(int which);
 
 // The rewarded video was watched through: grant the pending reward and tell the player.
 void nativeAdSuccess();
+
+// The player's back (the back key, the back gesture), on the engine's thread: true when the game
+// took it (a panel closed, the run paused, the review closed, the results left for the menu), false
+// when it had nothing to do (the menu itself), where the host goes to the background. The one back
+// decision of the game, BackKey::press, defined beside it in src/scenes/ because it reads the
+// screens.
+bool nativeBackInvoked();
+
+// How long a host thread waits for the engine's thread to answer a back before it takes the back as
+// taken, so that a busy frame never sends the game away: a couple of hundred milliseconds, far
+// below what a player notices as a stall. Tests lengthen it so that a loaded machine cannot pass for
+// a busy frame.
+std::chrono::milliseconds backAnswerBound();
+void setBackAnswerBound(std::chrono::milliseconds bound);

@@ -1,8 +1,9 @@
 // The JNI exports of the host callbacks, under the JNI naming rule of their declaring Java class:
-// returnPop and getShareText on com.vantrel.game.HostActivity, adSuccess on the kit's
-// com.vantrel.kit.RewardedVideo. They touch screens and stored values, which live on the engine's
-// thread alone, while Java calls two of them from threads of its own: those post their work onto
-// the engine's thread through the platform layer's queue, and the third reads only there.
+// returnPop, getShareText and onBackInvoked on com.vantrel.game.HostActivity, adSuccess on the
+// kit's com.vantrel.kit.RewardedVideo. They touch screens and stored values, which live on the
+// engine's thread alone, while Java calls three of them from threads of its own: those post their
+// work onto the engine's thread through the platform layer's queue (the back waits a bounded while
+// for its answer), and the fourth reads only there.
 #include "platform/host_callbacks.h"
 
 #include <jni.h>
@@ -34,4 +35,14 @@ extern "C" JNIEXPORT jint JNICALL Java_com_vantrel_game_HostActivity_getShareTex
 // at the start of the engine's next frame.
 extern "C" JNIEXPORT void JNICALL Java_com_vantrel_kit_RewardedVideo_adSuccess(JNIEnv* /*env*/, jclass /*video*/) {
     engine::platform::EngineQueue::getInstance().post([] { nativeAdSuccess(); });
+}
+
+// The back callback (API 33 and up) and the back key (below) arrive on the UI thread, which must
+// know at once whether to send the app to the background. The back goes to the engine's thread;
+// an answer that does not come within the bound counts as taken: a busy frame must never send the
+// game away, and the back still acts when its frame comes.
+extern "C" JNIEXPORT jboolean JNICALL Java_com_vantrel_game_HostActivity_onBackInvoked(JNIEnv* /*env*/,
+                                                                                       jclass /*host*/) {
+    const bool taken = engine::platform::EngineQueue::getInstance().ask(nativeBackInvoked, backAnswerBound(), true);
+    return taken ? JNI_TRUE : JNI_FALSE;
 }

@@ -358,7 +358,6 @@ void Quizer::setOptionHitAreas(const engine::Rect& panel) {
 void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
     // Once the last life is gone this screen's buttons do nothing.
     if (runOver()) return;
-    SoundEffects::play(SoundEffects::kTap);
     engine::Node* menu = getChildByTag(kAnswerMenuTag);
     // Kept alive for the steps after a completion, which act on the discarded screen.
     engine::RefPtr<engine::Node> button(menu != nullptr ? menu->getChildByTag(tag) : nullptr);

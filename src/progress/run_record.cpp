@@ -7,8 +7,9 @@
 namespace {
 
 std::vector<ReviewedQuestion> asked;
-// Whether the last entry is the question on screen; false once the record is full.
+// Whether the last entry is the question on screen.
 bool current = false;
+std::size_t skipped = 0;
 bool newHighScore = false;
 bool newBestRow = false;
 
@@ -19,20 +20,25 @@ ReviewedQuestion* onScreen() { return current && !asked.empty() ? &asked.back() 
 void RunRecord::startRun() {
     asked.clear();
     current = false;
+    skipped = 0;
     newHighScore = false;
     newBestRow = false;
 }
 
 void RunRecord::beginQuestion(int kind, const std::string& caption, const std::string& picture,
                               const std::vector<std::string>& answers) {
-    current = asked.size() < kMaxQuestions;
-    if (!current) return;
     ReviewedQuestion question;
     question.kind = kind;
     question.caption = caption;
     question.picture = picture;
     question.answers = answers;
+    // A full record gives up its latest entry, never its first ones: the new question takes its place.
+    if (asked.size() >= kMaxQuestions) {
+        asked.pop_back();
+        skipped += 1;
+    }
     asked.push_back(std::move(question));
+    current = true;
 }
 
 void RunRecord::noteWrongTap() {
@@ -57,6 +63,8 @@ void RunRecord::noteRecords(bool highScore, bool bestRow) {
 }
 
 const std::vector<ReviewedQuestion>& RunRecord::questions() { return asked; }
+
+std::size_t RunRecord::leftOut() { return skipped; }
 
 bool RunRecord::beatHighScore() { return newHighScore; }
 

@@ -26,7 +26,8 @@ struct ReviewedQuestion {
 
 class RunRecord {
 public:
-    // A run keeps its first this many questions; an endless run does not grow the record past it.
+    // A run keeps at most this many questions: its first ones and, always, the latest (the one
+    // on screen, or the one that ended the run); an endless run leaves out those in between.
     static constexpr std::size_t kMaxQuestions = 200;
 
     // A new run: no question, no record beaten.
@@ -42,6 +43,9 @@ public:
     static void noteRecords(bool highScore, bool bestRow);
 
     static const std::vector<ReviewedQuestion>& questions();
+    // How many questions of the run lie between the last of the first ones kept and the latest,
+    // left out of questions().
+    static std::size_t leftOut();
     static bool beatHighScore();
     static bool beatBestRow();
 

@@ -2,6 +2,7 @@
 // sound service. Keeps no state of its own; the mute setting lives in the store.
 #include "progress/sound_effects.h"
 
+#include "engine/core/menu.h"
 #include "engine/core/sound.h"
 #include "platform/wrapper.h"
 #include "progress/game_feel.h"
@@ -17,6 +18,10 @@ void play(const char* name) {
     // With no sink there is nothing to ask, and the store is not read for it.
     if (name == nullptr || !GameFeel::enabled() || engine::getSoundSink() == nullptr || isMuted()) return;
     engine::playEffect(name);
+}
+
+void tapOnEveryButton() {
+    engine::ImageButton::setActivationHook([] { play(kTap); });
 }
 
 bool isMuted() { return wrapper::loadData(kMutedKey) == 1; }

@@ -20,6 +20,10 @@ inline constexpr std::array<const char*, 7> kAll = {kTap, kRight, kWrong, kQuest
 // Asks the engine to play the effect, unless the game feel is off or the game is muted.
 void play(const char* name);
 
+// Every button of every screen taps as it is pressed, through the same switches as play(): the
+// engine's activation hook, installed once at launch.
+void tapOnEveryButton();
+
 // The stored mute setting: read from the store on every call, so a setting written by another
 // screen (or a reloaded store) is the one in force.
 bool isMuted();

@@ -6,6 +6,7 @@
 #include "engine/core/director.h"
 #include "engine/core/menu.h"
 #include "engine/core/scene.h"
+#include "platform/host_callbacks.h"
 #include "scenes/pause_panel.h"
 
 namespace BackKey {
@@ -40,3 +41,6 @@ bool press() {
 }
 
 } // namespace BackKey
+
+// The host's back is the same decision as the back key's.
+bool nativeBackInvoked() { return BackKey::press(); }

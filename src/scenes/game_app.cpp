@@ -45,6 +45,7 @@ bool GameApp::applicationDidFinishLaunching() {
     director.setAnimationInterval(kFrameInterval);
     // The platform layer asks for the reward's effect through the game's own switches.
     wrapper::setEffectPlayer(&SoundEffects::play);
+    SoundEffects::tapOnEveryButton();
 
     frameSize = view->getFrameSize();
     engine::log("width: %f, height: %f", static_cast<double>(frameSize.width), static_cast<double>(frameSize.height));

@@ -241,7 +241,9 @@ void GameOver::layout() {
     runAction(countUp(scoreLabel, score, scoreText));
     runAction(countUp(rowLabel, maxRow, rowText));
     runAction(countUp(lpLabel, lp, lpText));
-    SoundEffects::play(SoundEffects::kCountUp);
+    // Heard with the count-up the player sees: an action, so that behind an interstitial (the game
+    // in the background, its actions standing still) it waits for the figures to move.
+    runAction(engine::CallBack::create([] { SoundEffects::play(SoundEffects::kCountUp); }));
     // A record is celebrated once its figure has counted up; the panel gone, so is the fanfare.
     if (PointSystem::isNewBest())
         runAction(engine::Sequence::create({engine::Delay::create(kCountUpSeconds), engine::CallBack::create([] {

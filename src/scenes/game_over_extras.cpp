@@ -62,7 +62,8 @@ void addReviewButton(engine::Node* panel, float factor) {
     const engine::Size size(width, 0.8f * homeBounds.size.height);
     // The panel lives until its scene is replaced, and the review with it: `panel` outlives the button.
     engine::ImageButton* button = TextButton::create("Review", size, 55.0f / factor, [panel](engine::Ref*) {
-        if (panel->getChildByName("RunReview") == nullptr) RunReview::open(panel, RunRecord::questions());
+        if (panel->getChildByName("RunReview") == nullptr)
+            RunReview::open(panel, RunRecord::questions(), RunRecord::leftOut());
     });
     if (button == nullptr) return;
     button->setName("reviewButton");

@@ -551,8 +551,9 @@ void MainScene::muteCallback(engine::Ref*) {
     const bool muted = !SoundEffects::isMuted();
     SoundEffects::setMuted(muted);
     showMuted(muted);
-    // Heard only when the sound was just turned back on.
-    SoundEffects::play(SoundEffects::kTap);
+    // The button's own tap came before the switch, so it is heard only when muting; turned back
+    // on, the sound confirms itself with one.
+    if (!muted) SoundEffects::play(SoundEffects::kTap);
 }
 
 void MainScene::startButton() {

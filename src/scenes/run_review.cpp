@@ -56,28 +56,28 @@ std::string secondsText(float seconds) {
 
 } // namespace
 
-RunReview* RunReview::open(engine::Node* panel, const std::vector<ReviewedQuestion>& questions) {
+RunReview* RunReview::open(engine::Node* panel, const std::vector<ReviewedQuestion>& questions, std::size_t leftOut) {
     if (panel == nullptr) return nullptr;
-    RunReview* review =
-        engine::createWith<RunReview>([&questions](RunReview& made) { return made.initWith(questions); });
+    RunReview* review = engine::createWith<RunReview>(
+        [&questions, leftOut](RunReview& made) { return made.initWith(questions, leftOut); });
     if (review == nullptr) return nullptr;
     // Over everything of the panel, the count-up included.
     panel->addChild(review, 100, "RunReview");
     return review;
 }
 
-bool RunReview::initWith(const std::vector<ReviewedQuestion>& questions) {
+bool RunReview::initWith(const std::vector<ReviewedQuestion>& questions, std::size_t leftOut) {
     if (!Layer::init()) return false;
     // The panel beneath takes no touch while the review is up.
     engine::TouchListener* swallow = engine::TouchListener::create();
     if (swallow == nullptr) return false;
     swallow->onTouchBegan = [this](engine::Touch*) { return isVisibleInTree(); };
     engine::Director::getInstance().getTouchDispatcher().addListener(swallow, this);
-    layout(questions);
+    layout(questions, leftOut);
     return list != nullptr;
 }
 
-void RunReview::layout(const std::vector<ReviewedQuestion>& questions) {
+void RunReview::layout(const std::vector<ReviewedQuestion>& questions, std::size_t leftOut) {
     engine::Director& director = engine::Director::getInstance();
     const engine::Vec2 origin = director.getVisibleOrigin();
     const float factor = director.getContentScaleFactor();
@@ -100,7 +100,9 @@ void RunReview::layout(const std::vector<ReviewedQuestion>& questions) {
         addChild(back, 1);
     }
 
-    const std::string heading = std::to_string(questions.size()) + (questions.size() == 1 ? " question" : " questions");
+    // The title counts every question of the run, those left out of the list too.
+    const std::size_t asked = questions.size() + leftOut;
+    const std::string heading = std::to_string(asked) + (asked == 1 ? " question" : " questions");
     if (engine::Label* title = makeLabel("Your run: " + heading, 70.0f / factor, kWhite, "reviewTitle")) {
         title->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
         title->setPosition(box.getMidX(), box.getMaxY() - m);
@@ -130,11 +132,34 @@ void RunReview::layout(const std::vector<ReviewedQuestion>& questions) {
 
     const float rowHeight = kRowHeight / factor;
     const float width = list->getContentSize().width;
-    list->setContentHeight(rowHeight * static_cast<float>(questions.size()));
-    const float top = list->getContentHeight();
-    for (std::size_t i = 0; i < questions.size(); ++i)
-        addRow(questions[i], i, top - rowHeight * static_cast<float>(i), width, rowHeight);
+    // The questions left out are one line between the first ones and the last, which ended the run.
+    const bool gap = leftOut > 0 && !questions.empty();
+    const float gapHeight = gap ? 0.5f * rowHeight : 0.0f;
+    list->setContentHeight(rowHeight * static_cast<float>(questions.size()) + gapHeight);
+    float top = list->getContentHeight();
+    for (std::size_t i = 0; i < questions.size(); ++i) {
+        if (gap && i + 1 == questions.size()) {
+            addLeftOut(leftOut, top, width, gapHeight);
+            top -= gapHeight;
+        }
+        addRow(questions[i], i, top, width, rowHeight);
+        top -= rowHeight;
+    }
     GuiUtils::keepChildrenInSafeArea(this, shade);
+}
+
+void RunReview::addLeftOut(std::size_t leftOut, float top, float width, float height) {
+    const float factor = engine::Director::getInstance().getContentScaleFactor();
+    const std::string text =
+        std::to_string(leftOut) + (leftOut == 1 ? " question" : " questions") + " left out of this list";
+    engine::Label* label = makeLabel(text, 45.0f / factor, kWhite, "reviewLeftOut");
+    if (label == nullptr) return;
+    label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    label->setPosition(width / 2.0f, top - height / 2.0f);
+    // A narrow screen shrinks the line rather than cut it.
+    const float own = label->getContentSize().width;
+    if (own > width && own > 0.0f) label->setScale(width / own);
+    list->getContainer()->addChild(label);
 }
 
 void RunReview::addRow(const ReviewedQuestion& question, std::size_t index, float top, float width, float height) {

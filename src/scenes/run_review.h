@@ -3,6 +3,7 @@
 // hinted, that scrolls with a drag; Close (or back) returns to the panel.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/scene.h"
@@ -11,8 +12,10 @@
 
 class RunReview : public engine::Layer {
 public:
-    // Opens the review of the questions over the panel (its parent); null on failure.
-    static RunReview* open(engine::Node* panel, const std::vector<ReviewedQuestion>& questions);
+    // Opens the review of the questions over the panel (its parent); null on failure. `leftOut`
+    // questions of the run came between the last but one listed and the last, and are not listed.
+    static RunReview* open(engine::Node* panel, const std::vector<ReviewedQuestion>& questions,
+                           std::size_t leftOut = 0);
 
     void closeCallback(engine::Ref* sender);
 
@@ -25,8 +28,10 @@ protected:
     RunReview() = default;
 
 private:
-    bool initWith(const std::vector<ReviewedQuestion>& questions);
-    void layout(const std::vector<ReviewedQuestion>& questions);
+    bool initWith(const std::vector<ReviewedQuestion>& questions, std::size_t leftOut);
+    void layout(const std::vector<ReviewedQuestion>& questions, std::size_t leftOut);
     // One question's row, its top at `top` in the list's container.
     void addRow(const ReviewedQuestion& question, std::size_t index, float top, float width, float height);
+    // The line that says how many questions the list leaves out, its top at `top`.
+    void addLeftOut(std::size_t leftOut, float top, float width, float height);
 };

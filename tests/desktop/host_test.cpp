@@ -1,14 +1,17 @@
 // End-to-end tests of the desktop host run as a process, headless: a script's pictures and dumps,
 // the defaults, bad arguments and bad script lines, keys and taps reaching the right buttons,
-// background and foreground, the seed, and where the store goes.
+// background and foreground, the seed, where the store goes, and a store that another game or
+// program holds.
 #include "tests/desktop/host_process.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -1050,6 +1053,66 @@ TEST_F(HostTest, StorePathThatIsNotAFileStopsTheRunAndIsLeftAsItIs) {
         EXPECT_FALSE(std::filesystem::exists(store + "-journal"));
     }
     ::umask(previousMask);
+}
+
+// --- Section: a store in use ---
+
+// A second game on a store in use would play, and count, the same progress again: it stops at once
+// and names the game that holds it. The lock goes with the holder.
+TEST_F(HostTest, ASecondGameOnAStoreInUseSaysSoAndStops) {
+    const std::string lockPath = path("store.db-lock");
+    const int holder = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(::write(holder, "4242\n", 5), 5);
+    const ProcessResult second = host({"--frames", "1"});
+    EXPECT_EQ(second.status, 2) << second.err;
+    EXPECT_EQ(hosttest::lines(second.err).at(0), "vantrel: store: " + path("store.db") +
+                                                     " is in use by another game (process 4242); it is not "
+                                                     "played twice at once");
+    EXPECT_FALSE(std::filesystem::exists(path("store.db")));
+    ::close(holder);
+
+    // Once it is free the game starts, and holds it meanwhile under its own process id.
+    const ProcessResult alone = host({"--frames", "1"});
+    EXPECT_EQ(alone.status, 0) << alone.err;
+    EXPECT_TRUE(std::filesystem::exists(path("store.db")));
+    const std::string written = hosttest::readFile(lockPath);
+    EXPECT_FALSE(written.empty());
+    EXPECT_EQ(written.find_first_not_of("0123456789\n"), std::string::npos) << written;
+
+    // A lock file's name that holds something else is left as it is, and nothing starts.
+    std::filesystem::remove(lockPath);
+    hosttest::writeFile(path("elsewhere"), "not ours");
+    ASSERT_EQ(::symlink("elsewhere", lockPath.c_str()), 0);
+    const ProcessResult linked = host({"--frames", "1"});
+    EXPECT_EQ(linked.status, 2);
+    EXPECT_NE(linked.err.find(lockPath + " is a symbolic link, not the store's lock file"), std::string::npos)
+        << linked.err;
+    EXPECT_EQ(hosttest::readFile(path("elsewhere")), "not ours");
+}
+
+// A store that another program keeps locked is waited for, saying so, and then the game stops
+// with status 2: it never plays an empty profile that nothing keeps.
+TEST_F(HostTest, AStoreLockedByAnotherProgramIsWaitedForThenTheGameStops) {
+    const ProcessResult first = host({"--frames", "1"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path("store.db").c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const ProcessResult locked = host({"--frames", "1", "--dump", path("locked.json")});
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(locked.status, 2) << locked.err;
+    EXPECT_NE(locked.err.find(path("store.db") + " is locked by another program; waiting up to 8 s for it"),
+              std::string::npos)
+        << locked.err;
+    EXPECT_NE(locked.err.find("vantrel: store: " + path("store.db") +
+                              " is locked by another program; the game does not start"),
+              std::string::npos)
+        << locked.err;
+    // Nothing was played: no introduction, no dump.
+    EXPECT_FALSE(std::filesystem::exists(path("locked.json")));
 }
 
 } // namespace

@@ -109,4 +109,23 @@ TEST(SoundHostTest, AScriptedRunsEffectsAreListedInTheOrderPlayed) {
     EXPECT_EQ(std::count(names.begin(), names.end(), "countup"), 1);
 }
 
+TEST(SoundHostTest, AMachineWithoutASoundDevicePlaysSilentlyWithOneLineSayingSo) {
+    hosttest::TempDirectory scratch;
+    ASSERT_TRUE(scratch.valid());
+    // ALSA with a configuration that knows no device: the same on a machine with a sound card.
+    const std::string config = scratch.path("asound.conf");
+    hosttest::writeFile(config, "");
+    const hosttest::ProcessResult result =
+        hosttest::runProcess(scratch, "run",
+                             {hosttest::kHostPath, "--headless", "--sound", "--test-scene", "game", "--seed", "9",
+                              "--store", scratch.path("store.db"), "--frames", "30"},
+                             {{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", config}});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> about;
+    for (const std::string& line : hosttest::lines(result.err))
+        if (line.find("audio") != std::string::npos || line.find("ALSA") != std::string::npos) about.push_back(line);
+    ASSERT_EQ(about.size(), 1u) << result.err;
+    EXPECT_EQ(about.front().rfind("audio: no sound", 0), 0u) << about.front();
+}
+
 } // namespace

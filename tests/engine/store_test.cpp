@@ -179,6 +179,37 @@ TEST_F(StoreTest, UnusablePathFallsBackToMemory) {
     EXPECT_EQ(store.getString("coins"), "30");
 }
 
+TEST_F(StoreTest, AFileLockedByAnotherProgramIsWaitedForThenLeftAloneAndSaidSo) {
+    {
+        engine::Store first;
+        ASSERT_TRUE(first.open(path));
+        ASSERT_TRUE(first.setString("exp", "228029"));
+    }
+    // Another program holds the file with an exclusive lock for longer than the wait.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string before = readFile(path);
+    engine::LogCapture capture;
+    engine::Store store;
+    EXPECT_FALSE(store.open(path, 300));
+    EXPECT_TRUE(store.lockedOut());
+    EXPECT_TRUE(capture.contains(path + " is locked by another program; waiting up to 1 s for it"));
+    EXPECT_TRUE(capture.contains(path + " stayed locked by another program"));
+    // Nothing of it was set aside or changed, and its values are not played as an empty profile.
+    EXPECT_FALSE(capture.contains("damaged"));
+    EXPECT_TRUE(asideFiles().empty());
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_TRUE(store.path().empty());
+
+    // Once the lock goes, the same file opens with its values.
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_TRUE(store.open(path, 300));
+    EXPECT_FALSE(store.lockedOut());
+    EXPECT_EQ(store.getString("exp"), "228029");
+}
+
 // --- Section: tables of a host's own ---
 
 // SQL text can only be fixed text: a std::string, which data could have been pasted into, does not compile.

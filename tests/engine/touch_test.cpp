@@ -140,6 +140,21 @@ TEST_F(TouchTest, CallbackFiresOnReleaseOverTheSameButtonOnly) {
     EXPECT_EQ(fired, (std::vector<std::string>{"left"}));
 }
 
+TEST_F(TouchTest, TheActivationHookRunsBeforeEveryCallbackAndOnlyThen) {
+    ImageButton* first = addButton(harness.scene(), "first", 100, 500);
+    addButton(harness.scene(), "second", 400, 500);
+    ImageButton::setActivationHook([this] { fired.push_back("hook"); });
+    harness.tap(100, 500);
+    harness.tap(400, 500);
+    // A touch that misses, one released elsewhere and a disabled button run nothing.
+    harness.tap(900, 900);
+    harness.touchDown(100, 500);
+    harness.touchUp(400, 500);
+    first->setEnabled(false);
+    harness.tap(100, 500);
+    EXPECT_EQ(fired, (std::vector<std::string>{"hook", "first", "hook", "second"}));
+}
+
 TEST_F(TouchTest, PressedPictureShowsWhileDown) {
     ImageButton* button = addButton(harness.scene(), "b", 300, 300);
     EXPECT_TRUE(button->getNormalImage()->isVisible());

@@ -6,6 +6,7 @@
 #include "tests/support/recording_sound.h"
 #include "tests/support/run_fixture.h"
 
+#include "engine/core/director.h"
 #include "platform/host_callbacks.h"
 #include "progress/game_feel.h"
 #include "progress/sound_effects.h"
@@ -26,8 +27,9 @@ protected:
         RunFixture::SetUp();
         GameFeel::setEnabled(true);
         sound = std::make_unique<RecordingSound>();
-        // As the launch registers it.
+        // As the launch registers them.
         wrapper::setEffectPlayer(&SoundEffects::play);
+        SoundEffects::tapOnEveryButton();
     }
     void TearDown() override {
         sound.reset();
@@ -61,18 +63,40 @@ TEST_F(SoundEffectsTest, AScriptedRunAsksForTheEffectOfEachMomentInOrder) {
     EXPECT_EQ(sound->take(), (Names{"tap", "right"}));
     tapOption(wrongPosition());
     EXPECT_EQ(sound->take(), (Names{"tap", "wrong"}));
-    // The last life: the game-over panel opens and counts up at once.
+    // The last life: the game-over panel opens, and counts up from the next frame on.
     tapOption(wrongPosition());
-    EXPECT_EQ(sound->take(), (Names{"tap", "wrong", "countup"}));
+    EXPECT_EQ(sound->take(), (Names{"tap", "wrong"}));
     ASSERT_NE(named("GameOver"), nullptr);
+    harness->advanceFrames(1);
+    EXPECT_EQ(sound->take(), (Names{"countup"}));
 
     // The record (the first run's score beats the stored 0) sounds once the count-up is over.
-    harness->advance(0.9f);
+    harness->advance(0.85f);
     EXPECT_TRUE(sound->take().empty());
     harness->advance(0.2f);
     EXPECT_EQ(sound->take(), (Names{"record"}));
     harness->advance(2.0f);
     EXPECT_TRUE(sound->take().empty());
+}
+
+TEST_F(SoundEffectsTest, TheCountUpSoundsOnlyOnceTheGameComesBackFromAnInterstitial) {
+    startRun();
+    askKind(1);
+    tapOption(wrongPosition());
+    tapOption(wrongPosition());
+    (void)sound->take();
+    // The last life, and an interstitial over the game at once: the game is in the background,
+    // and only the overlay sees frames, as the desktop host runs them.
+    tapOption(wrongPosition());
+    engine::Director& director = engine::Director::getInstance();
+    director.stopAnimation();
+    for (int frame = 0; frame < 60; ++frame)
+        director.overlayLoop(director.getAnimationInterval());
+    EXPECT_EQ(sound->take(), (Names{"tap", "wrong"}));
+    // The interstitial closed: the figures count up from the first frame back, and so does the sound.
+    director.startAnimation();
+    harness->advanceFrames(1);
+    EXPECT_EQ(sound->take(), (Names{"countup"}));
 }
 
 TEST_F(SoundEffectsTest, ARunThatBeatsNoBestHasNoRecord) {
@@ -107,7 +131,7 @@ TEST_F(SoundEffectsTest, AHintedQuestionSoundsFinishedAndAVideoRewardSoundsOnce)
     startRun();
     askKind(1);
     tapHint();
-    EXPECT_EQ(sound->take(), (Names{"question"}));
+    EXPECT_EQ(sound->take(), (Names{"tap", "question"}));
 
     // An accepted pop-up and its video watched through; a second report grants nothing.
     nativeReturnPop(1);

@@ -83,12 +83,14 @@ TEST_P(MuteButtonTest, SitsOnTheTopBannerClearOfEverythingElse) {
     }
 }
 
-TEST_P(MuteButtonTest, KeepsItsSettingInTheStoreAndSoundsOnlyWhenTurnedOn) {
+TEST_P(MuteButtonTest, KeepsItsSettingInTheStoreAndTapsOnceOnEachPress) {
     const std::array<const char*, 8> progressKeys = {"highScore", "maxRow", "lp",         "exp",
                                                      "firstTime", "hints",  "extraLives", "x2Score"};
     wrapper::saveData(1234, "highScore");
     wrapper::saveData(3, "hints");
     RecordingSound sound;
+    // As the launch installs it: every button taps.
+    SoundEffects::tapOnEveryButton();
     ASSERT_NE(launch(), nullptr);
     std::vector<std::string> before;
     for (const char* key : progressKeys)
@@ -101,8 +103,8 @@ TEST_P(MuteButtonTest, KeepsItsSettingInTheStoreAndSoundsOnlyWhenTurnedOn) {
     EXPECT_TRUE(SoundEffects::isMuted());
     EXPECT_EQ(wrapper::loadData("muted"), 1);
     EXPECT_NE(strokes(muteButton()), soundOn);
-    // Muting is silent, and the tap is the button's: no run starts under it.
-    EXPECT_TRUE(sound.take().empty());
+    // The press taps before the sound goes, and the tap is the button's: no run starts under it.
+    EXPECT_EQ(sound.take(), (std::vector<std::string>{"tap"}));
     harness->advance(1.0f);
     EXPECT_FALSE(inGame());
 

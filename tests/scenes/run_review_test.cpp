@@ -139,6 +139,34 @@ TEST_F(RunReviewTest, TheListScrollsWithADragAndTheReviewCloses) {
     ASSERT_NE(named("GameOver"), nullptr);
 }
 
+TEST_F(RunReviewTest, ALongRunListsItsFirstQuestionsAndItsLastAndSaysHowManyItLeftOut) {
+    startRun();
+    answerRight(0.3f);
+    endRunFromPause();
+    std::vector<ReviewedQuestion> questions(RunRecord::kMaxQuestions, RunRecord::questions().front());
+    questions.back().caption = "the last";
+    ASSERT_NE(RunReview::open(named("GameOver"), questions, 57), nullptr);
+    auto* title = dynamic_cast<engine::Label*>(named("reviewTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getString(), "Your run: " + std::to_string(RunRecord::kMaxQuestions + 57) + " questions");
+    engine::Node* container = review()->list->getContainer();
+    auto* gap = dynamic_cast<engine::Label*>(container->getChildByName("reviewLeftOut"));
+    ASSERT_NE(gap, nullptr);
+    EXPECT_EQ(gap->getString(), "57 questions left out of this list");
+    // The line sits between the last but one row and the last, which is the run's last question.
+    engine::Node* lastButOne = container->getChildByName("reviewRow" + std::to_string(RunRecord::kMaxQuestions - 1));
+    engine::Node* last = container->getChildByName("reviewRow" + std::to_string(RunRecord::kMaxQuestions));
+    ASSERT_NE(lastButOne, nullptr);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(text(last, "reviewCaption"), "the last");
+    EXPECT_LT(gap->getBoundingBox().getMaxY(), lastButOne->getBoundingBox().getMinY() + 0.01f);
+    EXPECT_GT(gap->getBoundingBox().getMinY(), last->getBoundingBox().getMaxY() - 0.01f);
+    // The list holds every row and the line, from its top to its foot.
+    EXPECT_FLOAT_EQ(container->getChildByName("reviewRow1")->getBoundingBox().getMaxY(),
+                    review()->list->getContentHeight());
+    EXPECT_NEAR(last->getBoundingBox().getMinY(), 0.0f, 0.01f);
+}
+
 TEST_F(RunReviewTest, WithTheSwitchOffThePanelIsBare) {
     BareScreens bare;
     startRun();

@@ -12,8 +12,10 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -212,6 +214,42 @@ TEST_F(MixerAudioTest, ADriverThatCannotOpenLeavesTheGameSilent) {
     audio.playEffect(SoundEffects::kTap);
     EXPECT_TRUE(audio.played().empty());
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+TEST_F(MixerAudioTest, EffectsThatStartTogetherStayBelowFullScale) {
+    MixerAudio audio;
+    ASSERT_TRUE(audio.open(allEffects()));
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    ASSERT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0);
+    ASSERT_EQ(format, AUDIO_S16SYS);
+    // The moments of play that ask for several effects in one frame.
+    const std::vector<std::vector<const char*>> moments = {
+        {SoundEffects::kTap, SoundEffects::kRight, SoundEffects::kQuestion},
+        {SoundEffects::kTap, SoundEffects::kWrong},
+        {SoundEffects::kTap, SoundEffects::kWrong, SoundEffects::kCountUp},
+    };
+    for (const std::vector<const char*>& moment : moments) {
+        SCOPED_TRACE(std::string(moment.front()) + " with " + moment.back());
+        // Mixed as the mixer does: each effect in the device's format, added at its channel's
+        // volume by SDL's own clamping mix.
+        std::vector<Uint8> mixed;
+        for (std::size_t i = 0; i < moment.size(); ++i) {
+            Mix_Chunk* chunk = Mix_LoadWAV((kPackDirectory + "/sounds/" + moment[i] + ".wav").c_str());
+            ASSERT_NE(chunk, nullptr) << Mix_GetError();
+            if (mixed.size() < chunk->alen) mixed.resize(chunk->alen, 0);
+            SDL_MixAudioFormat(mixed.data(), chunk->abuf, format, chunk->alen, Mix_Volume(static_cast<int>(i), -1));
+            Mix_FreeChunk(chunk);
+        }
+        int peak = 0;
+        for (std::size_t at = 0; at + 1 < mixed.size(); at += 2) {
+            std::int16_t sample = 0;
+            std::memcpy(&sample, mixed.data() + at, sizeof sample);
+            peak = std::max(peak, std::abs(static_cast<int>(sample)));
+        }
+        EXPECT_LT(peak, 32767) << "peak " << peak;
+    }
 }
 
 } // namespace

@@ -21,8 +21,9 @@ protected:
         RunFixture::SetUp();
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         GameFeel::setEnabled(true);
-        // As the launch registers it.
+        // As the launch registers them.
         wrapper::setEffectPlayer(&SoundEffects::play);
+        SoundEffects::tapOnEveryButton();
     }
     void TearDown() override {
         audio.close();

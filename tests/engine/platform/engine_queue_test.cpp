@@ -1,12 +1,14 @@
 // The queue onto the engine's thread: work posted from many threads runs on the draining thread,
 // each poster's work in the order posted, every piece exactly once; work posted while the queue
-// drains waits for the next drain; the bound and the wake. Built on its own, so that the
+// drains waits for the next drain; the bound and the wake; a question asked from another thread,
+// answered by the engine's thread or, past its bound, by the asker's default. Built on its own, so that the
 // ThreadSanitizer build runs it.
 #include "engine/platform/engine_queue.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -119,6 +121,75 @@ TEST_F(EngineQueueTest, EveryAcceptedPostWakesTheLoopFromThePostingThread) {
     queue.post(std::function<void()>());
     EXPECT_EQ(wakes.load(), 2) << "a refused post wakes nobody";
     queue.runPending();
+}
+
+// --- Section: questions for the engine's thread ---
+
+TEST_F(EngineQueueTest, AQuestionFromAnotherThreadGetsTheEngineThreadsAnswer) {
+    queue.setEngineThread(std::this_thread::get_id());
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer ? "answer true" : "answer false");
+        std::atomic<bool> asked{false};
+        std::atomic<bool> got{!answer};
+        std::thread::id answeredOn;
+        // The default is the answer's opposite, and the bound far longer than any drain here, so a
+        // wrong result can only come from the default.
+        std::thread asker([&] {
+            got = queue.ask(
+                [&] {
+                    answeredOn = std::this_thread::get_id();
+                    return answer;
+                },
+                std::chrono::minutes(1), !answer);
+            asked = true;
+        });
+        while (!asked)
+            queue.runPending();
+        asker.join();
+        EXPECT_EQ(got.load(), answer);
+        EXPECT_EQ(answeredOn, std::this_thread::get_id()) << "answered on the engine's thread";
+    }
+}
+
+TEST_F(EngineQueueTest, OnTheEngineThreadAQuestionIsAnsweredInPlace) {
+    queue.setEngineThread(std::this_thread::get_id());
+    EXPECT_FALSE(queue.ask([] { return false; }, std::chrono::milliseconds(0), true));
+    EXPECT_EQ(queue.pendingCount(), 0u);
+}
+
+TEST_F(EngineQueueTest, PastTheBoundTheAskerGetsItsDefaultAndTheQuestionStillRunsOnce) {
+    queue.setEngineThread(std::this_thread::get_id());
+    engine::LogCapture capture;
+    int ran = 0;
+    bool got = false;
+    // Nobody drains while the asker waits: a bound of zero has passed at once.
+    std::thread asker([&] {
+        got = queue.ask(
+            [&ran] {
+                ++ran;
+                return false;
+            },
+            std::chrono::milliseconds(0), true);
+    });
+    asker.join();
+    EXPECT_TRUE(got);
+    EXPECT_EQ(capture.count("no answer from the engine's thread within 0 ms"), 1);
+    EXPECT_EQ(ran, 0);
+    // Its frame comes: the question runs, once, and its answer goes nowhere.
+    EXPECT_EQ(queue.runPending(), 1u);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(queue.runPending(), 0u);
+}
+
+TEST_F(EngineQueueTest, AQuestionTheQueueRefusesGetsTheDefaultAtOnce) {
+    queue.setEngineThread(std::this_thread::get_id());
+    for (std::size_t index = 0; index < EngineQueue::kMaxPending; ++index)
+        ASSERT_TRUE(queue.post([] {}));
+    bool got = false;
+    std::thread asker([&] { got = queue.ask([] { return false; }, std::chrono::minutes(1), true); });
+    asker.join();
+    EXPECT_TRUE(got);
+    EXPECT_EQ(queue.runPending(), EngineQueue::kMaxPending);
 }
 
 } // namespace

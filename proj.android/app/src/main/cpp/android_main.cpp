@@ -1,9 +1,9 @@
 // The Android entry point: SDL's Java activity runs SDL_main on a thread of its own, which becomes
 // the engine's thread. It reads assets from the package, keeps the store in the app's internal
 // storage, opens the screen with the GLES2 renderer and the sound effects with SDL's audio, and
-// runs the same frame loop as the desktop, with the back key as the desktop's Escape (the game's
-// BackKey). The application object exists already (the library's
-// JNI_OnLoad made it).
+// runs the same frame loop as the desktop. The player's back reaches the game from the host
+// activity (the native onBackInvoked, through the queue onto this thread); the application object
+// exists already (the library's JNI_OnLoad made it).
 #include <SDL.h>
 #include <SDL_main.h>
 
@@ -67,6 +67,8 @@ extern "C" int SDL_main(int /*argc*/, char* /*argv*/[]) {
         engine::View::create("Vantrel", engine::Size(static_cast<float>(platform->window().pixelWidth()),
                                                      static_cast<float>(platform->window().pixelHeight()))));
     application->applicationDidFinishLaunching();
+    // The host activity keeps the back key from SDL and hands it over through onBackInvoked; a back
+    // that SDL still reports itself goes to the same decision.
     platform->setKeyHandler([](const std::string& key) {
         if (key == "back") BackKey::press();
     });

@@ -1,5 +1,6 @@
 // Test stand-in for the Java host activity: the four static methods the native side calls, each
-// recorded, and the two natives the host calls back. The share builds its text as the real one does.
+// recorded, and the three natives the host calls back. The share builds its text as the real one
+// does; the back goes through the real host's BackHandoff, compiled in beside this.
 package com.vantrel.game;
 
 import com.vantrel.test.Calls;
@@ -20,4 +21,6 @@ public final class HostActivity {
     public static native void returnPop(int kind);
 
     public static native int getShareText(int which);
+
+    static native boolean onBackInvoked();
 }

@@ -14,35 +14,21 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
-import java.util.Comparator;
 import java.util.List;
-import java.util.Objects;
 import java.util.stream.Collectors;
-import java.util.stream.Stream;
+
+import static com.vantrel.test.Checks.check;
+import static com.vantrel.test.Checks.checkEquals;
 
 public final class BridgeTest {
     private static final String HOST = "com/vantrel/game/HostActivity";
 
     private static String brisko;
     private static String fennick;
-    private static int checks = 0;
-    private static int failures = 0;
 
     private BridgeTest() {}
 
     private record Case(String name, Runnable call, List<String> expected) {}
-
-    private static void check(boolean passed, String what) {
-        ++checks;
-        if (!passed) {
-            ++failures;
-            System.out.println("FAILED: " + what);
-        }
-    }
-
-    private static void checkEquals(Object expected, Object actual, String what) {
-        check(Objects.equals(expected, actual), what + ": expected " + expected + ", got " + actual);
-    }
 
     // One native call: no Java exception may come back from it, and EasyJNI's list of local
     // references for this thread must be empty afterwards.
@@ -366,14 +352,6 @@ public final class BridgeTest {
         checkEquals(0, HostActivity.getShareText(0), "getShareText(0) of a fresh store");
     }
 
-    private static void removeAll(Path directory) throws IOException {
-        try (Stream<Path> paths = Files.walk(directory)) {
-            for (Path path : paths.sorted(Comparator.reverseOrder()).collect(Collectors.toList())) {
-                Files.deleteIfExists(path);
-            }
-        }
-    }
-
     public static void main(String[] args) throws IOException, InterruptedException {
         if (args.length != 1) {
             System.out.println("usage: BridgeTest <path of the bridge library>");
@@ -405,10 +383,8 @@ public final class BridgeTest {
             nativeThread();
         } finally {
             Bridge.closeStore();
-            removeAll(directory);
+            Checks.removeAll(directory);
         }
-        System.out.println(checks + " checks, " + failures + " failed");
-        // Returning normally (not System.exit) makes the VM wait for every attached thread.
-        if (failures > 0) System.exit(1);
+        Checks.finish();
     }
 }

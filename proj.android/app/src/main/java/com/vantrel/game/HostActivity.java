@@ -1,16 +1,20 @@
 // The app's host activity: SDL2's Java activity, which loads libSDL2 and the game's native library
 // and runs the game's SDL_main on a thread of its own (the engine's thread, where the frame loop,
-// touch, keys and the lifecycle are the platform layer's), and the game's four host calls: the
-// reward pop-up, the award message, a store page and sharing. Owns the one reference to the live
-// activity.
+// touch, keys and the lifecycle are the platform layer's), the player's back (handed to the game),
+// and the game's four host calls: the reward pop-up, the award message, a store page and sharing.
+// Owns the one reference to the live activity.
 package com.vantrel.game;
 
 import android.app.AlertDialog;
 import android.content.ActivityNotFoundException;
 import android.content.Intent;
 import android.net.Uri;
+import android.os.Build;
 import android.os.Bundle;
 import android.util.Log;
+import android.view.KeyEvent;
+import android.window.OnBackInvokedCallback;
+import android.window.OnBackInvokedDispatcher;
 import android.widget.Toast;
 import java.util.Locale;
 import org.libsdl.app.SDLActivity;
@@ -28,6 +32,12 @@ public class HostActivity extends SDLActivity {
 
     // The stored high score for 1, the stored best row for any other value.
     static native int getShareText(int which);
+
+    // The player's back, on the UI thread: whether the game took it (a panel closed, the run
+    // paused, the review closed, the results left for the menu). The native hands it to the
+    // engine's thread and waits a couple of hundred milliseconds at most; no answer counts as
+    // taken. BackHandoff sends the app to the background when it was not taken.
+    static native boolean onBackInvoked();
 
     // --- Section: SDL's activity ---
 
@@ -78,16 +88,57 @@ public class HostActivity extends SDLActivity {
         synchronized (lock) {
             live = this;
         }
+        registerBack();
     }
 
     @Override
     protected void onDestroy() {
+        unregisterBack();
         synchronized (lock) {
             if (live == this) {
                 live = null;
             }
         }
         super.onDestroy();
+    }
+
+    // --- Section: back ---
+    // From API 33 the system hands back (the key and the gesture) to an OnBackInvokedCallback; an
+    // app that targets API 36 gets no KEYCODE_BACK and no onBackPressed on Android 16 any more (the
+    // manifest opts in with enableOnBackInvokedCallback for 33 to 35 too). Below API 33 back is the
+    // key event. Both go through BackHandoff, which leaves the app, into the background, only when
+    // the game had no use for it.
+
+    // Set between onCreate and onDestroy from API 33; an Object so that older systems never load
+    // the callback's class.
+    private Object backCallback;
+
+    private void moveToBackground() { moveTaskToBack(true); }
+
+    private void registerBack() {
+        if (Build.VERSION.SDK_INT < 33) return;
+        final OnBackInvokedCallback callback = () -> BackHandoff.handBack(this::moveToBackground);
+        getOnBackInvokedDispatcher().registerOnBackInvokedCallback(OnBackInvokedDispatcher.PRIORITY_DEFAULT,
+                                                                   callback);
+        backCallback = callback;
+    }
+
+    private void unregisterBack() {
+        if (Build.VERSION.SDK_INT < 33 || backCallback == null) return;
+        getOnBackInvokedDispatcher().unregisterOnBackInvokedCallback((OnBackInvokedCallback) backCallback);
+        backCallback = null;
+    }
+
+    // The back key, where the system still sends it: handed to the game once, when it comes up (a
+    // cancelled press does nothing), and kept from SDL's activity, whose own back handling would
+    // finish the activity.
+    @Override
+    public boolean dispatchKeyEvent(KeyEvent event) {
+        if (event.getKeyCode() != KeyEvent.KEYCODE_BACK) return super.dispatchKeyEvent(event);
+        if (event.getAction() == KeyEvent.ACTION_UP && !event.isCanceled()) {
+            BackHandoff.handBack(this::moveToBackground);
+        }
+        return true;
     }
 
     // --- Section: the host calls, made by the game on the engine's thread ---
