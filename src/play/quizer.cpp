@@ -472,6 +472,9 @@ void Quizer::retireButton(engine::Node* button) {
 
 void Quizer::blinkButton(engine::Node* button) {
     if (button == nullptr || button->getParent() != answerMenu) return;
+    // With the game's feedback the option flashes red under a cross instead: a fade out and back
+    // reads as the option taken away, and it stays on the grid for later.
+    if (GameFeel::enabled()) return;
     button->runAction(engine::Sequence::create({engine::FadeOut::create(kFade), engine::FadeIn::create(kFade)}));
 }
 
