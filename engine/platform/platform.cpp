@@ -149,6 +149,9 @@ int Platform::run(long long frameLimit) {
     // 50 microseconds is a good part of what a short sleep before a frame is for.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 #endif
+    // Every sheet is decoded and made a texture now, before the first frame, rather than in the
+    // frame that first shows a picture of it (the first question's, for the main sheet).
+    if (nodeRenderer) nodeRenderer->preparePictures();
     restartClock(clockSeconds());
     presentedLast = false;
     while (!quitRequested && frames < frameLimit) {
@@ -230,8 +233,9 @@ void Platform::enterBackground() {
         held = Pointer::None;
         touchAtWindowPoint(TouchPhase::Cancelled, lastX, lastY);
     }
-    // The frames stop here. The store needs no flush: each of its writes is a durable transaction
-    // of its own when it returns, so the process may be killed in the background without a loss.
+    // The frames stop here. Each of the store's writes is whole when it returns and survives the
+    // process being killed in the background; the application brings the store's file up to date
+    // from its log there, so that the file alone holds everything.
     lifecycleHandler(true);
 }
 

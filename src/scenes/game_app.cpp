@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/sprite_frame_cache.h"
+#include "engine/core/store.h"
 #include "engine/core/view.h"
 #include "platform/wrapper.h"
 #include "progress/sound_effects.h"
@@ -76,6 +77,9 @@ bool GameApp::applicationDidFinishLaunching() {
 void GameApp::applicationDidEnterBackground() {
     // The system may end the game while it is away: the run in play is kept to continue.
     GameScene::saveLiveRun();
+    // What is stored is then in the store's file itself: a backup of that file has all of it, and a
+    // power cut while the game is away loses nothing.
+    engine::Store::getInstance().checkpoint();
     engine::Director::getInstance().stopAnimation();
 }
 
