@@ -2,6 +2,7 @@
 // record, the no-repeat list (carried across runs on purpose) and the options shown on the current screen.
 #include "bank/quiz_graphic.h"
 
+#include "bank/quiz_bank.h"
 #include "engine/core/random.h"
 
 #include <algorithm>
@@ -46,18 +47,18 @@ std::optional<Record> drawRow(Record (*lookup)(int), int first, int last, std::s
 }
 
 std::optional<ChampionRecord> drawChampion(std::size_t field, const std::vector<std::string>& excluded) {
-    return drawRow(&QuizGraphic::getChampSet, ChampionBank::kFirstIndex, ChampionBank::kLastIndex, field, excluded);
+    return drawRow(&QuizGraphic::getChampSet, QuizBank::firstChampion(), QuizBank::lastChampion(), field, excluded);
 }
 
 std::optional<ItemRecord> drawItem(std::size_t field, const std::vector<std::string>& excluded) {
-    return drawRow(&QuizGraphic::getItemSet, ItemBank::kFirstIndex, ItemBank::kLastIndex, field, excluded);
+    return drawRow(&QuizGraphic::getItemSet, QuizBank::firstItem(), QuizBank::lastItem(), field, excluded);
 }
 
 // The memory is dropped all at once, not rolled: the key that makes it overflow empties it, so the very
-// next question may repeat that subject.
+// next question may repeat that subject. A small bank keeps fewer keys, so that a kind never runs out.
 void remember(const std::string& key) {
     askedList.push_back(key);
-    if (askedList.size() > QuizGraphic::kAskedListLimit) askedList.clear();
+    if (askedList.size() > QuizBank::askedListLimit()) askedList.clear();
 }
 
 std::string featuredIcon(const ChampionRecord& champion) {
@@ -138,9 +139,9 @@ std::string wrongOption() {
 
 } // namespace
 
-ChampionRecord QuizGraphic::getChampSet(int index) { return ChampionBank::record(index); }
+ChampionRecord QuizGraphic::getChampSet(int index) { return QuizBank::champion(index); }
 
-ItemRecord QuizGraphic::getItemSet(int index) { return ItemBank::record(index); }
+ItemRecord QuizGraphic::getItemSet(int index) { return QuizBank::item(index); }
 
 int QuizGraphic::getState() {
     currentKind = engine::randomInt(kAbilityQuestion, kItemQuestion);
@@ -167,13 +168,13 @@ std::string QuizGraphic::getAnswer([[maybe_unused]] int kind, int n) {
 int QuizGraphic::currentRow() {
     if (const ChampionRecord* champion = std::get_if<ChampionRecord>(&currentRecord);
         champion != nullptr && currentKind != kItemQuestion) {
-        for (int index = ChampionBank::kFirstIndex; index <= ChampionBank::kLastIndex; ++index)
-            if (ChampionBank::record(index) == *champion) return index;
+        for (int index = QuizBank::firstChampion(); index <= QuizBank::lastChampion(); ++index)
+            if (QuizBank::champion(index) == *champion) return index;
     }
     if (const ItemRecord* item = std::get_if<ItemRecord>(&currentRecord);
         item != nullptr && currentKind == kItemQuestion) {
-        for (int index = ItemBank::kFirstIndex; index <= ItemBank::kLastIndex; ++index)
-            if (ItemBank::record(index) == *item) return index;
+        for (int index = QuizBank::firstItem(); index <= QuizBank::lastItem(); ++index)
+            if (QuizBank::item(index) == *item) return index;
     }
     return 0;
 }
@@ -181,13 +182,13 @@ int QuizGraphic::currentRow() {
 std::string QuizGraphic::restoreQuestion(int kind, int row, const std::vector<std::string>& options) {
     std::string picture;
     if (kind == kAbilityQuestion || kind == kChampionQuestion) {
-        if (row < ChampionBank::kFirstIndex || row > ChampionBank::kLastIndex) return {};
-        const ChampionRecord champion = ChampionBank::record(row);
+        if (row < QuizBank::firstChampion() || row > QuizBank::lastChampion()) return {};
+        const ChampionRecord champion = QuizBank::champion(row);
         currentRecord = champion;
         picture = kind == kAbilityQuestion ? featuredIcon(champion) : champion[ChampionField::kPortraitFrame];
     } else if (kind == kItemQuestion) {
-        if (row < ItemBank::kFirstIndex || row > ItemBank::kLastIndex) return {};
-        const ItemRecord item = ItemBank::record(row);
+        if (row < QuizBank::firstItem() || row > QuizBank::lastItem()) return {};
+        const ItemRecord item = QuizBank::item(row);
         currentRecord = item;
         picture = item[ItemField::kPictureFrame];
     } else {

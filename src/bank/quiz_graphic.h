@@ -15,10 +15,12 @@ public:
     static constexpr int kChampionQuestion = 2;
     static constexpr int kItemQuestion = 3;
 
-    // The no-repeat list holds at most this many keys between questions; one more empties it.
+    // The no-repeat list holds at most this many keys between questions; one more empties it. A bank
+    // smaller than 30 rows a kind keeps fewer (QuizBank::askedListLimit()).
     static constexpr std::size_t kAskedListLimit = 29;
 
-    // A copy of a champion row (2 to 41) or an item row (1 to 32); empty strings for any other index.
+    // A copy of a row of the bank in use (the built-in tables: champions 2 to 41, items 1 to 32);
+    // empty strings for any other index.
     static ChampionRecord getChampSet(int index);
     static ItemRecord getItemSet(int index);
 
@@ -35,7 +37,7 @@ public:
     static std::string getAnswer(int kind, int n);
 
     // --- Section: a question asked again ---
-    // The bank row of the current question (champion rows 2 to 41, item rows 1 to 32); 0 before one.
+    // The bank row of the current question (champion rows from 2, item rows from 1); 0 before one.
     static int currentRow();
     // Makes a question of that kind about that row the current one again, its options those
     // given, without drawing anything or touching the no-repeat list; returns its picture, as

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "bank/quiz_bank.h"
 #include "bank/quiz_graphic.h"
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
@@ -628,6 +629,7 @@ SavedRun Quizer::capture() const {
     SavedRun run;
     run.kind = state;
     run.record = QuizGraphic::currentRow();
+    run.bank = QuizBank::fingerprint();
     run.picture = questionPicture != nullptr ? questionPicture->getSpriteFrameName() : std::string();
     run.caption = captionLabel != nullptr ? captionLabel->getString() : std::string();
     run.options = optionFrames;

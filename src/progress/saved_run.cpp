@@ -2,11 +2,11 @@
 // checked, nothing guessed), and keeping it in the store.
 #include "progress/saved_run.h"
 
-#include "bank/champion_bank.h"
-#include "bank/item_bank.h"
+#include "bank/quiz_bank.h"
 #include "engine/core/log.h"
 #include "engine/core/store.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <set>
@@ -14,13 +14,18 @@
 namespace {
 
 constexpr const char* kHeader = "vantrel-run";
-// A frame name or a caption: printable, one line, bounded.
+// A frame name or a caption: printable, one line, bounded. A pack's bank may hold longer captions
+// (see wordLimit()).
 constexpr std::size_t kMaxWord = 128;
 // The stopwatch stops at a day; no honest question is on screen that long.
 constexpr int kMaxElapsed = 24 * 60 * 60 * 1000;
 
+// The longest word an honest run of the bank in use holds, and its highest row.
+std::size_t wordLimit() { return std::max(kMaxWord, QuizBank::longestTextBytes()); }
+int rowLimit() { return std::max(1000, QuizBank::lastChampion()); }
+
 bool printable(const std::string& text) {
-    if (text.size() > kMaxWord) return false;
+    if (text.size() > wordLimit()) return false;
     for (const char c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
     return true;
@@ -62,6 +67,8 @@ std::string SavedRun::encode() const {
     };
     line("kind", std::to_string(kind));
     line("record", std::to_string(record));
+    // Only a pack's bank is named: a run of the built-in tables reads as every earlier one did.
+    if (bank != QuizBank::kBuiltIn) line("bank", bank);
     line("picture", picture);
     line("caption", caption);
     for (int position = 1; position <= 9; ++position)
@@ -81,10 +88,11 @@ std::string SavedRun::encode() const {
 }
 
 bool SavedRun::consistent(std::string& problem) const {
+    if (bank != QuizBank::fingerprint()) return fail(problem, "it was kept with another bank (" + bank + ")");
     if (kind < 1 || kind > 3) return fail(problem, "no question kind " + std::to_string(kind));
     const bool champion = kind != 3;
-    const int first = champion ? ChampionBank::kFirstIndex : ItemBank::kFirstIndex;
-    const int last = champion ? ChampionBank::kLastIndex : ItemBank::kLastIndex;
+    const int first = champion ? QuizBank::firstChampion() : QuizBank::firstItem();
+    const int last = champion ? QuizBank::lastChampion() : QuizBank::lastItem();
     if (record < first || record > last) return fail(problem, "no bank row " + std::to_string(record));
     const std::size_t rights = kind == 1 ? 1u : static_cast<std::size_t>(slotCount(kind));
     if (correctTags.size() != rights) return fail(problem, "the right answers do not fit the question");
@@ -163,9 +171,16 @@ std::optional<SavedRun> SavedRun::decode(const std::string& text, std::string& p
         }
         return true;
     };
+    // Absent in a run of the built-in tables. Read first: the rows of another bank are no measure
+    // of this one's, so its figures are not judged.
+    if (fields.count("bank") != 0 && !field("bank", run.bank)) return std::nullopt;
+    if (run.bank != QuizBank::fingerprint()) {
+        problem = "it was kept with another bank (" + run.bank + ")";
+        return std::nullopt;
+    }
     constexpr int kMaxFigure = 2147483647;
-    if (!number("kind", 1, 3, run.kind) || !number("record", 0, 1000, run.record) || !field("picture", run.picture) ||
-        !field("caption", run.caption) || !number("next", 1, 6, run.nextSlot) ||
+    if (!number("kind", 1, 3, run.kind) || !number("record", 0, rowLimit(), run.record) ||
+        !field("picture", run.picture) || !field("caption", run.caption) || !number("next", 1, 6, run.nextSlot) ||
         !number("elapsed", 0, kMaxElapsed, run.elapsedMilliseconds) || !number("lives", 0, kMaxFigure, run.lives) ||
         !number("score", 0, kMaxFigure, run.score) || !number("row", 0, kMaxFigure, run.row) ||
         !number("maxRow", 0, kMaxFigure, run.maxRow))

@@ -6,6 +6,7 @@
 
 #include <ctime>
 
+#include "bank/quiz_bank.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/sprite_frame_cache.h"
@@ -63,6 +64,14 @@ bool GameApp::applicationDidFinishLaunching() {
     engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
     cache.addSpriteFramesWithFile("Main.plist");
     cache.addSpriteFramesWithFile("Misc.plist");
+
+    // A pack's own bank replaces the built-in tables; one that fails its checks stops the start
+    // (the host says so), since its questions could not be drawn.
+    std::string bankProblem;
+    if (!QuizBank::loadFromPack(bankProblem)) {
+        engine::log("bank: %s", bankProblem.c_str());
+        return false;
+    }
 
     engine::Scene* scene = HelloWorld::createScene();
 

@@ -66,13 +66,15 @@ extern "C" int SDL_main(int /*argc*/, char* /*argv*/[]) {
     director.setView(
         engine::View::create("Vantrel", engine::Size(static_cast<float>(platform->window().pixelWidth()),
                                                      static_cast<float>(platform->window().pixelHeight()))));
-    application->applicationDidFinishLaunching();
+    // A pack whose bank fails its checks is not played (the log names the file, row and field).
+    const bool launched = application->applicationDidFinishLaunching();
+    if (!launched) engine::androidLog(engine::LogPriority::Error, "main", "SDL_main: the pack's bank is refused");
     // The host activity keeps the back key from SDL and hands it over through onBackInvoked; a back
     // that SDL still reports itself goes to the same decision.
     platform->setKeyHandler([](const std::string& key) {
         if (key == "back") BackKey::press();
     });
-    const int status = platform->run(std::numeric_limits<long long>::max());
+    const int status = launched ? platform->run(std::numeric_limits<long long>::max()) : 2;
 
     // SDL may run SDL_main again in the same process when the activity comes back: leave the
     // fresh-process state behind.
