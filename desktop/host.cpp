@@ -38,6 +38,7 @@
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
 #include "play/game_scene.h"
+#include "progress/daily_challenge.h"
 #include "progress/game_feel.h"
 #include "progress/sound_effects.h"
 #include "scenes/back_key.h"
@@ -123,6 +124,7 @@ void Host::endBySignal(int signal) {
 bool Host::start() {
     Director& director = Director::getInstance();
     GameFeel::setEnabled(!options.bare);
+    DailyChallenge::setDate(DailyChallenge::parseDate(options.date));
     if (options.seed) {
         engine::seedRandom(*options.seed);
         GameApp::setLaunchSeed(*options.seed);
@@ -176,6 +178,7 @@ bool Host::start() {
         // The bot's choices replay with the game's draws under one --seed.
         botOptions.seed = options.seed ? *options.seed : std::random_device{}();
         botOptions.pictureDirectory = options.botPictures;
+        botOptions.daily = !options.date.empty();
         bot = std::make_unique<Bot>(botOptions, [this](const std::string& path) { return writeShot(path); });
         bot->setKeyPresser([this](const std::string& key) { pressKey(key); });
     }

@@ -23,6 +23,8 @@ struct HostOptions {
     std::string assetDirectory;
     std::string storePath;
     std::optional<std::uint32_t> seed;
+    // --date: the day the daily challenge plays, "YYYY-MM-DD"; none is today's local date.
+    std::string date;
     bool headless = false;
     // Draw every frame, even one that shows nothing new (measurements); by default a window draws
     // only frames that changed and headless draws only the pictures asked for.

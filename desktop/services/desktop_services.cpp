@@ -208,8 +208,9 @@ std::string DesktopServices::shareText(int highScore, int bestRow) {
     return text;
 }
 
-void DesktopServices::share() {
-    const std::string text = shareText(nativeGetShareText(1), nativeGetShareText(0));
+void DesktopServices::share() { shareText(shareText(nativeGetShareText(1), nativeGetShareText(0))); }
+
+void DesktopServices::shareText(const std::string& text) {
     if (clipboardWriter(text)) {
         engine::log("vantrel: share text on the clipboard: %s", text.c_str());
         showToast("Share text copied to the clipboard");

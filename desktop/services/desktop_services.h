@@ -40,6 +40,8 @@ public:
     void showNotice(const std::string& text);
     // Puts a text about the player's bests on the clipboard and says so.
     void share();
+    // Puts a text the game made on the clipboard and says so, as share() does.
+    void shareText(const std::string& text);
     // Opens the page with the URL opener and says so; an opener that fails says that instead,
     // at once or when collectOpeners() sees it end.
     void openStorePage(const std::string& url);

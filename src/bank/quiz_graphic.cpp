@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -197,6 +198,14 @@ std::string QuizGraphic::restoreQuestion(int kind, int row, const std::vector<st
     currentKind = kind;
     shownOptions = options;
     return picture;
+}
+
+std::vector<std::string> QuizGraphic::recentSubjects() { return askedList; }
+
+void QuizGraphic::restoreRecentSubjects(std::vector<std::string> keys) {
+    if (keys.size() > kAskedListLimit)
+        keys.erase(keys.begin(), keys.end() - static_cast<std::ptrdiff_t>(kAskedListLimit));
+    askedList = std::move(keys);
 }
 
 void QuizGraphic::resetForTests() {

@@ -45,6 +45,13 @@ public:
     // that does not exist.
     static std::string restoreQuestion(int kind, int row, const std::vector<std::string>& options);
 
+    // --- Section: the no-repeat list kept aside ---
+    // The subjects asked recently, oldest first, and putting such a list in its place (a run that
+    // must draw alike for every player starts from none and gives the list back when it ends).
+    // A list longer than the limit is cut to its newest keys.
+    static std::vector<std::string> recentSubjects();
+    static void restoreRecentSubjects(std::vector<std::string> keys);
+
     // --- Section: test support ---
     // Restores the state of a freshly loaded library: no kind, empty record, both lists empty.
     static void resetForTests();

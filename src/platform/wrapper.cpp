@@ -44,6 +44,8 @@ const char* awardMessage(int kind) {
 
 void wrapper::wrapShare() { host::callShare(); }
 
+void wrapper::shareText(const std::string& text) { host::shareText(text.c_str()); }
+
 void wrapper::openURL(int which) { host::AccesBrowerPopUp(which == 0 ? kBriskoUrl : kFennickUrl); }
 
 void wrapper::showPopUp(int kind) {

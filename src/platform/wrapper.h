@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/registered_screens.h"
 
@@ -21,6 +22,8 @@ public:
     // --- Section: host calls ---
     // The host's share of the player's bests.
     static void wrapShare();
+    // The host's share of a text the game made.
+    static void shareText(const std::string& text);
     // Opens a store page: 0 the first promoted game's, any other value the second's.
     static void openURL(int which);
     // Offers a rewarded video for the reward kind, with the stored "x2Score" and "extraLives".

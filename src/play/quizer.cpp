@@ -21,9 +21,9 @@
 #include "platform/wrapper.h"
 #include "play/answer_feedback.h"
 #include "play/bonus_bar.h"
+#include "play/quiz_events.h"
 #include "progress/game_feel.h"
 #include "progress/hud.h"
-#include "progress/run_record.h"
 #include "progress/saved_run.h"
 #include "progress/sound_effects.h"
 #include "scenes/gui_utils.h"
@@ -140,6 +140,7 @@ void Quizer::getQuiz(HUD* hud) {
     slotFilled.fill(false);
 
     optionFrames.fill(std::string());
+    if (restoring == nullptr) QuizEvents::questionDrawing();
     state = restoring != nullptr ? restoring->kind : QuizGraphic::getState();
     if (state == 1) engine::log("Ability question");
 
@@ -291,12 +292,12 @@ void Quizer::getQuiz(HUD* hud) {
     }
     setOptionHitAreas(panel);
 
-    // What the review shows: kept only while the game feel is on, so the bare game keeps nothing.
-    if (GameFeel::enabled()) {
-        RunRecord::beginQuestion(state, captionLabel->getString(), questionPicture->getSpriteFrameName(),
-                                 rightAnswers(state));
-        addBonusBar(barBottom);
-    }
+    QuizEvents::questionShown(QuestionShown{.kind = state,
+                                            .caption = captionLabel->getString(),
+                                            .picture = questionPicture->getSpriteFrameName(),
+                                            .answers = rightAnswers(state),
+                                            .continued = restoring != nullptr});
+    if (GameFeel::enabled()) addBonusBar(barBottom);
 }
 
 void Quizer::fitCaption(float barBottom, float margin) {
@@ -366,8 +367,11 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
     if (state == 1) {
         if (frame == QuizGraphic::getAnswer(state, 0)) {
             SoundEffects::play(SoundEffects::kRight);
+            QuizEvents::tapJudged(
+                TapJudged{.kind = 1, .frame = frame, .position = tag, .right = true, .completes = true});
             completeQuestion(1, 0, button.get());
         } else {
+            QuizEvents::tapJudged(TapJudged{.kind = 1, .frame = frame, .position = tag});
             if (scorePanel != nullptr) scorePanel->wrongAnswer();
             showWrong(button.get());
             retireButton(button.get());
@@ -382,6 +386,8 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
                 engine::Sprite* answer = placeAnswer(j);
                 PosReach += 1;
                 placed = true;
+                QuizEvents::tapJudged(TapJudged{
+                    .kind = 2, .frame = frame, .position = tag, .right = true, .completes = placedCount == 5});
                 // The fifth slot is the last: nothing is left to compare.
                 if (placedCount == 5) {
                     completeQuestion(2, 0, answer);
@@ -392,6 +398,7 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
         }
         if (!found || !placed) {
             engine::log("1");
+            QuizEvents::tapJudged(TapJudged{.kind = 2, .frame = frame, .position = tag});
             if (scorePanel != nullptr) scorePanel->wrongAnswer();
             showWrong(button.get());
         }
@@ -410,6 +417,8 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
             // A component always goes to its own slot, whatever the order of taps.
             engine::Sprite* answer = placeAnswer(i);
             found = true;
+            QuizEvents::tapJudged(
+                TapJudged{.kind = 3, .frame = frame, .position = tag, .right = true, .completes = placedCount == 2});
             if (placedCount == 2) {
                 completeQuestion(3, 0, answer);
                 // The next screen's answers are not this tap's to compare with.
@@ -418,6 +427,7 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
                 showRight(answer, false);
             }
         }
+        if (!found) QuizEvents::tapJudged(TapJudged{.kind = 3, .frame = frame, .position = tag});
         if (!found && scorePanel != nullptr) {
             scorePanel->wrongAnswer();
             showWrong(button.get());
@@ -435,9 +445,17 @@ void Quizer::completeQuestion(int kind, int hinted, engine::Node* rightAnswer) {
     const engine::RefPtr<engine::Sprite> copy(GameFeel::enabled() ? AnswerFeedback::copyOf(rightAnswer, this)
                                                                   : nullptr);
     unschedule(&Quizer::UpdateTimer);
-    RunRecord::completeQuestion(elapsed);
+    const bool lastQuestion =
+        QuizEvents::questionCompleted(QuestionCompleted{.kind = kind, .seconds = elapsed, .hinted = hinted == 1});
     if (scorePanel != nullptr) scorePanel->didScore(kind, elapsed, hinted);
     elapsed = 0.0f;
+    if (lastQuestion && scorePanel != nullptr) {
+        // A run of a fixed length ends with its last question, lives left or not: the screen stays
+        // as it was while it fades, and no next question is drawn.
+        scorePanel->gameOver();
+        endRun();
+        return;
+    }
     removeAllChildren();
     getQuiz(nullptr);
     if (copy) AnswerFeedback::flashCopy(this, copy.get(), hinted == 1);
@@ -531,7 +549,7 @@ void Quizer::getHint(engine::Ref*) {
 
 void Quizer::spendHint(int held) {
     wrapper::saveData(held - 1, "hints");
-    RunRecord::noteHint();
+    QuizEvents::hintSpent(HintSpent{.kind = state});
     if (scorePanel != nullptr) scorePanel->getHint(scorePanel);
     engine::Node* menu = getChildByTag(kAnswerMenuTag);
 

@@ -15,6 +15,7 @@
 #include "engine/core/ref.h"
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
+#include "play/quiz_events.h"
 #include "progress/point_system.h"
 #include "progress/run_record.h"
 #include "progress/saved_run.h"
@@ -212,7 +213,6 @@ void HUD::didScore(int kind, float seconds, int hinted) {
 
 void HUD::wrongAnswer() {
     if (ended) return;
-    RunRecord::noteWrongTap();
     SoundEffects::play(SoundEffects::kWrong);
     lives -= 1;
     livesLabel->setString(withNumber("Lives ", lives));
@@ -253,6 +253,7 @@ void HUD::gameOver() {
         if (wrapper::loadData("x2Score") == 1) wrapper::saveData(0, "x2Score");
         // The run is counted here, so it can no longer be continued.
         SavedRunStore::clear();
+        QuizEvents::runEnded(RunEnded{.score = score, .maxRow = maxRow, .lives = lives});
     });
     // A record only counts as fallen once the store kept it.
     RunRecord::noteRecords(kept && newHighScore, kept && newBestRow);

@@ -19,14 +19,17 @@
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
 #include "play/game_scene.h"
+#include "progress/daily_challenge.h"
 #include "progress/game_feel.h"
 #include "progress/point_system.h"
 #include "progress/sound_effects.h"
+#include "scenes/daily_panel.h"
 #include "scenes/first_time_scene.h"
 #include "scenes/free_stuff.h"
 #include "scenes/gui_utils.h"
 #include "scenes/more_games.h"
 #include "scenes/resume_panel.h"
+#include "scenes/text_button.h"
 
 namespace {
 
@@ -317,6 +320,7 @@ bool MainScene::init() {
     GuiUtils::keepInSafeArea(rankBadge, engine::kSafeCentre, engine::kSafeEnd);
 
     if (GameFeel::enabled()) addMuteButton();
+    if (GameFeel::enabled()) addDailyButton();
     // Stretched once what sits on the top banner is on it, which then keeps its size and its
     // place above the banner's lower edge.
     GuiUtils::reachScreenEdge(mainTop, engine::SafeEdge::End);
@@ -350,6 +354,51 @@ void MainScene::addMuteButton() {
     mainTop->addChild(muteMenu, 1);
     // The banner carries it up and down; across, it keeps clear of the right edge's cut-out.
     GuiUtils::keepInSafeArea(muteMenu, engine::kSafeEnd, engine::kSafeFree);
+}
+
+void MainScene::addDailyButton() {
+    engine::Director& director = engine::Director::getInstance();
+    const float s = director.getContentScaleFactor();
+    const engine::Size size(440.0f / s, 180.0f / s);
+    dailyButton = TextButton::create("Daily", size, 70.0f / s, [this](engine::Ref* sender) { dailyCallback(sender); });
+    if (dailyButton == nullptr) return;
+    dailyButton->setName("dailyButton");
+    // A third of its height above the bottom banner's top: clear of the small buttons below and of the
+    // tap picture, which turns about the screen's middle.
+    const float bannerTop = mainBot->getBoundingBox().getMaxY();
+    dailyButton->setPosition(GuiUtils::safeArea().getMidX(), bannerTop + 0.8f * size.height);
+    GuiUtils::keepInSafeArea(dailyButton, engine::kSafeCentre, engine::kSafeStart);
+    // A menu of its own, beside the button menu, whose buttons are the bare menu's.
+    engine::Menu* dailyMenu = engine::Menu::create();
+    if (dailyMenu == nullptr) return;
+    dailyMenu->setName("dailyMenu");
+    dailyMenu->setPosition(0.0f, 0.0f);
+    dailyMenu->addChild(dailyButton);
+    addChild(dailyMenu, 2);
+}
+
+void MainScene::showDailyButton(bool shown) {
+    if (dailyButton == nullptr) return;
+    dailyButton->setEnabled(shown);
+    if (shown)
+        showAgain(dailyButton);
+    else
+        hideForPanel(dailyButton);
+}
+
+void MainScene::dailyCallback(engine::Ref*) {
+    if (disableListener) {
+        if (firstTimeScene != nullptr) firstTimeScene->clickMe();
+        return;
+    }
+    if (DailyChallenge::startedToday()) {
+        DailyPanel::open(getParent());
+        return;
+    }
+    // Only a menu still here starts the day's run: one already on its way out starts its own.
+    if (!tapButton->isEnabled()) return;
+    DailyChallenge::requestRun();
+    tapCallback(this);
 }
 
 void MainScene::showMuted(bool muted) {
@@ -390,6 +439,10 @@ void MainScene::moveIn() {
     for (engine::Node* node : faded)
         node->setOpacity(0);
     tapButton->runAction(engine::FadeIn::create(kStep));
+    if (dailyButton != nullptr) {
+        dailyButton->setOpacity(0);
+        showAgain(dailyButton);
+    }
     // The rest fades in during the second half.
     runAction(engine::Sequence::create(
         {engine::Delay::create(kStep), engine::CallBack::create([this] {
@@ -441,6 +494,7 @@ void MainScene::tapCallback(engine::Ref*) {
     }
     lpLabel->runAction(engine::FadeOut::create(0.2f));
     moveY(lpLabel, 0.75f, topY + topHeight);
+    showDailyButton(false);
     moveY(rankBadge, kStep, topY + topHeight);
     tapButton->runAction(engine::FadeOut::create(kStep));
 
@@ -468,6 +522,7 @@ void MainScene::giftsCallback(engine::Ref*) {
         button->setEnabled(false);
         hideForPanel(button);
     }
+    showDailyButton(false);
     engine::Action* showBack = engine::Sequence::create(
         {engine::Delay::create(kStep), engine::TargetedAction::create(backButton, engine::FadeIn::create(kStep))});
     showBack->setTag(kBackFadeInTag);
@@ -487,6 +542,7 @@ void MainScene::moreGamesCallback(engine::Ref*) {
         button->setEnabled(false);
         hideForPanel(button);
     }
+    showDailyButton(false);
     engine::Action* layout = engine::Sequence::create({engine::Delay::create(kStep), engine::CallBack::create([this] {
                                                            if (moreGames != nullptr) moreGames->layout();
                                                        })});
@@ -509,6 +565,7 @@ void MainScene::backCallback(engine::Ref*) {
     backButton->setEnabled(false);
     for (engine::ImageButton* button : smallButtons())
         button->setEnabled(true);
+    if (dailyButton != nullptr) dailyButton->setEnabled(true);
     // Back fades out while the panel goes; half a second on, the small buttons and the tap picture
     // fade in, unless a panel opened meanwhile has stopped that step.
     runAction(engine::TargetedAction::create(backButton, engine::FadeOut::create(kStep)));
@@ -521,6 +578,7 @@ void MainScene::backCallback(engine::Ref*) {
         engine::Sequence::create({engine::Delay::create(kStep), engine::CallBack::create([this] {
                                       for (engine::ImageButton* button : smallButtons())
                                           showAgain(button);
+                                      if (dailyButton != nullptr) showAgain(dailyButton);
                                       showAgain(tapButton);
                                   })});
     showMainState->setTag(kMainStateShowTag);

@@ -25,6 +25,8 @@ void clearCalls() { list().clear(); }
 
 void host::callShare() { list().push_back("callShare"); }
 
+void host::shareText(const char* shared) { list().push_back("shareText|" + text(shared)); }
+
 void host::AccesBrowerPopUp(const char* url) { list().push_back("AccesBrowerPopUp|" + text(url)); }
 
 void host::showPopUp(int kind, int x2Score, int extraLives) {

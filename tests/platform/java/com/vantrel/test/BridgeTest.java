@@ -203,6 +203,8 @@ public final class BridgeTest {
                 new Case("showPopUp", () -> Bridge.showPopUp(3), List.of("showPopUp|3|1|2")),
                 new Case("showDonePopUp", () -> Bridge.callWithString(HOST, "showDonePopUp", "m"),
                          List.of("showDonePopUp|m")),
+                new Case("shareText", () -> Bridge.callWithString(HOST, "shareText", "Vantrel daily"),
+                         List.of("shareText|Vantrel daily")),
                 new Case("callShare", Bridge::wrapShare, List.of("callShare|4321|12")),
                 new Case("showVideoAC", () -> Bridge.showVideoAC(false, false), List.of("showVideoAC|false|false")));
         for (Case c : cases) {
