@@ -342,10 +342,14 @@ void MainScene::addMuteButton() {
     muteButton->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
     // Short of a cut-out at the right, in the banner's own units.
     const engine::Size banner = mainTop->getContentSize();
+    // The banner is stretched across screens wider than its picture; the loudspeaker is not, so
+    // it stays square, and its inset is the same across as down.
+    const float across = mainTop->getScaleX() != 0.0f ? mainTop->getScaleY() / mainTop->getScaleX() : 1.0f;
+    muteButton->setScale(across, 1.0f);
     const engine::Director& director = engine::Director::getInstance();
     const float rightInset =
         director.getVisibleOrigin().x + director.getVisibleSize().width - GuiUtils::safeArea().getMaxX();
-    muteButton->setPosition(banner.width - kMuteInset / s - rightInset / mainTop->getScaleX(),
+    muteButton->setPosition(banner.width - across * kMuteInset / s - rightInset / mainTop->getScaleX(),
                             banner.height - kMuteInset / s);
     engine::Menu* muteMenu = engine::Menu::create();
     muteMenu->setName("muteMenu");
