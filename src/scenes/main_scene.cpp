@@ -349,7 +349,8 @@ void MainScene::addMuteButton() {
     const engine::Director& director = engine::Director::getInstance();
     const float rightInset =
         director.getVisibleOrigin().x + director.getVisibleSize().width - GuiUtils::safeArea().getMaxX();
-    muteButton->setPosition(banner.width - across * kMuteInset / s - rightInset / mainTop->getScaleX(),
+    const float rightInsetInBanner = mainTop->getScaleX() != 0.0f ? rightInset / mainTop->getScaleX() : 0.0f;
+    muteButton->setPosition(banner.width - across * kMuteInset / s - rightInsetInBanner,
                             banner.height - kMuteInset / s);
     engine::Menu* muteMenu = engine::Menu::create();
     muteMenu->setName("muteMenu");
