@@ -124,6 +124,8 @@ void Host::endBySignal(int signal) {
 bool Host::start() {
     Director& director = Director::getInstance();
     GameFeel::setEnabled(!options.bare);
+    DesktopServices::getInstance().setVideoAvailable(!options.noVideo);
+    DesktopServices::getInstance().setVideoFails(options.videoFails);
     DailyChallenge::setDate(DailyChallenge::parseDate(options.date));
     if (options.seed) {
         engine::seedRandom(*options.seed);

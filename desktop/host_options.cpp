@@ -98,6 +98,14 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
             options.bare = true;
             continue;
         }
+        if (flag == "--no-video") {
+            options.noVideo = true;
+            continue;
+        }
+        if (flag == "--video-fails") {
+            options.videoFails = true;
+            continue;
+        }
         if (flag == "--check-redraw") {
             options.checkRedraw = true;
             continue;
@@ -259,6 +267,8 @@ std::string usageText() {
            "  --headless         no window: draw offscreen, each frame exactly one frame interval long\n"
            "  --draw-every-frame draw every frame, also those that show nothing new (for measuring)\n"
            "  --bare             the bare screens: no tap feedback, bonus bar, pause panel, new-best line or review\n"
+           "  --no-video         no rewarded video can be shown (as offline): the offers say so\n"
+           "  --video-fails      every rewarded video fails to start: no reward, and the player is told\n"
            "  --check-redraw     headless: draw every frame both in part and whole and compare them; a\n"
            "                     difference fails the run\n"
            "  --frame-stats      in a window: at exit, percentiles of the frame interval and of each frame's\n"

@@ -104,6 +104,8 @@ void DesktopServices::resetForTesting() {
     coverListener = nullptr;
     covered = false;
     openerWaitSeconds = 0.0;
+    videoAvailable = true;
+    videoFails = false;
 }
 
 void DesktopServices::setCoverListener(std::function<void(bool)> listener) { coverListener = std::move(listener); }
@@ -243,6 +245,12 @@ bool DesktopServices::collectOpeners(double waitSeconds) {
 void DesktopServices::playRewardedVideo() {
     if (panelNamed(kRewardedVideo) != nullptr) {
         engine::log("vantrel: a rewarded video is playing already");
+        return;
+    }
+    if (!videoAvailable || videoFails) {
+        engine::log("vantrel: the rewarded video failed to start (%s)",
+                    videoAvailable ? "set to fail" : "none to show");
+        nativeAdFailed();
         return;
     }
     OverlayPanel* panel = OverlayPanel::createModal(kRewardedVideo, 0.5f);

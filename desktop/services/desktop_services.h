@@ -53,7 +53,15 @@ public:
     void setOpenerWait(double seconds) { openerWaitSeconds = seconds; }
 
     // --- Section: services kit ---
+    // A video the game asks for while none can be shown, or one set to fail, fails to start: the
+    // game hears nativeAdFailed() and no video panel shows.
     void playRewardedVideo();
+    // Whether a rewarded video can be shown now: true unless turned off (--no-video), as a phone
+    // without a network or a video to fill the slot answers.
+    bool canShowVideo() const { return videoAvailable; }
+    void setVideoAvailable(bool available) { videoAvailable = available; }
+    // Every video fails to start (--video-fails), while the kit still says one can be shown.
+    void setVideoFails(bool fails) { videoFails = fails; }
     void showInterstitial();
     void showBanner();
     void hideBanner();
@@ -95,4 +103,6 @@ private:
     std::function<void(bool)> coverListener;
     bool covered = false;
     double openerWaitSeconds = 0.0;
+    bool videoAvailable = true;
+    bool videoFails = false;
 };

@@ -54,6 +54,22 @@ public:
     static void setEffectPlayer(EffectPlayer player);
     static void playEffect(const char* name);
 
+    // --- Section: rewarded videos ---
+    // What the player is told when no rewarded video can be shown, and when one failed.
+    static constexpr const char* kNoVideoText = "No video available right now";
+    static constexpr const char* kVideoFailedText = "The video did not play through: no reward";
+    // Asks the services kit again whether a rewarded video can be shown now and keeps the answer
+    // (the menu opening, the game back from the background); a free-stuff panel that is up shows a
+    // changed answer at once.
+    static void checkVideo();
+    // The answer kept by checkVideo(), which it asks first when nothing was asked yet.
+    static bool videoAvailable();
+    // Tells the player, through the host's message, that no video can be shown now.
+    static void tellNoVideo();
+    // The rewarded video failed to start or stopped mid-way: the pending reward is dropped, nothing
+    // is granted, and the player is told; with none pending (a stray report) nothing happens.
+    static void videoFailed();
+
     // --- Section: rewards and host callbacks ---
     // Logs the pending reward kind and asks the services kit for a rewarded video.
     static void showRewardedVideo();
@@ -68,6 +84,7 @@ public:
     static void setCurrency(int kind);
     static void MSstart();
 
-    // The start state of the registry, the effect player and the pending reward kind, for tests.
+    // The start state of the registry, the effect player, the pending reward kind and the video's
+    // availability (not asked yet), for tests.
     static void resetForTesting();
 };

@@ -536,7 +536,9 @@ void Quizer::getHint(engine::Ref*) {
     if (runOver()) return;
     const int held = wrapper::loadData("hints");
     if (held < 1) {
-        // A rewarded video may bring one; the question is not touched.
+        // A rewarded video may bring one; the question is not touched. With no video to show, a
+        // pop-up would lead nowhere: the player is told so.
+        if (!wrapper::videoAvailable()) return wrapper::tellNoVideo();
         wrapper::showPopUp(3);
         return;
     }

@@ -96,6 +96,8 @@ void GameApp::applicationWillEnterForeground() {
     engine::Director::getInstance().startAnimation();
     // A run left for the background comes back paused, so that no question runs on unseen.
     PausePanel::pauseRun();
+    // The network may have come or gone meanwhile.
+    wrapper::checkVideo();
 }
 
 void GameApp::initContextAttributes() {

@@ -149,6 +149,8 @@ void MainScene::resetForTesting() { disableListener = false; }
 bool MainScene::init() {
     if (!Layer::init()) return false;
     setName("MainScene");
+    // Whether the free stuff can offer a video, asked again each time the menu opens.
+    wrapper::checkVideo();
     engine::Director& director = engine::Director::getInstance();
     const engine::Size visible = director.getVisibleSize();
     const engine::Vec2 origin = director.getVisibleOrigin();

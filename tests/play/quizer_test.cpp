@@ -434,6 +434,21 @@ TEST_F(QuizerTest, StopwatchSumsTicksAndNeverEndsAQuestion) {
     EXPECT_EQ(layer->answerMenu, menu);
 }
 
+TEST_F(QuizerTest, NoHintLeftAndNoVideoSaysSoInsteadOfAPopUpAndTouchesNothing) {
+    askKind(2);
+    Quizer* layer = quiz();
+    tapOption(rightPosition(1));
+    Node* menu = layer->answerMenu;
+    recording::clearCalls();
+    recording::setVideoAvailable(false);
+    wrapper::checkVideo();
+    tapHint();
+    EXPECT_EQ(recording::calls(), (std::vector<std::string>{std::string("showDonePopUp|") + wrapper::kNoVideoText}));
+    EXPECT_EQ(wrapper::loadData("hints"), 0);
+    EXPECT_EQ(layer->answerMenu, menu);
+    EXPECT_EQ(layer->placedCount, 1);
+}
+
 TEST_F(QuizerTest, NoHintLeftAsksForTheRewardPopUpAndTouchesNothing) {
     askKind(2);
     Quizer* layer = quiz();

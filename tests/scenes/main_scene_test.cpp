@@ -519,6 +519,17 @@ TEST_P(MainSceneTest, APanelOpenedSoonAfterBackKeepsWhatItHidesHidden) {
     }
 }
 
+TEST_P(MainSceneTest, EachMenuThatOpensAsksAgainWhetherAVideoCanBeShown) {
+    recording::setVideoAvailable(false);
+    launch();
+    EXPECT_EQ(recording::videoQuestions(), 1);
+    EXPECT_FALSE(wrapper::videoAvailable());
+    recording::setVideoAvailable(true);
+    launch();
+    EXPECT_EQ(recording::videoQuestions(), 2);
+    EXPECT_TRUE(wrapper::videoAvailable());
+}
+
 TEST_P(MainSceneTest, ShareAndLeaderboardReachTheHostAndChangeNothing) {
     MainScene* m = launch();
     ASSERT_NE(m, nullptr);
