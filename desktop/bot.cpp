@@ -276,7 +276,7 @@ bool Bot::playQuestion() {
     const std::vector<int>& right = quizer_state::correctTags();
     auto button = [menu](int tag) -> engine::ImageButton* {
         auto* found = dynamic_cast<engine::ImageButton*>(menu->getChildByTag(tag));
-        return found != nullptr && found->isEnabled() ? found : nullptr;
+        return found != nullptr && found->takesTouches() ? found : nullptr;
     };
 
     const bool throwing = questions >= options.questionsPerRun;

@@ -147,8 +147,11 @@ bool Host::start() {
     engine::SpriteFrameCache::getInstance().setSearchPath(options.assetDirectory);
 
     // As on the device, the view exists at the frame size before the launch handler runs.
-    director.setView(engine::View::create(
-        "Vantrel", engine::Size(static_cast<float>(options.width), static_cast<float>(options.height))));
+    const engine::Size frame(static_cast<float>(options.width), static_cast<float>(options.height));
+    engine::View* view = engine::View::create("Vantrel", frame);
+    // A window is measured as a phone of its shape would be, whatever the desktop's own density.
+    view->setDensity(engine::densityOfShape(frame));
+    director.setView(view);
     // The insets a phone's host reports, known before the first screen as they are there.
     director.setSafeAreaInsets(engine::EdgeInsets{.top = static_cast<float>(options.safeTop),
                                                   .bottom = static_cast<float>(options.safeBottom),

@@ -124,6 +124,15 @@ Platform::~Platform() {
     target.reset();
 }
 
+std::optional<float> Platform::displayDensity() const {
+    const int display = SDL_GetWindowDisplayIndex(target->window());
+    float diagonal = 0.0f;
+    if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) != 0) return std::nullopt;
+    // A density-independent pixel is one pixel of a 160 dots-per-inch screen.
+    if (!std::isfinite(diagonal) || !(diagonal > 0.0f)) return std::nullopt;
+    return diagonal / 160.0f;
+}
+
 void Platform::setFrameHandler(FrameHandler handler) {
     frameHandler = handler ? std::move(handler) : FrameHandler(defaultFrame);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -33,6 +34,13 @@ namespace {
 constexpr const char* kFont = "fonts/Marker Felt.ttf";
 constexpr float kTick = 0.1f;
 constexpr float kFade = 0.25f;
+// An option takes taps once it shows at half its full opacity: a player aims at what he sees, and
+// a tap on a picture still fading in from nothing would cost a life he could not have foreseen.
+constexpr std::uint8_t kSeenOpacity = 128;
+// A second tap within this of the tap (or hint) that completed a question belongs to that tap, not
+// to the next question: 300 ms is the longest gap between the taps of a double tap that the phone's
+// system counts as one, and no player reads a new question and picks one of nine that fast.
+constexpr float kDoubleTapSeconds = 0.3f;
 
 // The question state, written when a screen is built and read by taps and hints.
 int state = 0;
@@ -133,6 +141,7 @@ void Quizer::getQuiz(HUD* hud) {
     addChild(answerMenu, 10, kAnswerMenuTag);
 
     bracketNode = nullptr;
+    holding = false;
     placedCount = 0;
     boxes.clear();
     correctTags.clear();
@@ -274,6 +283,7 @@ void Quizer::getQuiz(HUD* hud) {
             if (rowIndex == 3) y = panelCentre.y + panel.size.height / 2.0f - 0.8f * size.height;
             button->setPosition(origin.x + x, origin.y + y);
             button->setOpacity(0);
+            if (GameFeel::enabled()) button->setTouchOpacity(kSeenOpacity);
             if (position == 1)
                 button->runAction(engine::FadeIn::create(kFade));
             else
@@ -458,7 +468,25 @@ void Quizer::completeQuestion(int kind, int hinted, engine::Node* rightAnswer) {
     }
     removeAllChildren();
     getQuiz(nullptr);
+    if (GameFeel::enabled()) holdOptions();
     if (copy) AnswerFeedback::flashCopy(this, copy.get(), hinted == 1);
+}
+
+void Quizer::holdOptions() {
+    holding = true;
+    for (int position = 1; position <= 9; ++position)
+        if (auto* button = dynamic_cast<engine::ImageButton*>(answerMenu->getChildByTag(position)))
+            button->setEnabled(false);
+    // Options taken away meanwhile (a hint's) stay disabled.
+    answerMenu->runAction(engine::Sequence::create(
+        {engine::Delay::create(kDoubleTapSeconds), engine::CallBack::create([this] {
+             holding = false;
+             for (int position = 1; position <= 9; ++position) {
+                 auto* button = dynamic_cast<engine::ImageButton*>(answerMenu->getChildByTag(position));
+                 if (button != nullptr && !optionFrames[static_cast<std::size_t>(position)].empty())
+                     button->setEnabled(true);
+             }
+         })}));
 }
 
 engine::Sprite* Quizer::placeAnswer(int slot, bool heard) {

@@ -195,7 +195,9 @@ void HUD::didScore(int kind, float seconds, int hinted) {
     popUp->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
     const engine::Rect safe = GuiUtils::safeArea();
     const float x = safe.getMinX() + engine::randomReal(safe.size.width / 20.0f, 4.0f * safe.size.width / 20.0f);
-    popUp->setPosition(x, safe.getMaxY() - 200.0f);
+    // 200 picture pixels below the top, like every other size here: in design units the points
+    // would land on the slot bracket of a small screen, and above the top bar's figures on a large one.
+    popUp->setPosition(x, safe.getMaxY() - 200.0f / factor);
     GuiUtils::keepInSafeArea(popUp, engine::kSafeStart, engine::kSafeEnd);
     popUp->setRotation(static_cast<float>(engine::randomInt(-30, 30)));
     popUp->setOpacity(0);

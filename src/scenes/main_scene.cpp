@@ -206,7 +206,7 @@ bool MainScene::init() {
     maxRowLabel->setPosition(safe.getMinX() + 3.5f * u, topY - topHeight + m + origin.y);
     GuiUtils::keepInSafeArea(maxRowLabel, engine::kSafeCentre, engine::kSafeEnd);
     addChild(maxRowLabel, 2);
-    fitFigures(u, m);
+    fitFigures(m);
 
     // The buttons add no visible origin. Their places across are eighths of the safe width.
     const float buttonY = safe.getMinY() + 38.0f / s;
@@ -415,16 +415,37 @@ void MainScene::showMuted(bool muted) {
     muteButton->setContentSize(engine::Size(side, side));
 }
 
-void MainScene::fitFigures(float u, float m) {
-    // The two figures stand 2u apart, centre to centre: large ones would run into each other. Each
-    // keeps to its own side of the middle with a margin there, and both keep one size, so that
-    // they read as a pair.
-    const float room = 2.0f * u - 2.0f * m;
-    for (engine::Label* figure : {highScoreLabel, maxRowLabel})
-        figure->shrinkToFit(engine::Size(room, figure->getContentSize().height));
-    const float size = std::min(highScoreLabel->getFontSize(), maxRowLabel->getFontSize());
+void MainScene::fitFigures(float m) {
+    // The two figures stand 2u apart, centre to centre, each 1.5u from its side of the screen
+    // (u a fifth of its width). They keep their size while they stay apart and on the screen, a margin from each other
+    // and from the sides; a figure long enough to run into the other or off the screen makes both shrink alike, so that
+    // they read as a pair, until neither does.
+    engine::Director& director = engine::Director::getInstance();
+    const float left = director.getVisibleOrigin().x + m;
+    const float right = director.getVisibleOrigin().x + director.getVisibleSize().width - m;
+    const auto overrun = [this, m, left, right] {
+        const float high = highScoreLabel->getContentSize().width / 2.0f;
+        const float best = maxRowLabel->getContentSize().width / 2.0f;
+        const float highX = highScoreLabel->getPositionX();
+        const float bestX = maxRowLabel->getPositionX();
+        // The room each way as a share of what the figures take: below 1 where they do not fit.
+        const float between = high + best > 0.0f ? (bestX - highX - m) / (high + best) : 1.0f;
+        const float outerLeft = high > 0.0f ? (highX - left) / high : 1.0f;
+        const float outerRight = best > 0.0f ? (right - bestX) / best : 1.0f;
+        return std::min({between, outerLeft, outerRight});
+    };
+    float size = highScoreLabel->getFontSize();
+    const float ratio = overrun();
+    if (ratio >= 1.0f) return;
+    // Text grows about in proportion to its size: one guess, then whole pixels down until it fits.
+    size = std::max(1.0f, std::floor(size * std::max(0.0f, ratio)));
     highScoreLabel->setFontSize(size);
     maxRowLabel->setFontSize(size);
+    for (int step = 0; step < 64 && overrun() < 1.0f && size > 1.0f; ++step) {
+        size = std::max(1.0f, size - 1.0f);
+        highScoreLabel->setFontSize(size);
+        maxRowLabel->setFontSize(size);
+    }
 }
 
 void MainScene::moveIn() {

@@ -107,7 +107,7 @@ private:
     void showMuted(bool muted);
     // Stops the steps of a panel opening still waiting to run, so that back wins over them.
     void cancelPanelOpening();
-    // Shrinks the high score and the best row, alike, so that they never touch (u the column
-    // unit, m the margin).
-    void fitFigures(float u, float m);
+    // Shrinks the high score and the best row, alike, where they would touch each other or leave
+    // the screen (m the margin kept from each other and from the sides).
+    void fitFigures(float m);
 };

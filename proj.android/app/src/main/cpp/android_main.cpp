@@ -63,9 +63,12 @@ extern "C" int SDL_main(int /*argc*/, char* /*argv*/[]) {
         engine::setSoundSink(&audio);
     // The view exists at the screen's size before the launch handler runs, as the game expects.
     Director& director = Director::getInstance();
-    director.setView(
-        engine::View::create("Vantrel", engine::Size(static_cast<float>(platform->window().pixelWidth()),
-                                                     static_cast<float>(platform->window().pixelHeight()))));
+    const engine::Size screen(static_cast<float>(platform->window().pixelWidth()),
+                              static_cast<float>(platform->window().pixelHeight()));
+    engine::View* view = engine::View::create("Vantrel", screen);
+    // A finger's measure on this display; a display that does not say is taken as a phone of its shape.
+    view->setDensity(platform->displayDensity().value_or(engine::densityOfShape(screen)));
+    director.setView(view);
     // A pack whose bank fails its checks is not played (the log names the file, row and field).
     const bool launched = application->applicationDidFinishLaunching();
     if (!launched) engine::androidLog(engine::LogPriority::Error, "main", "SDL_main: the pack's bank is refused");
