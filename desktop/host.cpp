@@ -425,7 +425,12 @@ void Host::pressKey(const std::string& key) {
     }
     if (key == "escape") {
         // Back closes the topmost stand-in panel first, as it would close a dialog on a phone.
-        if (Node* dismiss = topmostDismissButton()) return tapNode(dismiss);
+        if (Node* dismiss = topmostDismissButton()) {
+            // Pressed as it is, as BackKey presses its buttons, so that a finger held down
+            // elsewhere neither swallows it nor is ended by it.
+            if (auto* button = dynamic_cast<engine::ImageButton*>(dismiss)) return button->activate();
+            return tapNode(dismiss);
+        }
         // Then what back does on the game's own screens, as on the phone.
         BackKey::press();
         return;

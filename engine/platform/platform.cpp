@@ -352,12 +352,18 @@ void Platform::touchAtFinger(TouchPhase phase, const SDL_TouchFingerEvent& finge
 void Platform::touchAtWindowPoint(TouchPhase phase, float x, float y) {
     lastX = x;
     lastY = y;
+    const bool begins = phase == TouchPhase::Began;
+    const bool ends = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+    if (begins) heldOnPicture = false;
+    if (!begins && !heldOnPicture) return;
+    if (ends) heldOnPicture = false;
     Director& director = Director::getInstance();
     View* view = director.getView();
     if (view == nullptr) return;
     // The window may have been resized since the view took its frame size; the picture sits in
     // it letterboxed (as the renderer draws it), so the point is taken from that rectangle. A
-    // point on a bar lands outside the frame, where nothing takes it.
+    // touch that goes down on a bar is no touch of the game: a screen that takes a touch anywhere
+    // (the menu's) would take it too.
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GetWindowSize(target->window(), &windowWidth, &windowHeight);
@@ -365,6 +371,8 @@ void Platform::touchAtWindowPoint(TouchPhase phase, float x, float y) {
     const Size& frame = view->getFrameSize();
     const Rect shown = letterbox(frame, Size(static_cast<float>(windowWidth), static_cast<float>(windowHeight)));
     if (shown.size.width <= 0.0f || shown.size.height <= 0.0f) return;
+    if (begins && !(x >= shown.getMinX() && x < shown.getMaxX() && y >= shown.getMinY() && y < shown.getMaxY())) return;
+    if (begins) heldOnPicture = true;
     const Vec2 framePoint((x - shown.origin.x) * frame.width / shown.size.width,
                           (y - shown.origin.y) * frame.height / shown.size.height);
     director.queueTouch(phase, view->convertFromWindow(framePoint));

@@ -132,6 +132,9 @@ private:
     enum class Pointer { None, Mouse, Finger };
     Pointer held = Pointer::None;
     SDL_FingerID heldFinger = 0;
+    // The pointer held went down on the game's picture: its moves and its end reach the game too.
+    // One that went down on a bar beside the picture reaches nothing until it is lifted.
+    bool heldOnPicture = false;
     float lastX = 0.0f;
     float lastY = 0.0f;
 };

@@ -958,6 +958,26 @@ TEST_F(HostTest, EscapeOnTheMenuPressesBackOnlyWithAPanelOpen) {
 
 // --- Section: seed and store ---
 
+// Escape closes the stand-ins' pop-up while a finger is held on its Watch button: the held touch
+// neither swallows back nor is ended by it, and let go afterwards it plays no video. The free-stuff
+// button sits at (202, 39) at 540x960, its lives button at (431, 685), the pop-up's Watch at
+// (165, 369).
+TEST_F(HostTest, EscapeClosesThePopUpWhileAFingerIsHeldOnIt) {
+    const ProcessResult launched = host({"--frames", "1"});
+    ASSERT_EQ(launched.status, 0) << launched.err;
+    const ProcessResult run =
+        host({"--script", script("tap 202 39\nwait 1.2\ntap 431 685\nwait 1\ndump " + path("popup.json") +
+                                 "\ndown 165 369\npress escape\ndump " + path("back.json") +
+                                 "\nup 165 369\nwait 1\ndump " + path("after.json") + "\n")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(findInDump(hosttest::readFile(path("popup.json")), "acceptButton").type, "ImageButton");
+    EXPECT_EQ(findInDump(hosttest::readFile(path("back.json")), "rewardPopUp").type, "")
+        << "back waited for the finger";
+    const std::string after = hosttest::readFile(path("after.json"));
+    EXPECT_EQ(findInDump(after, "rewardPopUp").type, "");
+    EXPECT_EQ(findInDump(after, "rewardedVideo").type, "") << "the held Watch, let go, played a video";
+}
+
 TEST_F(HostTest, TheSameSeedRepeatsBothGenerators) {
     const auto draws = [this](const std::string& seed) {
         const std::string log = path("seed" + std::to_string(runs) + ".log");
