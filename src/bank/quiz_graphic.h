@@ -45,6 +45,14 @@ public:
     // that does not exist.
     static std::string restoreQuestion(int kind, int row, const std::vector<std::string>& options);
 
+    // Starts a question of that kind about that row, as getRandObj("quiz") starts a drawn one (its
+    // subject remembered, its right answers kept from the wrong options drawn next), and returns
+    // its picture. Empty, changing nothing, for a kind or row that does not exist. For a practice
+    // of the questions a player missed.
+    static std::string askAbout(int kind, int row);
+    // The name of a row's champion (kinds 1 and 2) or item (kind 3); empty for no such row.
+    static std::string subjectName(int kind, int row);
+
     // --- Section: the no-repeat list kept aside ---
     // The subjects asked recently, oldest first, and putting such a list in its place (a run that
     // must draw alike for every player starts from none and gives the list back when it ends).

@@ -29,6 +29,7 @@
 #include "scenes/gui_utils.h"
 #include "scenes/more_games.h"
 #include "scenes/resume_panel.h"
+#include "scenes/stats_panel.h"
 #include "scenes/text_button.h"
 
 namespace {
@@ -370,27 +371,50 @@ void MainScene::addDailyButton() {
     dailyButton = TextButton::create("Daily", size, 70.0f / s, [this](engine::Ref* sender) { dailyCallback(sender); });
     if (dailyButton == nullptr) return;
     dailyButton->setName("dailyButton");
-    // A third of its height above the bottom banner's top: clear of the small buttons below and of the
-    // tap picture, which turns about the screen's middle.
+    statsButton = TextButton::create("Stats", size, 70.0f / s, [this](engine::Ref* sender) { statsCallback(sender); });
+    if (statsButton == nullptr) return;
+    statsButton->setName("statsButton");
+    // A third of their height above the bottom banner's top: clear of the small buttons below and
+    // of the tap picture, which turns about the screen's middle. Across, shares of the safe width.
+    const engine::Rect safe = GuiUtils::safeArea();
     const float bannerTop = mainBot->getBoundingBox().getMaxY();
-    dailyButton->setPosition(GuiUtils::safeArea().getMidX(), bannerTop + 0.8f * size.height);
-    GuiUtils::keepInSafeArea(dailyButton, engine::kSafeCentre, engine::kSafeStart);
+    dailyButton->setPosition(safe.getMinX() + 0.3f * safe.size.width, bannerTop + 0.8f * size.height);
+    statsButton->setPosition(safe.getMinX() + 0.7f * safe.size.width, bannerTop + 0.8f * size.height);
+    GuiUtils::keepInSafeArea(dailyButton, 0.3f, engine::kSafeStart);
+    GuiUtils::keepInSafeArea(statsButton, 0.7f, engine::kSafeStart);
     // A menu of its own, beside the button menu, whose buttons are the bare menu's.
     engine::Menu* dailyMenu = engine::Menu::create();
     if (dailyMenu == nullptr) return;
     dailyMenu->setName("dailyMenu");
     dailyMenu->setPosition(0.0f, 0.0f);
     dailyMenu->addChild(dailyButton);
+    dailyMenu->addChild(statsButton);
     addChild(dailyMenu, 2);
 }
 
+std::vector<engine::ImageButton*> MainScene::comeBackButtons() const {
+    std::vector<engine::ImageButton*> buttons;
+    for (engine::ImageButton* button : {dailyButton, statsButton})
+        if (button != nullptr) buttons.push_back(button);
+    return buttons;
+}
+
 void MainScene::showDailyButton(bool shown) {
-    if (dailyButton == nullptr) return;
-    dailyButton->setEnabled(shown);
-    if (shown)
-        showAgain(dailyButton);
-    else
-        hideForPanel(dailyButton);
+    for (engine::ImageButton* button : comeBackButtons()) {
+        button->setEnabled(shown);
+        if (shown)
+            showAgain(button);
+        else
+            hideForPanel(button);
+    }
+}
+
+void MainScene::statsCallback(engine::Ref*) {
+    if (disableListener) {
+        if (firstTimeScene != nullptr) firstTimeScene->clickMe();
+        return;
+    }
+    StatsPanel::open(getParent());
 }
 
 void MainScene::dailyCallback(engine::Ref*) {
@@ -467,9 +491,9 @@ void MainScene::moveIn() {
     for (engine::Node* node : faded)
         node->setOpacity(0);
     tapButton->runAction(engine::FadeIn::create(kStep));
-    if (dailyButton != nullptr) {
-        dailyButton->setOpacity(0);
-        showAgain(dailyButton);
+    for (engine::ImageButton* button : comeBackButtons()) {
+        button->setOpacity(0);
+        showAgain(button);
     }
     // The rest fades in during the second half.
     runAction(engine::Sequence::create(
@@ -593,7 +617,8 @@ void MainScene::backCallback(engine::Ref*) {
     backButton->setEnabled(false);
     for (engine::ImageButton* button : smallButtons())
         button->setEnabled(true);
-    if (dailyButton != nullptr) dailyButton->setEnabled(true);
+    for (engine::ImageButton* button : comeBackButtons())
+        button->setEnabled(true);
     // Back fades out while the panel goes; half a second on, the small buttons and the tap picture
     // fade in, unless a panel opened meanwhile has stopped that step.
     runAction(engine::TargetedAction::create(backButton, engine::FadeOut::create(kStep)));
@@ -606,7 +631,8 @@ void MainScene::backCallback(engine::Ref*) {
         engine::Sequence::create({engine::Delay::create(kStep), engine::CallBack::create([this] {
                                       for (engine::ImageButton* button : smallButtons())
                                           showAgain(button);
-                                      if (dailyButton != nullptr) showAgain(dailyButton);
+                                      for (engine::ImageButton* button : comeBackButtons())
+                                          showAgain(button);
                                       showAgain(tapButton);
                                   })});
     showMainState->setTag(kMainStateShowTag);
