@@ -14,6 +14,7 @@
 #include "engine/core/menu.h"
 #include "engine/core/progress_bar.h"
 #include "engine/core/random.h"
+#include "engine/core/ref.h"
 #include "engine/core/sprite.h"
 #include "engine/core/touch.h"
 #include "platform/services_kit.h"
@@ -414,7 +415,8 @@ void MainScene::statsCallback(engine::Ref*) {
         if (firstTimeScene != nullptr) firstTimeScene->clickMe();
         return;
     }
-    StatsPanel::open(getParent());
+    const engine::RefPtr<MainScene> menu(this);
+    if (StatsPanel::open(getParent(), [menu] { menu->showDailyButton(true); })) showDailyButton(false);
 }
 
 void MainScene::dailyCallback(engine::Ref*) {
@@ -423,7 +425,10 @@ void MainScene::dailyCallback(engine::Ref*) {
         return;
     }
     if (DailyChallenge::startedToday()) {
-        DailyPanel::open(getParent());
+        // The panel's box would stand over these two buttons; they come back when it closes. The
+        // menu lives as long as its scene, the panel too.
+        const engine::RefPtr<MainScene> menu(this);
+        if (DailyPanel::open(getParent(), [menu] { menu->showDailyButton(true); })) showDailyButton(false);
         return;
     }
     // Only a menu still here starts the day's run: one already on its way out starts its own.

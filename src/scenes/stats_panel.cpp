@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "engine/core/director.h"
 #include "engine/core/label.h"
@@ -46,10 +47,12 @@ std::string missedLine(const char* what, const std::vector<PlayStats::Missed>& m
 
 } // namespace
 
-StatsPanel* StatsPanel::open(engine::Node* parent) {
+StatsPanel* StatsPanel::open(engine::Node* parent, std::function<void()> closed) {
     if (parent == nullptr || parent->getChildByName(kName) != nullptr) return nullptr;
     StatsPanel* panel = engine::createWith<StatsPanel>([](StatsPanel& made) { return made.initPanel(); });
-    if (panel != nullptr) parent->addChild(panel, kPanelZ, kName);
+    if (panel == nullptr) return nullptr;
+    panel->onClosed = std::move(closed);
+    parent->addChild(panel, kPanelZ, kName);
     return panel;
 }
 
@@ -72,17 +75,16 @@ bool StatsPanel::initPanel() {
         shade->setPosition(origin);
         addChild(shade, 0);
     }
-    // The box takes most of the screen: nine tenths of its width, and of its height less the
-    // banners' strips.
+    // The box takes most of the screen, above the menu's buttons over its bottom banner.
     engine::Sprite* box = engine::Sprite::createWithSpriteFrameName("gameOverBox.png");
     if (box == nullptr) return false;
     box->setName("statsBox");
     const engine::Size own = box->getContentSize();
     if (own.width <= 0.0f || own.height <= 0.0f) return false;
     const float width = std::min(0.92f * visible.width, 1.25f * own.width);
-    const float height = 0.78f * visible.height;
+    const float height = 0.74f * visible.height;
     box->setScale(width / own.width, height / own.height);
-    box->setPosition(centre);
+    box->setPosition(centre.x, origin.y + 0.53f * visible.height);
     addChild(box, 1);
     const engine::Rect bounds = box->getBoundingBox();
     const float room = bounds.size.width - 4.0f * m;
@@ -185,6 +187,7 @@ bool StatsPanel::initPanel() {
 void StatsPanel::closeCallback(engine::Ref*) {
     const engine::RefPtr<StatsPanel> keep(this);
     removeFromParent();
+    if (onClosed) onClosed();
 }
 
 void StatsPanel::practiceCallback(engine::Ref*) {

@@ -3,6 +3,8 @@
 // the questions answered, the champions and items missed most) and the way into a practice run.
 #pragma once
 
+#include <functional>
+
 #include "engine/core/scene.h"
 
 class StatsPanel : public engine::Layer {
@@ -11,7 +13,8 @@ public:
 
     // Opens the panel over `parent` (the menu's scene layer); null when it cannot be made or one
     // is open already.
-    static StatsPanel* open(engine::Node* parent);
+    // `closed` runs when it closes (the menu shows what it hid for it).
+    static StatsPanel* open(engine::Node* parent, std::function<void()> closed = {});
 
     void closeCallback(engine::Ref* sender);
     // Starts a practice of the questions missed most recently.
@@ -23,4 +26,6 @@ protected:
 
 private:
     bool initPanel();
+
+    std::function<void()> onClosed;
 };
