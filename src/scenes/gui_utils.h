@@ -36,10 +36,21 @@ public:
     // or bottom (Start) reaches on to the screen's edge on that side, now and after any change, its
     // children keeping their size and their place by that inner edge.
     static void reachScreenEdge(engine::Node* bar, engine::SafeEdge edge);
-    // A panel laid out for the middle of the screen moves to the middle of the safe area, and
-    // keeps there: each child not pinned yet is moved and pinned, all but its backdrop, which
-    // stays over the whole screen. Nothing moves when nothing covers the screen.
-    static void centreInSafeArea(engine::Node* panel, const engine::Node* backdrop = nullptr);
-    // The same for a panel laid out from safeArea() itself: its children are only pinned.
+
+private:
+    static void keepChildrenAt(engine::Node* panel, const engine::Node* backdrop, float share);
+
+public:
+    // A panel laid out for the middle of the screen moves into the safe area, and keeps there:
+    // centred across, and at that share of the height (its middle by default) up and down, each
+    // child not pinned yet moved and pinned, all but its backdrop, which stays over the whole
+    // screen. Nothing moves when nothing covers the screen.
+    static void centreInSafeArea(engine::Node* panel, const engine::Node* backdrop = nullptr,
+                                 float share = engine::kSafeCentre);
+    // The share for a tall panel over a run's banner: how high its lowest part stands in the room
+    // between the banner's top and the screen's top. Kept, it makes the smaller gap lose the less
+    // when the room shrinks.
+    static float shareAboveBanner(engine::Node* panel, const engine::Node* backdrop = nullptr);
+    // For a panel laid out from safeArea() itself: its children are only pinned, to its middle.
     static void keepChildrenInSafeArea(engine::Node* panel, const engine::Node* backdrop = nullptr);
 };
