@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/actions.h"
@@ -44,6 +45,9 @@ constexpr engine::Color3B kPressedTint{160, 160, 160};
 // How far the top banner sits above the screen before the entry, and goes when leaving, in picture pixels.
 constexpr float kTopBannerTravel = 255.0f;
 constexpr float kStep = 0.5f;
+// A button that fades takes touches from half its full opacity: what the player cannot see does
+// not answer him.
+constexpr std::uint8_t kSeenOpacity = 128;
 // The two steps of a panel opening that run later, so that back can stop them. An opening needs
 // the small buttons, which only back enables again, so at most one of each is ever pending.
 constexpr int kPanelLayoutTag = 4201;
@@ -239,6 +243,8 @@ bool MainScene::init() {
     tapButton = engine::ImageButton::create(engine::Sprite::createWithSpriteFrameName("TAPtext.png"), nullptr,
                                             [this](engine::Ref* sender) { tapCallback(sender); });
     tapButton->setName("tapButton");
+    // Faded out under an open panel, the tap picture takes none of the panel's touches.
+    if (GameFeel::enabled()) tapButton->setTouchOpacity(kSeenOpacity);
     tapButton->setPosition(safe.getMidX(), safe.getMidY());
     GuiUtils::keepInSafeArea(tapButton, engine::kSafeCentre, engine::kSafeCentre);
     tapButton->setRotation(static_cast<float>(engine::randomInt(10, 30)));
@@ -514,7 +520,12 @@ void MainScene::moveIn() {
 
 // --- Section: actions ---
 
-bool MainScene::onTouchBegan(engine::Touch*) {
+bool MainScene::onTouchBegan(engine::Touch* touch) {
+    // An open panel takes the touches that fall on it: a tap between its buttons starts no run
+    // under it. Anywhere else a tap starts a run from a panel state too.
+    if (GameFeel::enabled() && (GuiUtils::panelCovers(freeStuff, touch->getLocation()) ||
+                                GuiUtils::panelCovers(moreGames, touch->getLocation())))
+        return true;
     if (!disableListener) tapCallback(this);
     return true;
 }

@@ -36,8 +36,8 @@ public:
     void moveIn();
 
     // --- Section: actions ---
-    // A touch that no button above the layer claimed: starts a run, unless the guard is up.
-    // Claims every touch it gets.
+    // A touch that no button above the layer claimed: starts a run, unless the guard is up or it
+    // falls on an open panel. Claims every touch it gets.
     bool onTouchBegan(engine::Touch* touch);
     // The button callbacks; while the introduction is up each only pulses its start button.
     void tapCallback(engine::Ref* sender);
