@@ -625,8 +625,8 @@ TEST_P(LayoutTest, TheQuestionsOfALargeRosterFitTheFrame) {
     std::printf("layout %4.0fx%-4.0f insets %3.0f,%3.0f,%3.0f,%3.0f %-18s roster of 170 and 250, 3 screens, %zu "
                 "findings\n",
                 static_cast<double>(width()), static_cast<double>(height()), static_cast<double>(insets.top),
-                static_cast<double>(insets.bottom), static_cast<double>(insets.left),
-                static_cast<double>(insets.right), GetParam().name, findingCount);
+                static_cast<double>(insets.bottom), static_cast<double>(insets.left), static_cast<double>(insets.right),
+                GetParam().name, findingCount);
 }
 
 std::string frameName(const ::testing::TestParamInfo<Shape>& shape) {
