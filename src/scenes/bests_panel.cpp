@@ -12,6 +12,7 @@
 #include "engine/core/store.h"
 #include "platform/leaderboard_table.h"
 #include "platform/services_kit.h"
+#include "scenes/gui_utils.h"
 #include "scenes/modal_box.h"
 #include "scenes/text_button.h"
 
@@ -79,6 +80,8 @@ void BestsPanel::layout() {
     close->setPosition(centre.x, boxBounds.getMinY() + 2.0f * m + buttonSize.height / 2.0f);
     menu->addChild(close);
     addChild(menu, 2);
+    // Within the system bars and cut-outs the host reports, the shade still over the whole screen.
+    GuiUtils::centreInSafeArea(this, getChildByName("bestsShade"));
 }
 
 void BestsPanel::closeCallback(engine::Ref*) { removeFromParent(); }

@@ -1,6 +1,6 @@
-// What the game's own modal panels share (the pause, the table of bests): a shade over the whole
-// screen, the game-over box at its centre, and a listener that keeps every touch from what lies
-// under the panel. Free functions; the nodes they make belong to the panel.
+// What the game's own modal panels share: a listener that keeps every touch from what lies under
+// the panel (the pause, the table of bests), and a shade over the whole screen with the game-over
+// box at its centre (the table of bests). Free functions; the nodes they make belong to the panel.
 #pragma once
 
 #include <string>

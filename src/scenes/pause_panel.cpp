@@ -12,6 +12,7 @@
 #include "play/quizer.h"
 #include "progress/game_feel.h"
 #include "progress/hud.h"
+#include "scenes/gui_utils.h"
 #include "scenes/modal_box.h"
 #include "scenes/text_button.h"
 
@@ -68,9 +69,19 @@ void PausePanel::layout() {
     const float m = 20.0f / factor;
     const engine::Vec2 centre(origin.x + visible.width / 2.0f, origin.y + visible.height / 2.0f);
 
-    // Half the game-over box's height: a title and two buttons.
-    engine::Sprite* box = ModalBox::addShadeAndBox(this, "pause", 0.6f);
+    engine::ColorLayer* shade = engine::ColorLayer::create(engine::Color4B{0, 0, 0, 140});
+    if (shade != nullptr) {
+        shade->setName("pauseShade");
+        shade->setPosition(origin);
+        addChild(shade, 0);
+    }
+    engine::Sprite* box = engine::Sprite::createWithSpriteFrameName("gameOverBox.png");
     if (box == nullptr) return;
+    box->setName("pauseBox");
+    box->setPosition(centre);
+    // Half the game-over box's height: a title and two buttons.
+    box->setScale(1.0f, 0.6f);
+    addChild(box, 1);
     const engine::Rect boxBounds = box->getBoundingBox();
 
     if (engine::Label* title = engine::Label::createWithTTF("Paused", kFont, 90.0f / factor)) {
@@ -99,6 +110,7 @@ void PausePanel::layout() {
     menu->addChild(resume);
     menu->addChild(end);
     addChild(menu, 2);
+    GuiUtils::centreInSafeArea(this, shade);
 }
 
 // --- Section: holding the run ---
