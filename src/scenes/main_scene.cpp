@@ -361,8 +361,13 @@ void MainScene::addDailyButton() {
     // A third of their height above the bottom banner's top: clear of the small buttons below and
     // of the tap picture, which turns about the screen's middle.
     const float bannerTop = mainBot->getBoundingBox().size.height;
-    dailyButton->setPosition(0.3f * visible.width, bannerTop + 0.8f * size.height);
-    statsButton->setPosition(0.7f * visible.width, bannerTop + 0.8f * size.height);
+    // On a short screen that is raised further, so that their targets stand a finger's gap above
+    // the small buttons' targets.
+    const float clear = shareButton->getTouchBox().getMaxY() + GuiUtils::fingerGap() +
+                        std::max(size.height, GuiUtils::fingerTarget()) / 2.0f;
+    const float y = std::max(bannerTop + 0.8f * size.height, clear);
+    dailyButton->setPosition(0.3f * visible.width, y);
+    statsButton->setPosition(0.7f * visible.width, y);
     // A menu of its own, beside the button menu, whose buttons are the bare menu's.
     engine::Menu* dailyMenu = engine::Menu::create();
     if (dailyMenu == nullptr) return;
