@@ -6,7 +6,7 @@
 // light label off any picture (white on white), a frame or banner short of the screen's width, a
 // button or the grid under the banner, and an option whose hit area is not its whole grid cell or a
 // button that does not take the touches of its whole picture.
-#include "desktop/services/desktop_services.h"
+#include "tests/desktop/services/frame_fixture.h"
 
 #include "bank/quiz_graphic.h"
 #include "engine/core/assets.h"
@@ -125,49 +125,8 @@ bool backs(const Node* node) {
     return false;
 }
 
-class LayoutTest : public ::testing::TestWithParam<Size> {
+class LayoutTest : public framefixture::FrameTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(scratch.valid());
-        engine::setLogToStandardError(false);
-        ASSERT_TRUE(engine::Store::getInstance().open(scratch.path("store.db")));
-        const std::string pack = std::string(VANTREL_BINARY_DIR) + "/assets";
-        engine::setAssetDirectory(pack);
-        engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
-        cache.removeAll();
-        cache.setSearchPath(pack);
-        ASSERT_TRUE(cache.addSpriteFramesWithFile("Main.plist"));
-        ASSERT_TRUE(cache.addSpriteFramesWithFile("Misc.plist"));
-        wrapper::resetForTesting();
-        PointSystem::resetForTests();
-        MainScene::resetForTesting();
-        quizer_state::resetForTests();
-        QuizGraphic::resetForTests();
-        DesktopServices::getInstance().resetForTesting();
-        engine::seedRandom(7u);
-        engine::seedSystemRandom(7u);
-        harness = std::make_unique<Harness>(GetParam());
-        // The launch's factor for this frame.
-        Director::getInstance().setContentScaleFactor(std::max(1536.0f / width(), 2048.0f / height()));
-    }
-    void TearDown() override {
-        DesktopServices::getInstance().resetForTesting();
-        harness.reset();
-        Director::getInstance().reset();
-        Director::getInstance().setContentScaleFactor(1.0f);
-        quizer_state::resetForTests();
-        engine::SpriteFrameCache::getInstance().removeAll();
-        engine::Store::getInstance().close();
-        engine::setLogToStandardError(true);
-    }
-
-    float width() const { return GetParam().width; }
-    float height() const { return GetParam().height; }
-    Node* sceneNode(const std::string& name) const { return Harness::findByName(harness->scene(), name); }
-    static Node* overlayNode(const std::string& name) {
-        return Harness::findByName(Director::getInstance().getOverlay(), name);
-    }
-
     // --- Section: the checks ---
 
     // Everything wrong with what shows now, one line each. `within` limits the labels and buttons
@@ -366,8 +325,6 @@ protected:
         findingCount += found.size();
     }
 
-    std::unique_ptr<Harness> harness;
-    hosttest::TempDirectory scratch;
     std::size_t findingCount = 0;
 };
 
@@ -536,11 +493,6 @@ TEST_P(LayoutTest, EveryScreenFitsTheFrame) {
                 static_cast<double>(height()), screens, findingCount);
 }
 
-std::string frameName(const ::testing::TestParamInfo<Size>& frame) {
-    return std::to_string(static_cast<int>(frame.param.width)) + "x" +
-           std::to_string(static_cast<int>(frame.param.height));
-}
-
-INSTANTIATE_TEST_SUITE_P(Frames, LayoutTest, ::testing::ValuesIn(kFrames), frameName);
+INSTANTIATE_TEST_SUITE_P(Frames, LayoutTest, ::testing::ValuesIn(kFrames), framefixture::frameName);
 
 } // namespace

@@ -3,7 +3,7 @@
 // density-independent pixels each way on the screen, and stands at least 8 of them clear of every
 // other target that takes touches beside it. The view's density is the desktop's, a phone of the
 // frame's shape. Prints each button's target in dp at three sizes.
-#include "desktop/services/desktop_services.h"
+#include "tests/desktop/services/frame_fixture.h"
 
 #include "bank/quiz_graphic.h"
 #include "engine/core/assets.h"
@@ -84,48 +84,12 @@ void collectButtons(Node* node, std::vector<engine::ImageButton*>& out) {
         collectButtons(child, out);
 }
 
-class TapTargetTest : public ::testing::TestWithParam<Size> {
+class TapTargetTest : public framefixture::FrameTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(scratch.valid());
-        engine::setLogToStandardError(false);
-        ASSERT_TRUE(engine::Store::getInstance().open(scratch.path("store.db")));
-        const std::string pack = std::string(VANTREL_BINARY_DIR) + "/assets";
-        engine::setAssetDirectory(pack);
-        engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
-        cache.removeAll();
-        cache.setSearchPath(pack);
-        ASSERT_TRUE(cache.addSpriteFramesWithFile("Main.plist"));
-        ASSERT_TRUE(cache.addSpriteFramesWithFile("Misc.plist"));
-        wrapper::resetForTesting();
-        PointSystem::resetForTests();
-        MainScene::resetForTesting();
-        quizer_state::resetForTests();
-        QuizGraphic::resetForTests();
-        DesktopServices::getInstance().resetForTesting();
-        engine::seedRandom(7u);
-        engine::seedSystemRandom(7u);
+        FrameTest::SetUp();
         // As the host starts a player's game: the feel on, and with it a finger's targets.
         GameFeel::setEnabled(true);
-        harness = std::make_unique<Harness>(GetParam());
-        Director::getInstance().setContentScaleFactor(std::max(1536.0f / width(), 2048.0f / height()));
-    }
-    void TearDown() override {
-        DesktopServices::getInstance().resetForTesting();
-        harness.reset();
-        Director::getInstance().reset();
-        Director::getInstance().setContentScaleFactor(1.0f);
-        quizer_state::resetForTests();
-        engine::SpriteFrameCache::getInstance().removeAll();
-        engine::Store::getInstance().close();
-        engine::setLogToStandardError(true);
-    }
-
-    float width() const { return GetParam().width; }
-    float height() const { return GetParam().height; }
-    Node* sceneNode(const std::string& name) const { return Harness::findByName(harness->scene(), name); }
-    static Node* overlayNode(const std::string& name) {
-        return Harness::findByName(Director::getInstance().getOverlay(), name);
     }
     void tapCentre(const Node* node) const {
         ASSERT_NE(node, nullptr);
@@ -192,8 +156,6 @@ protected:
         harness->advance(1.5f);
     }
 
-    std::unique_ptr<Harness> harness;
-    hosttest::TempDirectory scratch;
     std::vector<std::string> rows;
     int screens = 0;
 };
@@ -282,11 +244,6 @@ TEST_P(TapTargetTest, EveryButtonTakesAFingersTapsClearOfItsNeighbours) {
     }
 }
 
-std::string frameName(const ::testing::TestParamInfo<Size>& frame) {
-    return std::to_string(static_cast<int>(frame.param.width)) + "x" +
-           std::to_string(static_cast<int>(frame.param.height));
-}
-
-INSTANTIATE_TEST_SUITE_P(Frames, TapTargetTest, ::testing::ValuesIn(kFrames), frameName);
+INSTANTIATE_TEST_SUITE_P(Frames, TapTargetTest, ::testing::ValuesIn(kFrames), framefixture::frameName);
 
 } // namespace
