@@ -5,6 +5,7 @@
 
 #include "desktop/services/desktop_services.h"
 
+#include "bank/quiz_bank.h"
 #include "bank/quiz_graphic.h"
 #include "engine/core/assets.h"
 #include "engine/core/director.h"
@@ -58,6 +59,7 @@ protected:
         engine::Director::getInstance().reset();
         engine::Director::getInstance().setContentScaleFactor(1.0f);
         quizer_state::resetForTests();
+        QuizBank::resetForTests();
         engine::SpriteFrameCache::getInstance().removeAll();
         engine::Store::getInstance().close();
         engine::setLogToStandardError(true);
