@@ -73,7 +73,8 @@ void PausePanel::layout() {
     const float m = 20.0f / factor;
     const engine::Vec2 centre(origin.x + visible.width / 2.0f, origin.y + visible.height / 2.0f);
 
-    if (engine::ColorLayer* shade = engine::ColorLayer::create(engine::Color4B{0, 0, 0, 140})) {
+    engine::ColorLayer* shade = engine::ColorLayer::create(engine::Color4B{0, 0, 0, 140});
+    if (shade != nullptr) {
         shade->setName("pauseShade");
         shade->setPosition(origin);
         addChild(shade, 0);
@@ -116,6 +117,7 @@ void PausePanel::layout() {
     menu->addChild(resume);
     menu->addChild(end);
     addChild(menu, 2);
+    GuiUtils::centreInSafeArea(this, shade);
 }
 
 // --- Section: holding the run ---
