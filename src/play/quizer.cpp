@@ -27,7 +27,6 @@
 #include "progress/game_feel.h"
 #include "progress/hud.h"
 #include "progress/saved_run.h"
-#include "progress/sound_effects.h"
 #include "scenes/gui_utils.h"
 
 namespace {
@@ -292,7 +291,7 @@ void Quizer::getQuiz(HUD* hud) {
     if (restoring != nullptr) {
         // The answers placed before, and the stopwatch where it stood.
         for (int slot = 1; slot <= slotCount(state); ++slot)
-            if (restoring->slotFilled[static_cast<std::size_t>(slot)]) placeAnswer(slot, false);
+            if (restoring->slotFilled[static_cast<std::size_t>(slot)]) placeAnswer(slot);
         PosReach = restoring->nextSlot;
         elapsed = static_cast<float>(restoring->elapsedMilliseconds) / 1000.0f;
     }
@@ -373,7 +372,6 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
 
     if (state == 1) {
         if (frame == QuizGraphic::getAnswer(state, 0)) {
-            SoundEffects::play(SoundEffects::kRight);
             QuizEvents::tapJudged(
                 TapJudged{.kind = 1, .frame = frame, .position = tag, .right = true, .completes = true});
             completeQuestion(1, 0, button.get());
@@ -486,7 +484,7 @@ void Quizer::holdOptions() {
          })}));
 }
 
-engine::Sprite* Quizer::placeAnswer(int slot, bool heard) {
+engine::Sprite* Quizer::placeAnswer(int slot) {
     if (slot < 1 || static_cast<std::size_t>(slot) > boxes.size() || boxes.size() < 2) return nullptr;
     engine::Sprite* answer = engine::Sprite::createWithSpriteFrameName(QuizGraphic::getAnswer(state, slot));
     answer->setName("placed" + std::to_string(slot));
@@ -500,7 +498,6 @@ engine::Sprite* Quizer::placeAnswer(int slot, bool heard) {
     answer->runAction(engine::FadeIn::create(kFade));
     slotFilled[static_cast<std::size_t>(slot)] = true;
     placedCount += 1;
-    if (heard) SoundEffects::play(SoundEffects::kRight);
     return answer;
 }
 
