@@ -13,6 +13,8 @@ namespace {
 int currentKind = 0;
 std::variant<ChampionRecord, ItemRecord> currentRecord;
 std::vector<std::string> askedList;
+// The kind and row of each key of askedList, in the same order.
+std::vector<std::pair<int, int>> askedRows;
 std::vector<std::string> shownOptions;
 
 bool contains(const std::vector<std::string>& list, const std::string& value) {
@@ -57,7 +59,25 @@ std::optional<ItemRecord> drawItem(std::size_t field, const std::vector<std::str
 // next question may repeat that subject.
 void remember(const std::string& key) {
     askedList.push_back(key);
-    if (askedList.size() > QuizGraphic::kAskedListLimit) askedList.clear();
+    askedRows.emplace_back(currentKind, QuizGraphic::currentRow());
+    if (askedList.size() > QuizGraphic::kAskedListLimit) {
+        askedList.clear();
+        askedRows.clear();
+    }
+}
+
+// The no-repeat key of a question of that kind about that row; empty for none.
+std::string askedKey(int kind, int row) {
+    if (kind == QuizGraphic::kAbilityQuestion || kind == QuizGraphic::kChampionQuestion) {
+        if (row < ChampionBank::kFirstIndex || row > ChampionBank::kLastIndex) return {};
+        return ChampionBank::record(row)[kind == QuizGraphic::kAbilityQuestion ? ChampionField::kFeaturedAbility
+                                                                               : ChampionField::kPortraitFrame];
+    }
+    if (kind == QuizGraphic::kItemQuestion) {
+        if (row < ItemBank::kFirstIndex || row > ItemBank::kLastIndex) return {};
+        return ItemBank::record(row)[ItemField::kPictureFrame];
+    }
+    return {};
 }
 
 std::string featuredIcon(const ChampionRecord& champion) {
@@ -198,10 +218,69 @@ std::string QuizGraphic::restoreQuestion(int kind, int row, const std::vector<st
     return picture;
 }
 
+std::optional<QuizGraphic::Question> QuizGraphic::describeQuestion(int kind, int row) {
+    Question question;
+    if (kind == kAbilityQuestion || kind == kChampionQuestion) {
+        if (row < ChampionBank::kFirstIndex || row > ChampionBank::kLastIndex) return std::nullopt;
+        const ChampionRecord champion = ChampionBank::record(row);
+        if (kind == kAbilityQuestion) {
+            question.picture = featuredIcon(champion);
+            question.caption = champion[ChampionField::kFeaturedAbility];
+            question.answers = {champion[ChampionField::kPortraitFrame]};
+        } else {
+            question.picture = champion[ChampionField::kPortraitFrame];
+            question.caption = champion[ChampionField::kName];
+            for (std::size_t field = ChampionField::kPassiveFrame; field <= ChampionField::kRFrame; ++field)
+                question.answers.push_back(champion[field]);
+        }
+        return question;
+    }
+    if (kind == kItemQuestion) {
+        if (row < ItemBank::kFirstIndex || row > ItemBank::kLastIndex) return std::nullopt;
+        const ItemRecord item = ItemBank::record(row);
+        question.picture = item[ItemField::kPictureFrame];
+        question.caption = item[ItemField::kName];
+        question.answers = {item[ItemField::kFirstComponentFrame], item[ItemField::kSecondComponentFrame]};
+        return question;
+    }
+    return std::nullopt;
+}
+
+bool QuizGraphic::isWrongOption(int kind, int row, const std::string& frame) {
+    const std::optional<Question> question = describeQuestion(kind, row);
+    if (!question || frame.empty()) return false;
+    if (kind == kAbilityQuestion || kind == kChampionQuestion) {
+        const std::size_t field = kind == kAbilityQuestion ? ChampionField::kPortraitFrame : ChampionField::kQFrame;
+        for (int index = ChampionBank::kFirstIndex; index <= ChampionBank::kLastIndex; ++index)
+            if (index != row && ChampionBank::record(index)[field] == frame) return true;
+        return false;
+    }
+    if (contains(question->answers, frame)) return false;
+    for (int index = ItemBank::kFirstIndex; index <= ItemBank::kLastIndex; ++index)
+        if (ItemBank::record(index)[ItemField::kFirstComponentFrame] == frame) return true;
+    return false;
+}
+
+std::vector<std::pair<int, int>> QuizGraphic::askedQuestions() { return askedRows; }
+
+bool QuizGraphic::restoreAskedQuestions(const std::vector<std::pair<int, int>>& asked) {
+    if (asked.size() > kAskedListLimit) return false;
+    std::vector<std::string> keys;
+    for (const auto& [kind, row] : asked) {
+        std::string key = askedKey(kind, row);
+        if (key.empty()) return false;
+        keys.push_back(std::move(key));
+    }
+    askedList = std::move(keys);
+    askedRows = asked;
+    return true;
+}
+
 void QuizGraphic::resetForTests() {
     currentKind = 0;
     currentRecord = ChampionRecord{};
     askedList.clear();
+    askedRows.clear();
     shownOptions.clear();
 }
 

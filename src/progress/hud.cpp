@@ -210,6 +210,7 @@ void HUD::wrongAnswer() {
     RunRecord::noteWrongTap();
     SoundEffects::play(SoundEffects::kWrong);
     lives -= 1;
+    missed = true;
     livesLabel->setString(withNumber("Lives ", lives));
     pulse(livesLabel);
 
@@ -232,6 +233,9 @@ void HUD::gameOver() {
     bool newBestRow = false;
     bool newHighScore = false;
     const bool kept = wrapper::saveAsOne([this, &newBestRow, &newHighScore] {
+        // The run is counted here, so it can no longer be continued; a run this store counted
+        // already (another game continued it too) adds nothing again.
+        if (!SavedRunStore::countRun(runIdentity)) return;
         // The level is asked before the experience is stored, so the run that reaches level 30
         // still counts as experience.
         if (PointSystem::getLevel() <= 29) {
@@ -246,8 +250,6 @@ void HUD::gameOver() {
         if (newHighScore) wrapper::saveData(score, "highScore");
         // A doubled score lasts exactly one run.
         if (wrapper::loadData("x2Score") == 1) wrapper::saveData(0, "x2Score");
-        // The run is counted here, so it can no longer be continued.
-        SavedRunStore::clear();
     });
     // A record only counts as fallen once the store kept it.
     RunRecord::noteRecords(kept && newHighScore, kept && newBestRow);
@@ -273,14 +275,20 @@ void HUD::gameOver() {
     }
 }
 
-void HUD::restoreFigures(int keptLives, int keptScore, int keptRow, int keptMaxRow) {
+void HUD::restoreFigures(int keptLives, int keptScore, int keptRow, int keptMaxRow, bool keptMissed) {
     lives = keptLives;
     score = keptScore;
     row = keptRow;
     maxRow = keptMaxRow;
+    missed = keptMissed;
     livesLabel->setString(withNumber("Lives ", lives));
     scoreLabel->setString(withNumber("Score: ", score));
-    rowLabel->setString(row >= 2 ? withNumber(row == 2 ? "Row: " : "Rows: ", row - 1) : withNumber("Rows: ", row));
+    // As the run left it: a row of 2 or more is counted from its second answer; below that the
+    // label still reads as it started, "Row: 0", until a wrong answer made it "Rows: 0".
+    if (row >= 2)
+        rowLabel->setString(withNumber(row == 2 ? "Row: " : "Rows: ", row - 1));
+    else
+        rowLabel->setString(missed ? "Rows: 0" : "Row: 0");
 }
 
 void HUD::giveUp() {

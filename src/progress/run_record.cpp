@@ -26,9 +26,10 @@ void RunRecord::startRun() {
 }
 
 void RunRecord::beginQuestion(int kind, const std::string& caption, const std::string& picture,
-                              const std::vector<std::string>& answers) {
+                              const std::vector<std::string>& answers, int record) {
     ReviewedQuestion question;
     question.kind = kind;
+    question.record = record;
     question.caption = caption;
     question.picture = picture;
     question.answers = answers;
@@ -55,6 +56,14 @@ void RunRecord::completeQuestion(float seconds) {
         question->completed = true;
     }
     current = false;
+}
+
+void RunRecord::restoreRun(std::vector<ReviewedQuestion> questions, std::size_t leftOut) {
+    startRun();
+    if (questions.size() > kMaxQuestions) questions.resize(kMaxQuestions);
+    asked = std::move(questions);
+    skipped = leftOut;
+    current = !asked.empty() && !asked.back().completed;
 }
 
 void RunRecord::noteRecords(bool highScore, bool bestRow) {
