@@ -19,7 +19,9 @@
 #include "engine/testing/harness.h"
 #include "platform/wrapper.h"
 #include "play/quizer.h"
+#include "progress/daily_challenge.h"
 #include "progress/hud.h"
+#include "progress/run_record.h"
 #include "progress/saved_run.h"
 #include "scenes/pause_panel.h"
 #include "scenes/run_review.h"
@@ -183,6 +185,15 @@ bool Bot::playGameOver() {
                     runNumber, hud->score, hud->maxRow, questions, runTime, gameNodes(), residentKilobytes(),
                     wrapper::loadData("exp"), wrapper::loadData("lp"), wrapper::loadData("highScore"),
                     wrapper::loadData("maxRow"));
+        if (DailyChallenge::active()) {
+            // What the day asked, so that two builds (or two players) can be compared question by question.
+            const std::optional<DailyChallenge::Result> result = DailyChallenge::todaysResult();
+            std::printf("bot daily %s: %s, asked", DailyChallenge::formatDate(DailyChallenge::today()).c_str(),
+                        result ? result->marks.c_str() : "no result");
+            for (const ReviewedQuestion& asked : RunRecord::questions())
+                std::printf(" | %s", asked.picture.c_str());
+            std::printf("\n");
+        }
         std::fflush(stdout);
         // A look at the review now and then; every time while pictures are wanted, until it has one.
         reviewPlanned = uniform() < 0.3 || (!options.pictureDirectory.empty() && !taken("review"));
@@ -265,7 +276,7 @@ bool Bot::playQuestion() {
     const std::vector<int>& right = quizer_state::correctTags();
     auto button = [menu](int tag) -> engine::ImageButton* {
         auto* found = dynamic_cast<engine::ImageButton*>(menu->getChildByTag(tag));
-        return found != nullptr && found->isEnabled() ? found : nullptr;
+        return found != nullptr && found->takesTouches() ? found : nullptr;
     };
 
     const bool throwing = questions >= options.questionsPerRun;
@@ -322,6 +333,16 @@ bool Bot::playMenu() {
         if (everyPanel || (roll >= 0.2 && roll < 0.25))
             menuGoals.insert(menuGoals.end(), {"moreGamesButton", "picture:more_games", "backButton"});
         if (everyPanel || (roll >= 0.25 && roll < 0.3)) menuGoals.emplace_back("scoresButton");
+        // The day's run first, as a player coming back each day would; once it was played, the
+        // daily button shows its result now and then.
+        const bool dailyShown = options.daily && findType<Node>("dailyButton") != nullptr;
+        if (dailyShown && !DailyChallenge::startedToday()) {
+            menuGoals.emplace_back("dailyButton");
+            think(1.2, 1.8);
+            return true;
+        }
+        if (dailyShown && (everyPanel || (roll >= 0.3 && roll < 0.35)))
+            menuGoals.insert(menuGoals.end(), {"dailyButton", "picture:daily", "backButton"});
         menuGoals.emplace_back("tapButton");
         // The menu fades in for a second before a player taps it.
         think(1.2, 1.8);

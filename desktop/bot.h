@@ -30,6 +30,9 @@ struct BotOptions {
     std::uint32_t seed = 0;
     // When set, a picture of each screen and panel the first time it settles there.
     std::string pictureDirectory;
+    // Plays the day's daily run first (the host was given a day to play), and looks at its result
+    // now and then afterwards.
+    bool daily = false;
 };
 
 class Bot {

@@ -38,6 +38,7 @@
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
 #include "play/game_scene.h"
+#include "progress/daily_challenge.h"
 #include "progress/game_feel.h"
 #include "progress/sound_effects.h"
 #include "scenes/back_key.h"
@@ -123,6 +124,9 @@ void Host::endBySignal(int signal) {
 bool Host::start() {
     Director& director = Director::getInstance();
     GameFeel::setEnabled(!options.bare);
+    DesktopServices::getInstance().setVideoAvailable(!options.noVideo);
+    DesktopServices::getInstance().setVideoFails(options.videoFails);
+    DailyChallenge::setDate(DailyChallenge::parseDate(options.date));
     if (options.seed) {
         engine::seedRandom(*options.seed);
         GameApp::setLaunchSeed(*options.seed);
@@ -143,8 +147,11 @@ bool Host::start() {
     engine::SpriteFrameCache::getInstance().setSearchPath(options.assetDirectory);
 
     // As on the device, the view exists at the frame size before the launch handler runs.
-    director.setView(engine::View::create(
-        "Vantrel", engine::Size(static_cast<float>(options.width), static_cast<float>(options.height))));
+    const engine::Size frame(static_cast<float>(options.width), static_cast<float>(options.height));
+    engine::View* view = engine::View::create("Vantrel", frame);
+    // A window is measured as a phone of its shape would be, whatever the desktop's own density.
+    view->setDensity(engine::densityOfShape(frame));
+    director.setView(view);
     app = std::make_unique<GameApp>();
     app->initContextAttributes();
     if (!openTarget()) return false;
@@ -171,6 +178,7 @@ bool Host::start() {
         // The bot's choices replay with the game's draws under one --seed.
         botOptions.seed = options.seed ? *options.seed : std::random_device{}();
         botOptions.pictureDirectory = options.botPictures;
+        botOptions.daily = !options.date.empty();
         bot = std::make_unique<Bot>(botOptions, [this](const std::string& path) { return writeShot(path); });
         bot->setKeyPresser([this](const std::string& key) { pressKey(key); });
     }
@@ -412,7 +420,12 @@ void Host::pressKey(const std::string& key) {
     }
     if (key == "escape") {
         // Back closes the topmost stand-in panel first, as it would close a dialog on a phone.
-        if (Node* dismiss = topmostDismissButton()) return tapNode(dismiss);
+        if (Node* dismiss = topmostDismissButton()) {
+            // Pressed as it is, as BackKey presses its buttons, so that a finger held down
+            // elsewhere neither swallows it nor is ended by it.
+            if (auto* button = dynamic_cast<engine::ImageButton*>(dismiss)) return button->activate();
+            return tapNode(dismiss);
+        }
         // Then what back does on the game's own screens, as on the phone.
         BackKey::press();
         return;

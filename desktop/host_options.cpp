@@ -4,6 +4,7 @@
 
 #include "engine/core/decimal.h"
 #include "engine/platform/storage.h"
+#include "progress/daily_challenge.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -82,6 +83,14 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
             options.bare = true;
             continue;
         }
+        if (flag == "--no-video") {
+            options.noVideo = true;
+            continue;
+        }
+        if (flag == "--video-fails") {
+            options.videoFails = true;
+            continue;
+        }
         if (flag == "--check-redraw") {
             options.checkRedraw = true;
             continue;
@@ -93,7 +102,8 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
         const bool takesValue = flag == "--size" || flag == "--assets" || flag == "--store" || flag == "--seed" ||
                                 flag == "--frames" || flag == "--script" || flag == "--screenshot" ||
                                 flag == "--dump" || flag == "--log" || flag == "--test-scene" || flag == "--bot" ||
-                                flag == "--bot-runs" || flag == "--bot-pictures" || flag == "--monkey";
+                                flag == "--bot-runs" || flag == "--bot-pictures" || flag == "--monkey" ||
+                                flag == "--date";
         if (!takesValue) {
             error = flag.rfind("-", 0) == 0 ? "unknown option '" + flag + "'" : "unexpected argument '" + flag + "'";
             return false;
@@ -120,6 +130,12 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
                 return false;
             }
             options.seed = static_cast<std::uint32_t>(seed);
+        } else if (flag == "--date") {
+            if (!DailyChallenge::parseDate(value)) {
+                error = "--date: '" + value + "' is not a day from 2000-01-01 on, written YYYY-MM-DD";
+                return false;
+            }
+            options.date = value;
         } else if (flag == "--frames") {
             unsigned long long frames = 0;
             if (!parseWhole(value, HostOptions::kMaxFrames, frames)) {
@@ -213,9 +229,12 @@ std::string usageText() {
            "  --store FILE       stored progress (default $VANTREL_STORE, else $XDG_DATA_HOME/vantrel/store.db,\n"
            "                     else ~/.local/share/vantrel/store.db)\n"
            "  --seed N           seed every random draw, so that a run repeats exactly\n"
+           "  --date YYYY-MM-DD  the day the daily challenge plays (default: today, local time)\n"
            "  --headless         no window: draw offscreen, each frame exactly one frame interval long\n"
            "  --draw-every-frame draw every frame, also those that show nothing new (for measuring)\n"
            "  --bare             the bare screens: no tap feedback, bonus bar, pause panel, new-best line or review\n"
+           "  --no-video         no rewarded video can be shown (as offline): the offers say so\n"
+           "  --video-fails      every rewarded video fails to start: no reward, and the player is told\n"
            "  --check-redraw     headless: draw every frame both in part and whole and compare them; a\n"
            "                     difference fails the run\n"
            "  --frame-stats      in a window: at exit, percentiles of the frame interval and of each frame's\n"

@@ -17,6 +17,8 @@ struct HostOptions {
     std::string assetDirectory;
     std::string storePath;
     std::optional<std::uint32_t> seed;
+    // --date: the day the daily challenge plays, "YYYY-MM-DD"; none is today's local date.
+    std::string date;
     bool headless = false;
     // Draw every frame, even one that shows nothing new (measurements); by default a window draws
     // only frames that changed and headless draws only the pictures asked for.
@@ -24,6 +26,10 @@ struct HostOptions {
     // The bare screens, without what the game adds to them (tap feedback, the bonus bar, the pause
     // panel, the new-best line, the review).
     bool bare = false;
+    // The services kit's stand-in shows no rewarded video (as a phone offline or with no network
+    // wired in answers), or starts every video only to fail at once.
+    bool noVideo = false;
+    bool videoFails = false;
     // Headless: every frame is drawn twice offscreen, in part and whole, and the two compared; a
     // difference fails the run (a check of drawing in part, mostly under the monkey).
     bool checkRedraw = false;

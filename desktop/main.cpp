@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bank/quiz_bank.h"
 #include "desktop/asset_check.h"
 #include "desktop/host.h"
 #include "desktop/host_options.h"
@@ -100,6 +101,12 @@ int main(int argc, char** argv) {
     std::string assetProblem;
     if (!checkAssets(options.assetDirectory, assetProblem)) {
         std::fprintf(stderr, "vantrel: assets: %s\n", assetProblem.c_str());
+        return kBadArgument;
+    }
+    // A pack's bank is checked against the sheets just loaded, once, before anything is asked.
+    std::string bankProblem;
+    if (!QuizBank::loadFromPack(bankProblem)) {
+        std::fprintf(stderr, "vantrel: bank: %s\n", bankProblem.c_str());
         return kBadArgument;
     }
 

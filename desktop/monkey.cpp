@@ -54,7 +54,7 @@ Node* findNamed(Node* root, const std::string& name) {
 
 void collectButtons(Node* root, std::vector<engine::ImageButton*>& buttons) {
     if (root == nullptr || !root->isVisible()) return;
-    if (auto* button = dynamic_cast<engine::ImageButton*>(root); button != nullptr && button->isEnabled())
+    if (auto* button = dynamic_cast<engine::ImageButton*>(root); button != nullptr && button->takesTouches())
         buttons.push_back(button);
     for (Node* child : root->getChildren())
         collectButtons(child, buttons);
@@ -134,6 +134,7 @@ void Monkey::followRuns() {
             fault(std::to_string(stray - strayBaseline) + " more nodes outside every tree than at the first run");
         runPanel = hud;
         runEnded = false;
+        playingWell = uniform() < 0.125;
         atStart = now;
         haveAfterEnd = false;
         ++runsStarted;
@@ -180,6 +181,30 @@ void Monkey::noteScreens() {
     noteAddedScreens(scene);
 }
 
+bool Monkey::tapRightAnswer() {
+    Director& director = Director::getInstance();
+    auto* quizer = dynamic_cast<Quizer*>(findNamed(pressableRoot(director.getRunningScene()), "Quizer"));
+    if (quizer == nullptr || quizer->answerMenu == nullptr) return false;
+    const std::vector<int>& right = quizer_state::correctTags();
+    std::vector<int> wanted;
+    if (quizer_state::state() == 2) {
+        const auto reach = static_cast<std::size_t>(quizer_state::PosReach());
+        if (reach >= 1 && reach <= right.size()) wanted.push_back(right[reach - 1]);
+    } else {
+        wanted = right;
+    }
+    for (const int tag : wanted) {
+        auto* button = dynamic_cast<engine::ImageButton*>(quizer->answerMenu->getChildByTag(tag));
+        if (button == nullptr || !button->takesTouches() || !button->isVisibleInTree()) continue;
+        const engine::Rect box = button->getWorldBoundingBox();
+        const engine::Vec2 centre(box.getMidX(), box.getMidY());
+        director.queueTouch(engine::TouchPhase::Began, centre);
+        director.queueTouch(engine::TouchPhase::Ended, centre);
+        return true;
+    }
+    return false;
+}
+
 Node* Monkey::pressableRoot(Node* scene) {
     // The review and the pause panel take every touch while they are up: only their own buttons
     // can be pressed then.
@@ -210,6 +235,9 @@ void Monkey::event() {
     // Two statements, not two arguments of one call: the order of the draws, and so the replay of
     // a seed, must not depend on the compiler. The height is drawn first, as GCC's builds always
     // did, so that the seeds played on them replay as before.
+    // Now and then a run played well, mostly right answers: random taps alone seldom make a run
+    // long enough to reach what follows a high score.
+    if (playingWell && uniform() < 0.9 && tapRightAnswer()) return;
     auto randomPoint = [&] {
         const float y = static_cast<float>(uniform()) * visible.height;
         const float x = static_cast<float>(uniform()) * visible.width;

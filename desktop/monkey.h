@@ -50,6 +50,8 @@ private:
     // Where the buttons a finger could press now are: the scene, or a panel over it that takes
     // every touch.
     static engine::Node* pressableRoot(engine::Node* scene);
+    // Taps the next right answer of the question on screen, if one takes a tap now.
+    static bool tapRightAnswer();
     void event();
     void fault(const std::string& what);
     double uniform();
@@ -57,6 +59,8 @@ private:
 
     long long eventsLeft;
     long long eventsMade = 0;
+    // This run is played mostly right.
+    bool playingWell = false;
     std::uint32_t seed;
     KeyPresser press;
     std::mt19937 generator;

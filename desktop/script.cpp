@@ -3,6 +3,7 @@
 #include "desktop/script.h"
 
 #include "engine/core/decimal.h"
+#include "engine/core/log.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,34 +18,7 @@ namespace {
 // A simulated day of waiting is more than any test needs; more is a typing mistake.
 constexpr float kMaxWaitSeconds = 86400.0f;
 
-// An error line shows this much of the text it quotes; the rest is only counted.
-constexpr std::size_t kQuotedBytes = 40;
-
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// The text in single quotes, safe to print: printable ASCII as it is, a quote or backslash with a
-// backslash before it, any other byte (controls, NUL, bytes of other encodings) as \xNN. A text
-// longer than kQuotedBytes is cut there and its length given, so one line stays one short line.
-std::string quoted(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out = "'";
-    for (const char character : text.substr(0, kQuotedBytes)) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte == '\'' || byte == '\\') {
-            out += '\\';
-            out += character;
-        } else if (byte >= 0x20 && byte < 0x7f) {
-            out += character;
-        } else {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0f];
-        }
-    }
-    out += '\'';
-    if (text.size() > kQuotedBytes) out += "... (" + std::to_string(text.size()) + " bytes)";
-    return out;
-}
 
 std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> result;
@@ -109,15 +83,15 @@ bool Script::parse(const std::string& text, const std::string& name, std::string
         if (verb == "wait") {
             if (!arguments(1)) return fail("'wait' takes SECONDS");
             if (!parseNumber(parts[1], command.seconds) || command.seconds < 0.0f || command.seconds > kMaxWaitSeconds)
-                return fail("'wait': " + quoted(parts[1]) + " is not a number of seconds from 0 to 86400");
+                return fail("'wait': " + engine::quoted(parts[1]) + " is not a number of seconds from 0 to 86400");
             command.kind = Command::Kind::Wait;
             list.push_back(command);
         } else if (verb == "tap" || verb == "down" || verb == "move" || verb == "up") {
             if (!arguments(2)) return fail("'" + verb + "' takes X Y");
             if (!parseNumber(parts[1], command.point.x))
-                return fail("'" + verb + "': " + quoted(parts[1]) + " is not a number");
+                return fail("'" + verb + "': " + engine::quoted(parts[1]) + " is not a number");
             if (!parseNumber(parts[2], command.point.y))
-                return fail("'" + verb + "': " + quoted(parts[2]) + " is not a number");
+                return fail("'" + verb + "': " + engine::quoted(parts[2]) + " is not a number");
             if (verb == "tap") {
                 // Down, a frame for the press to show, up, a frame for the callback's effects.
                 command.kind = Command::Kind::Down;
@@ -138,7 +112,8 @@ bool Script::parse(const std::string& text, const std::string& name, std::string
             std::transform(key.begin(), key.end(), key.begin(),
                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
             if (!isKey(key))
-                return fail("'press': unknown key " + quoted(parts[1]) + " (1-9, h, escape, background, foreground)");
+                return fail("'press': unknown key " + engine::quoted(parts[1]) +
+                            " (1-9, h, escape, background, foreground)");
             command.kind = Command::Kind::Press;
             command.argument = key;
             list.push_back(command);
@@ -149,7 +124,7 @@ bool Script::parse(const std::string& text, const std::string& name, std::string
             command.argument = restOfLine(raw, verb);
             list.push_back(command);
         } else {
-            return fail("unknown command " + quoted(verb));
+            return fail("unknown command " + engine::quoted(verb));
         }
     }
     return true;

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -23,7 +24,18 @@ int handlerWriteEnd = -1;
 // Asks the thread to stop: no signal has the number 0.
 constexpr unsigned char kStop = 0;
 
+// The first ending signal, as the handler itself saw it. Lock-free, so that the handler may use it.
+std::atomic<int> handlerFirst{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free atomic");
+
 void onEndingSignal(int signal) {
+    int first = 0;
+    if (!handlerFirst.compare_exchange_strong(first, signal)) {
+        // A second ending signal: the first did not end the run (a frame that never finishes, an
+        // audio device that never closes). The process ends now, with the status the first asked
+        // for. _exit is safe in a handler; the store's journal makes a cut transaction roll back.
+        ::_exit(128 + first);
+    }
     const int saved = errno;
     const auto byte = static_cast<unsigned char>(signal);
     if (handlerWriteEnd >= 0 && ::write(handlerWriteEnd, &byte, 1) < 0) {
@@ -87,9 +99,10 @@ void* SignalWatch::watch(void* self) {
         const ssize_t got = ::read(watch->readEnd, &byte, 1);
         if (got < 0 && errno == EINTR) continue;
         if (got != 1 || byte == kStop) return nullptr;
-        // Only the first is the reason; another while the run ends changes nothing.
+        // Only the first is the reason; a second ends the process from the handler.
         int none = 0;
         if (!watch->first.compare_exchange_strong(none, byte)) continue;
+        engine::log("vantrel: %s received: ending after this frame (a second one ends at once)", name(byte));
         engine::platform::EngineQueue::getInstance().post([watch] { watch->deliver(); });
     }
 }

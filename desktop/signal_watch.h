@@ -2,7 +2,8 @@
 // handler only writes the signal's number into a pipe, and a thread of the watch's own reads it
 // and hands it to the engine's thread through its queue. The frame in progress finishes, so no
 // picture or dump is left half written and the store closes; the exit status then says which
-// signal it was. Owns that thread and its pipe.
+// signal it was. A second ending signal, for a run whose frame never finishes, ends the process
+// at once from the handler, with the first one's status. Owns that thread and its pipe.
 #pragma once
 
 #include <pthread.h>

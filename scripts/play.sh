@@ -4,7 +4,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-"$root/scripts/build.sh" build >&2
+# Only the game and what it reads (the pack and the sounds): the tests and benchmarks of a full
+# build take most of its time, and playing needs none of them.
+"$root/scripts/build.sh" build vantrel >&2
 
 headless=0
 for argument in "$@"; do

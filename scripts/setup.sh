@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-  libpugixml-dev libsqlite3-dev libfreetype-dev libharfbuzz-dev libpng-dev
+  libpugixml-dev libsqlite3-dev libfreetype-dev libharfbuzz-dev libpng-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   xvfb xauth xdotool xdg-utils

@@ -103,6 +103,8 @@ void DesktopServices::resetForTesting() {
     coverListener = nullptr;
     covered = false;
     openerWaitSeconds = 0.0;
+    videoAvailable = true;
+    videoFails = false;
 }
 
 void DesktopServices::setCoverListener(std::function<void(bool)> listener) { coverListener = std::move(listener); }
@@ -204,8 +206,9 @@ std::string DesktopServices::shareText(int highScore, int bestRow) {
     return text;
 }
 
-void DesktopServices::share() {
-    const std::string text = shareText(nativeGetShareText(1), nativeGetShareText(0));
+void DesktopServices::share() { shareText(shareText(nativeGetShareText(1), nativeGetShareText(0))); }
+
+void DesktopServices::shareText(const std::string& text) {
     if (clipboardWriter(text)) {
         engine::log("vantrel: share text on the clipboard: %s", text.c_str());
         showToast("Share text copied to the clipboard");
@@ -238,6 +241,12 @@ bool DesktopServices::collectOpeners(double waitSeconds) {
 void DesktopServices::playRewardedVideo() {
     if (panelNamed(kRewardedVideo) != nullptr) {
         engine::log("vantrel: a rewarded video is playing already");
+        return;
+    }
+    if (!videoAvailable || videoFails) {
+        engine::log("vantrel: the rewarded video failed to start (%s)",
+                    videoAvailable ? "set to fail" : "none to show");
+        nativeAdFailed();
         return;
     }
     OverlayPanel* panel = OverlayPanel::createModal(kRewardedVideo, 0.5f);

@@ -40,6 +40,8 @@ public:
     void showNotice(const std::string& text);
     // Puts a text about the player's bests on the clipboard and says so.
     void share();
+    // Puts a text the game made on the clipboard and says so, as share() does.
+    void shareText(const std::string& text);
     // Opens the page with the URL opener and says so; an opener that fails says that instead,
     // at once or when collectOpeners() sees it end.
     void openStorePage(const std::string& url);
@@ -51,7 +53,15 @@ public:
     void setOpenerWait(double seconds) { openerWaitSeconds = seconds; }
 
     // --- Section: services kit ---
+    // A video the game asks for while none can be shown, or one set to fail, fails to start: the
+    // game hears nativeAdFailed() and no video panel shows.
     void playRewardedVideo();
+    // Whether a rewarded video can be shown now: true unless turned off (--no-video), as a phone
+    // without a network or a video to fill the slot answers.
+    bool canShowVideo() const { return videoAvailable; }
+    void setVideoAvailable(bool available) { videoAvailable = available; }
+    // Every video fails to start (--video-fails), while the kit still says one can be shown.
+    void setVideoFails(bool fails) { videoFails = fails; }
     void showInterstitial();
     void showBanner();
     void hideBanner();
@@ -93,4 +103,6 @@ private:
     std::function<void(bool)> coverListener;
     bool covered = false;
     double openerWaitSeconds = 0.0;
+    bool videoAvailable = true;
+    bool videoFails = false;
 };

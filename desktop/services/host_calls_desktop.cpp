@@ -9,6 +9,8 @@ namespace host {
 
 void callShare() { DesktopServices::getInstance().share(); }
 
+void shareText(const char* text) { DesktopServices::getInstance().shareText(text != nullptr ? text : ""); }
+
 void AccesBrowerPopUp(const char* url) { DesktopServices::getInstance().openStorePage(url != nullptr ? url : ""); }
 
 void showPopUp(int kind, int x2Score, int extraLives) {

@@ -19,6 +19,8 @@ void AdColony::showVideoAC(bool /*withPrePopup*/, bool /*withPostPopup*/) {
     DesktopServices::getInstance().playRewardedVideo();
 }
 
+bool AdColony::canShowVideo() { return DesktopServices::getInstance().canShowVideo(); }
+
 void GooglePlayServices::submitScore(const char* leaderboardId, long score) {
     if (leaderboardId == nullptr) return;
     DesktopServices::getInstance().submitScore(leaderboardId, score);

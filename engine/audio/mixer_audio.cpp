@@ -6,6 +6,8 @@
 #include <SDL_mixer.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <string>
 
 #if defined(__linux__) && !defined(__ANDROID__)
@@ -31,26 +33,58 @@ std::uint32_t littleEndian32(const std::string& bytes, std::size_t at) {
     return value;
 }
 
-// Why the bytes are not a RIFF WAVE file whose every chunk lies within them; empty when they are.
-// SDL's reader allocates what a chunk header claims before it reads, so a few hundred bytes that
-// claim gigabytes of samples must not reach it.
-std::string wavProblem(const std::string& bytes) {
+std::uint16_t littleEndian16(const std::string& bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                                                  << 8);
+}
+
+// Why the bytes are not a RIFF WAVE file whose every chunk lies within them, of at most
+// `maxSeconds`; empty when they are. SDL's reader allocates what a chunk header claims before it
+// reads, and converts whatever its header says into the device's rate, so a few hundred bytes that
+// claim gigabytes of samples, or a few thousand samples a second apart, must not reach it.
+std::string wavProblem(const std::string& bytes, double maxSeconds) {
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
         return "not a RIFF WAVE file";
-    bool format = false;
+    std::optional<std::size_t> format;
+    std::uint32_t dataBytes = 0;
     bool data = false;
     std::size_t offset = 12;
     for (int chunk = 0; offset + 8 <= bytes.size(); ++chunk) {
         if (chunk == kMaxChunks) return "more than " + std::to_string(kMaxChunks) + " chunks";
         const std::string id = bytes.substr(offset, 4);
         const std::uint32_t length = littleEndian32(bytes, offset + 4);
-        if (length > bytes.size() - offset - 8) return "its chunk '" + id + "' runs past the end of the file";
-        format = format || id == "fmt ";
-        data = data || id == "data";
+        if (length > bytes.size() - offset - 8)
+            return "its chunk " + engine::quoted(id) + " runs past the end of the file";
+        if (id == "fmt " && !format) {
+            if (length < 16) return "its format chunk is " + std::to_string(length) + " bytes, fewer than 16";
+            format = offset + 8;
+        }
+        if (id == "data" && !data) {
+            data = true;
+            dataBytes = length;
+        }
         // Chunks start on even offsets.
         offset += 8 + static_cast<std::size_t>(length) + (length & 1u);
     }
     if (!format || !data) return "no format or no data chunk";
+    // How long the samples play, as the header tells it: plain, float and A-law or mu-law samples
+    // take a block of bytes a frame; the compressed ones SDL reads take at least half a byte a
+    // sample, so they hold at most twice their bytes in samples.
+    const std::uint16_t tag = littleEndian16(bytes, *format);
+    const std::uint16_t channels = littleEndian16(bytes, *format + 2);
+    const std::uint32_t rate = littleEndian32(bytes, *format + 4);
+    const std::uint16_t blockAlign = littleEndian16(bytes, *format + 12);
+    if (channels == 0 || rate == 0) return "its format claims no channels or no sample rate";
+    const bool uncompressed = tag == 1 || tag == 3 || tag == 6 || tag == 7 || tag == 0xFFFE;
+    const double frames = uncompressed && blockAlign > 0 ? static_cast<double>(dataBytes) / blockAlign
+                                                         : 2.0 * static_cast<double>(dataBytes) / channels;
+    const double seconds = frames / rate;
+    if (seconds > maxSeconds) {
+        char claim[96];
+        std::snprintf(claim, sizeof claim, "longer than %.1f s: its header claims %.1f s (%u samples a second)",
+                      maxSeconds, seconds, static_cast<unsigned>(rate));
+        return claim;
+    }
     return std::string();
 }
 
@@ -141,7 +175,7 @@ MixerAudio::ChunkPtr MixerAudio::load(const std::string& path) {
         log("audio: effect '%s' left out: %zu bytes, more than %zu", path.c_str(), bytes.size(), kMaxEffectBytes);
         return nullptr;
     }
-    const std::string problem = wavProblem(bytes);
+    const std::string problem = wavProblem(bytes, kMaxEffectSeconds);
     if (!problem.empty()) {
         log("audio: effect '%s' left out: %s", path.c_str(), problem.c_str());
         return nullptr;

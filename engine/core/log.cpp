@@ -102,6 +102,28 @@ void writeLine(const std::string& line) {
     LogSink::record(text);
 }
 
+std::string quoted(std::string_view text) {
+    static constexpr std::size_t kQuotedBytes = 40;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "'";
+    for (const char character : text.substr(0, kQuotedBytes)) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte == '\'' || byte == '\\') {
+            out += '\\';
+            out += character;
+        } else if (byte >= 0x20 && byte < 0x7f) {
+            out += character;
+        } else {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0f];
+        }
+    }
+    out += '\'';
+    if (text.size() > kQuotedBytes) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
+}
+
 void log(const char* format, ...) {
     va_list args;
     va_start(args, format);

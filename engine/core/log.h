@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -12,6 +13,12 @@ enum class LogPriority { Verbose = 2, Debug = 3, Info = 4, Warn = 5, Error = 6, 
 
 // Writes one line (a trailing newline is added when missing).
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Text read from outside (a file, an argument) in single quotes, safe to write into a line: printable
+// ASCII as it is, a quote or backslash with a backslash before it, any other byte (controls, NUL,
+// bytes of other encodings) as \xNN. A text longer than 40 bytes is cut there and its length given,
+// so one line stays one short line.
+std::string quoted(std::string_view text);
 
 // Android-style log call: priority, tag, printf format. Written as "<P>/<tag>: <message>".
 void androidLog(LogPriority priority, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));

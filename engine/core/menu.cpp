@@ -1,12 +1,36 @@
 // Image buttons and the menu that routes touches to them.
 #include "engine/core/menu.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "engine/core/director.h"
+#include "engine/core/view.h"
 
 namespace engine {
 
 namespace {
+
 std::function<void()> activationHook;
+float minimumTargetDp = 0.0f;
+
+Rect unionOf(const Rect& a, const Rect& b) {
+    const float left = std::min(a.getMinX(), b.getMinX());
+    const float bottom = std::min(a.getMinY(), b.getMinY());
+    return Rect(left, bottom, std::max(a.getMaxX(), b.getMaxX()) - left, std::max(a.getMaxY(), b.getMaxY()) - bottom);
+}
+
+// Grows [low, low + length] about its middle to `wanted`, then shifts it back inside
+// [limitLow, limitHigh] where it crossed one of them (as far as it fits).
+void growWithin(float& low, float& length, float wanted, float limitLow, float limitHigh) {
+    if (!(length < wanted)) return;
+    low -= (wanted - length) / 2.0f;
+    length = wanted;
+    if (low + length > limitHigh) low = limitHigh - length;
+    if (low < limitLow) low = limitLow;
+}
+
 } // namespace
 
 // --- Section: image button ---
@@ -46,8 +70,56 @@ bool ImageButton::hitTest(const Vec2& worldPoint) const {
     const Vec2 local = convertToNodeSpace(worldPoint);
     const Size& size = getContentSize();
     if (Rect(0.0f, 0.0f, size.width, size.height).containsPoint(local)) return true;
-    return hitArea.size.width > 0.0f && hitArea.size.height > 0.0f && hitArea.containsPoint(local);
+    if (hitArea.size.width > 0.0f && hitArea.size.height > 0.0f && hitArea.containsPoint(local)) return true;
+    return minimumTargetDp > 0.0f && getTouchRect().containsPoint(local);
 }
+
+bool ImageButton::takesTouches() const {
+    return enabled && isVisible() && (touchOpacity == 0 || getDisplayedOpacity() >= touchOpacity);
+}
+
+void ImageButton::setMinimumTarget(float dp) { minimumTargetDp = std::isfinite(dp) && dp > 0.0f ? dp : 0.0f; }
+
+float ImageButton::getMinimumTarget() { return minimumTargetDp; }
+
+Rect ImageButton::getTouchRect() const {
+    const Size& size = getContentSize();
+    Rect rect(0.0f, 0.0f, size.width, size.height);
+    if (hitArea.size.width > 0.0f && hitArea.size.height > 0.0f) rect = unionOf(rect, hitArea);
+    Director& director = Director::getInstance();
+    const View* view = director.getView();
+    if (minimumTargetDp <= 0.0f || view == nullptr) return rect;
+    const float wanted = minimumTargetDp * view->getDesignUnitsPerDp();
+    const AffineTransform toWorld = getNodeToWorldTransform();
+    const float scaleX = std::hypot(toWorld.a, toWorld.b);
+    const float scaleY = std::hypot(toWorld.c, toWorld.d);
+    if (!(scaleX > 0.0f) || !(scaleY > 0.0f)) return rect;
+    // A turned button grows about its centre; an upright one also keeps its growth on screen,
+    // where a finger can reach all of it.
+    const bool upright = toWorld.b == 0.0f && toWorld.c == 0.0f;
+    const Vec2 origin = director.getVisibleOrigin();
+    const Size visible = director.getVisibleSize();
+    const float infinity = std::numeric_limits<float>::infinity();
+    float left = toWorld.a * rect.getMinX() + toWorld.tx;
+    float width = rect.size.width * scaleX;
+    float bottom = toWorld.d * rect.getMinY() + toWorld.ty;
+    float height = rect.size.height * scaleY;
+    if (!upright || toWorld.a < 0.0f || toWorld.d < 0.0f) {
+        // Grown in the button's own coordinates, about its middle.
+        float localLeft = rect.getMinX();
+        float localWidth = rect.size.width;
+        float localBottom = rect.getMinY();
+        float localHeight = rect.size.height;
+        growWithin(localLeft, localWidth, wanted / scaleX, -infinity, infinity);
+        growWithin(localBottom, localHeight, wanted / scaleY, -infinity, infinity);
+        return Rect(localLeft, localBottom, localWidth, localHeight);
+    }
+    growWithin(left, width, wanted, origin.x, origin.x + visible.width);
+    growWithin(bottom, height, wanted, origin.y, origin.y + visible.height);
+    return Rect((left - toWorld.tx) / toWorld.a, (bottom - toWorld.ty) / toWorld.d, width / scaleX, height / scaleY);
+}
+
+Rect ImageButton::getTouchBox() const { return getNodeToWorldTransform().apply(getTouchRect()); }
 
 void ImageButton::press() {
     pressed = true;
@@ -106,7 +178,7 @@ ImageButton* Menu::buttonAt(const Vec2& worldPoint) {
     // Topmost first, as drawn.
     for (std::size_t i = buttons.size(); i-- > 0;) {
         auto* button = dynamic_cast<ImageButton*>(buttons[i]);
-        if (button == nullptr || !button->isVisible() || !button->isEnabled()) continue;
+        if (button == nullptr || !button->takesTouches()) continue;
         if (button->hitTest(worldPoint)) return button;
     }
     return nullptr;

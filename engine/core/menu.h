@@ -1,8 +1,9 @@
 // Menus of image buttons. A button shows a normal picture, and a pressed picture while a touch
 // is down on it; it runs its callback when that touch ends on it. Disabled or invisible buttons
-// do not take touches; fully transparent ones do.
+// do not take touches; fully transparent ones do, unless the button asks to be seen first.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "engine/core/node.h"
@@ -31,6 +32,22 @@ public:
     // always takes touches too. An empty rectangle removes the extra area.
     void setHitArea(const Rect& local) { hitArea = local; }
     const Rect& getHitArea() const { return hitArea; }
+    // A button that takes touches only once the player can see it: below this displayed opacity
+    // it takes none (0, the start, lets a fully transparent button take them).
+    void setTouchOpacity(std::uint8_t minimum) { touchOpacity = minimum; }
+    // Enabled, visible, and at least as opaque as its touch opacity.
+    bool takesTouches() const;
+
+    // --- Section: finger-sized targets ---
+    // Every button takes touches over at least this many density-independent pixels (the view's
+    // density) each way: a target smaller than that grows about its own centre, kept within the
+    // visible screen, and what is drawn does not change. 0, the start, grows nothing.
+    static void setMinimumTarget(float dp);
+    static float getMinimumTarget();
+    // The bounds of what takes touches (the picture, the extra hit area and the growth above), in
+    // the button's own coordinates and in world coordinates.
+    Rect getTouchRect() const;
+    Rect getTouchBox() const;
 
     void press();
     void unpress();
@@ -53,6 +70,7 @@ private:
     Node* pressedImage = nullptr;
     Callback callback;
     Rect hitArea;
+    std::uint8_t touchOpacity = 0;
     bool enabled = true;
     bool pressed = false;
 };

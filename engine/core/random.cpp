@@ -67,4 +67,11 @@ int systemRandom() { return static_cast<int>(nextWord(systemGenerator()) >> 1); 
 
 void seedSystemRandom(std::uint32_t seed) { systemGenerator().seed(seed); }
 
+RandomState saveRandomState() { return RandomState{generator(), systemGenerator()}; }
+
+void restoreRandomState(const RandomState& state) {
+    generator() = state.random;
+    systemGenerator() = state.system;
+}
+
 } // namespace engine

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 
 namespace engine {
 
@@ -32,5 +33,15 @@ int systemRandom();
 
 // The game's srand().
 void seedSystemRandom(std::uint32_t seed);
+
+// Where both generators stand: taken before a stretch of draws from a seed of its own (a run
+// that must be the same for every player) and put back after it, so the draws around it go on
+// as if it had not happened.
+struct RandomState {
+    std::mt19937 random;
+    std::mt19937 system;
+};
+RandomState saveRandomState();
+void restoreRandomState(const RandomState& state);
 
 } // namespace engine

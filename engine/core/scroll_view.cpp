@@ -7,6 +7,7 @@
 
 #include "engine/core/director.h"
 #include "engine/core/menu.h"
+#include "engine/core/scene.h"
 
 namespace engine {
 
@@ -44,6 +45,12 @@ bool ScrollView::init() {
     container->setName("scrollContainer");
     container->setAnchorPoint(Vec2(0.0f, 0.0f));
     addChild(container);
+    ColorLayer* bar = ColorLayer::create(Color4B{255, 255, 255, 150});
+    if (bar == nullptr) return false;
+    scrollBar = bar;
+    scrollBar->setName("scrollBar");
+    addChild(scrollBar, 1);
+    schedule(&ScrollView::step, 0.0f);
     listener = TouchListener::create();
     listener->onTouchBegan = [this](Touch* touch) { return touchBegan(touch); };
     listener->onTouchMoved = [this](Touch* touch) { touchMoved(touch); };
@@ -58,6 +65,7 @@ void ScrollView::onExit() {
     trackedButton.reset();
     tracking = false;
     dragging = false;
+    flingSpeed = 0.0f;
     Node::onExit();
 }
 
@@ -83,6 +91,45 @@ void ScrollView::setScrollOffset(float offset) {
 void ScrollView::placeContainer() {
     // The container's top sits at the view's top when the offset is 0.
     container->setPosition(0.0f, getContentSize().height - getContentHeight() + scrollOffset);
+    placeScrollBar();
+}
+
+void ScrollView::placeScrollBar() {
+    if (scrollBar == nullptr) return;
+    const Size& box = getContentSize();
+    const float content = getContentHeight();
+    scrollBar->setVisible(maxScroll() > 0.0f && content > 0.0f);
+    if (!scrollBar->isVisible()) return;
+    // As tall as the share of the list the box shows, never too short to see; at the top for the
+    // top of the list, at the foot for its end.
+    const float width = scrollBarRoom() / 2.0f;
+    const float height = std::max(2.0f * width, box.height * box.height / content);
+    const float travel = box.height - height;
+    scrollBar->setContentSize(Size(width, height));
+    scrollBar->setPosition(box.width - 1.5f * width, travel * (1.0f - scrollOffset / maxScroll()));
+}
+
+float ScrollView::scrollBarRoom() const { return 2.0f * std::max(3.0f, getContentSize().width / 80.0f); }
+
+// --- Section: flinging ---
+
+void ScrollView::step(float dt) {
+    if (!(dt > 0.0f)) return;
+    if (dragging) {
+        // Mostly the latest frame's speed, so that a finger that stopped before letting go flings
+        // little or nothing.
+        const float speed = draggedSinceFrame / dt;
+        dragSpeed = dragMeasured ? 0.7f * speed + 0.3f * dragSpeed : speed;
+        dragMeasured = true;
+        draggedSinceFrame = 0.0f;
+        return;
+    }
+    if (flingSpeed == 0.0f) return;
+    const float before = scrollOffset;
+    setScrollOffset(scrollOffset + flingSpeed * dt);
+    flingSpeed *= std::exp(-dt / kFlingTimeConstant);
+    // An end reached, or too slow to see: it stops.
+    if (scrollOffset == before || std::fabs(flingSpeed) < kLeastFlingSpeed) flingSpeed = 0.0f;
 }
 
 // --- Section: touches ---
@@ -103,7 +150,13 @@ bool ScrollView::touchBegan(Touch* touch) {
     if (tracking || !isVisibleInTree() || !containsWorldPoint(touch->getLocation())) return false;
     tracking = true;
     dragging = false;
-    trackedButton = buttonAt(touch->getLocation());
+    // A finger on a flinging list stops it where it is, and presses nothing: it aimed at a moving row.
+    const bool stoppedAFling = flingSpeed != 0.0f;
+    flingSpeed = 0.0f;
+    dragSpeed = 0.0f;
+    dragMeasured = false;
+    draggedSinceFrame = 0.0f;
+    trackedButton = stoppedAFling ? nullptr : buttonAt(touch->getLocation());
     if (trackedButton) trackedButton->press();
     return true;
 }
@@ -123,11 +176,15 @@ void ScrollView::touchMoved(Touch* touch) {
     const Vec2 previous = convertToNodeSpace(touch->getPreviousLocation());
     const Vec2 now = convertToNodeSpace(to);
     setScrollOffset(scrollOffset + (now.y - previous.y));
+    draggedSinceFrame += now.y - previous.y;
 }
 
 void ScrollView::touchEnded(Touch* touch) {
     if (!tracking) return;
     tracking = false;
+    // A drag measured over at least one frame flings on at its speed, if it was moving.
+    if (dragging && dragMeasured && std::fabs(dragSpeed) >= kLeastFlingSpeed)
+        flingSpeed = std::clamp(dragSpeed, -kMostFlingSpeed, kMostFlingSpeed);
     dragging = false;
     RefPtr<ImageButton> button = trackedButton;
     trackedButton.reset();

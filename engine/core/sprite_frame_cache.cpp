@@ -217,34 +217,33 @@ std::optional<ParsedFrame> readFrame(const SheetReader& sheet, const std::string
         sheet.report(at, context + ", key '" + key + "': " + what);
         return std::nullopt;
     };
-    const auto quoted = [](const std::string& text) { return "'" + text + "'"; };
 
     std::string text;
     pugi::xml_node rect = findEntry(entries, keys.rect);
     if (!rect) return missing(keys.rect);
     if (!readString(rect, text)) return bad(rect, keys.rect, "expected a <string>, got " + describe(rect));
     if (!parseRect(text, parsed.frame.rect)) {
-        return bad(rect, keys.rect, "expected a rectangle {{x,y},{w,h}}, got " + quoted(text));
+        return bad(rect, keys.rect, "expected a rectangle {{x,y},{w,h}}, got " + engine::quoted(text));
     }
     if (parsed.frame.rect.size.width < 0.0f || parsed.frame.rect.size.height < 0.0f) {
-        return bad(rect, keys.rect, "negative size in " + quoted(text));
+        return bad(rect, keys.rect, "negative size in " + engine::quoted(text));
     }
 
     pugi::xml_node source = findEntry(entries, keys.sourceSize);
     if (!source) return missing(keys.sourceSize);
     if (!readString(source, text)) return bad(source, keys.sourceSize, "expected a <string>, got " + describe(source));
     if (!parseSize(text, parsed.frame.originalSize)) {
-        return bad(source, keys.sourceSize, "expected a size {w,h}, got " + quoted(text));
+        return bad(source, keys.sourceSize, "expected a size {w,h}, got " + engine::quoted(text));
     }
     if (parsed.frame.originalSize.width < 0.0f || parsed.frame.originalSize.height < 0.0f) {
-        return bad(source, keys.sourceSize, "negative size in " + quoted(text));
+        return bad(source, keys.sourceSize, "negative size in " + engine::quoted(text));
     }
 
     // A frame that was not trimmed may leave out its offset, and one that was not turned its flag.
     if (pugi::xml_node offset = findEntry(entries, keys.offset)) {
         if (!readString(offset, text)) return bad(offset, keys.offset, "expected a <string>, got " + describe(offset));
         if (!parsePoint(text, parsed.frame.offset)) {
-            return bad(offset, keys.offset, "expected a point {x,y}, got " + quoted(text));
+            return bad(offset, keys.offset, "expected a point {x,y}, got " + engine::quoted(text));
         }
     }
     if (pugi::xml_node rotated = findEntry(entries, keys.rotated)) {

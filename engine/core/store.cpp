@@ -184,6 +184,20 @@ Inspection fromError(int result, sqlite3* database) {
     return {finding, sqlite3_errmsg(database)};
 }
 
+// Whether another program holds the file's write lock. With a write-ahead log that lock does not keep
+// the file from being read, as a rollback journal's does, but it keeps every write out all the same.
+// A file that cannot be written at all is not locked: it opens, and its writes fail, said at open.
+Inspection writeLockCheck(sqlite3* database, Finding found) {
+    const int result = sqlite3_exec(database, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (result == SQLITE_OK) {
+        sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);
+        return {found, ""};
+    }
+    const int primary = result & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return {Finding::Locked, sqlite3_errmsg(database)};
+    return {found, ""};
+}
+
 // Reads the file far enough to tell whether it is a store this code can use.
 Inspection inspect(sqlite3* database) {
     Statement versionQuery(database, "PRAGMA user_version");
@@ -203,7 +217,7 @@ Inspection inspect(sqlite3* database) {
     result = tableCount.step();
     if (result != SQLITE_ROW) return fromError(result, database);
     if (version == 0) {
-        if (tableCount.columnInt() == 0) return {Finding::Empty, ""};
+        if (tableCount.columnInt() == 0) return writeLockCheck(database, Finding::Empty);
         return {Finding::Damaged, "tables of an unknown layout and no layout version"};
     }
     // Layout 1: both statements must compile against the table found (its columns and its key).
@@ -212,7 +226,7 @@ Inspection inspect(sqlite3* database) {
     if (!select.prepared() || !upsert.prepared()) {
         return {Finding::Damaged, "layout version 1 without a usable key/value table"};
     }
-    return {Finding::Ready, ""};
+    return writeLockCheck(database, Finding::Ready);
 }
 
 // Renames the file (and any journal of it) to "<path>.damaged-<date>-<time>", with a counter when
@@ -225,7 +239,14 @@ bool setAside(const std::string& path, const std::string& problem) {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &parts);
     const std::string base = path + ".damaged-" + stamp;
     std::string aside = base;
-    for (int counter = 2; fileExists(aside) || fileExists(aside + "-journal"); ++counter) {
+    const auto taken = [](const std::string& name) {
+        if (fileExists(name)) return true;
+        for (const char* suffix : kSidecarSuffixes) {
+            if (fileExists(name + suffix)) return true;
+        }
+        return false;
+    };
+    for (int counter = 2; taken(aside); ++counter) {
         aside = base + "-" + std::to_string(counter);
     }
     if (::rename(path.c_str(), aside.c_str()) != 0) {
@@ -283,13 +304,24 @@ sqlite3* connect(const std::string& path) {
     return database;
 }
 
-// A rollback journal with full syncs keeps one file that is whole after a crash, and a write
-// that has returned survives a killed process. EXTRA is FULL plus a sync of the directory once
-// the journal is deleted at commit: without it a power cut can bring the journal back and roll
-// the last acknowledged write away.
-bool configure(sqlite3* database, const std::string& where) {
-    Statement journal(database, "PRAGMA journal_mode = DELETE");
-    if (journal.step() != SQLITE_ROW || journal.columnText() != "delete") {
+// A write-ahead log with normal syncs: a commit appends its pages to the log and returns without
+// waiting for the disk, so a write costs a frame next to nothing. Every transaction is whole, and
+// one that has returned survives a killed process (its pages are the system's to write). A power
+// cut may lose the transactions since the log was last synced (at a checkpoint: when the game goes
+// to the background, or the log grows past SQLite's thousand pages), never corrupting the file.
+// A file system that cannot share the log's index (no shared memory) keeps a rollback journal with
+// full syncs, and a sync of the directory once the journal is deleted at commit (EXTRA): without it
+// a power cut could bring the journal back and roll the last acknowledged write away.
+bool configure(sqlite3* database, const std::string& where, bool& writeAhead) {
+    Statement journal(database, "PRAGMA journal_mode = WAL");
+    writeAhead = journal.step() == SQLITE_ROW && journal.columnText() == "wal";
+    if (writeAhead) {
+        if (sqlite3_exec(database, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+        log("store: cannot set the syncs of the log on %s: %s", where.c_str(), sqlite3_errmsg(database));
+        return false;
+    }
+    Statement rollback(database, "PRAGMA journal_mode = DELETE");
+    if (rollback.step() != SQLITE_ROW || rollback.columnText() != "delete") {
         log("store: cannot use a rollback journal on %s: %s", where.c_str(), sqlite3_errmsg(database));
         return false;
     }
@@ -372,7 +404,9 @@ bool Store::openFile(const std::string& path, int lockWaitMilliseconds) {
         sqlite3_close_v2(candidate);
         return false;
     }
-    if (!configure(candidate, path) || (inspection.finding == Finding::Empty && !createLayout(candidate, path))) {
+    bool writeAhead = false;
+    if (!configure(candidate, path, writeAhead) ||
+        (inspection.finding == Finding::Empty && !createLayout(candidate, path))) {
         sqlite3_close_v2(candidate);
         return false;
     }
@@ -383,6 +417,7 @@ bool Store::openFile(const std::string& path, int lockWaitMilliseconds) {
         log("store: %s is read-only; writes to it will fail", path.c_str());
     database = candidate;
     filePath = path;
+    logging = writeAhead;
     if (prepareStatements()) return true;
     close();
     return false;
@@ -416,7 +451,23 @@ bool Store::ensureOpen() {
     return openInMemory();
 }
 
+bool Store::checkpoint() {
+    if (database == nullptr || !logging) return true;
+    // Truncating: the log's pages are in the file, both synced, and the log is emptied, so the
+    // file alone holds every value (a backup of it misses nothing).
+    int logFrames = 0;
+    int copied = 0;
+    const int result = sqlite3_wal_checkpoint_v2(database, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied);
+    if (result == SQLITE_OK) return true;
+    log("store: cannot bring %s up to date from its log: %s", filePath.c_str(), sqlite3_errmsg(database));
+    return false;
+}
+
 void Store::close() {
+    // The last connection to close checkpoints and removes the log by itself; done first here so
+    // that a failure is said.
+    checkpoint();
+    logging = false;
     sqlite3_finalize(selectValue);
     sqlite3_finalize(upsertValue);
     selectValue = nullptr;

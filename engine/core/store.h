@@ -1,5 +1,6 @@
 // The engine's persistent key/value store: string values under string keys in one SQLite file,
-// each write its own durable transaction. Owns the database connection and sets aside a damaged file.
+// each write its own transaction, whole and surviving a killed process. Owns the database connection and sets aside a
+// damaged file.
 #pragma once
 
 #include <cstddef>
@@ -49,6 +50,12 @@ public:
     // Whether the last open() gave up because another program kept the file locked.
     bool lockedOut() const { return lockedByAnother; }
     void close();
+    // Writes what the log holds into the file itself and empties the log, so that the file alone
+    // is whole (a backup of the file alone, a power cut in the background, lose nothing): call as
+    // the game goes to the background. Logged and false on failure; true with no log to bring in.
+    bool checkpoint();
+    // Whether the file keeps a write-ahead log (else a rollback journal).
+    bool isWriteAhead() const { return logging; }
     bool isOpen() const { return database != nullptr; }
     // The file in use; empty while closed or in memory.
     const std::string& path() const { return filePath; }
@@ -64,10 +71,11 @@ public:
     // maxBytes (or than kMaxValueBytes), or one that is not a blob (another program wrote it), is
     // never loaded; it is logged as damaged and reads as nothing.
     std::optional<std::string> getBoundedString(const std::string& key, std::size_t maxBytes);
-    // Durable when it returns true. A failure (disk full, read-only file, a value over
+    // Kept when it returns true: it survives the process being killed, and a power cut unless it
+    // came after the last checkpoint (see checkpoint()). A failure (disk full, read-only file, a value over
     // kMaxValueBytes) is logged and returns false.
     bool setString(const std::string& key, const std::string& value);
-    // Runs the writes as one durable transaction: a crash at any instant leaves all of them or
+    // Runs the writes as one transaction: a crash at any instant leaves all of them or
     // none. A read or write that fails inside rolls every one of them back, and no later write of
     // the group is let through (it returns false), whether or not SQLite ended the transaction on
     // its own. Reads inside see the writes made so far. Nested groups join the outer one. Returns
@@ -101,6 +109,7 @@ private:
     std::uint64_t generation = 0;
     // Depth of writeAsOne calls in progress, and whether a write inside the outermost failed.
     int groupDepth = 0;
+    bool logging = false;
     bool groupFailed = false;
     sqlite3* database = nullptr;
     sqlite3_stmt* selectValue = nullptr;
@@ -125,7 +134,7 @@ public:
     bool bindText(int position, std::string_view text);
     bool bindInteger(int position, std::int64_t value);
     // Row while rows come, then Done; Failed (logged) on any error. Outside an explicit transaction
-    // a write is durable once step returns Done.
+    // a write is kept once step returns Done.
     Step step();
     // A column of the current row, from 0; 0 or "" for a NULL.
     std::int64_t integerColumn(int column) const;

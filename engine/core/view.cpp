@@ -2,6 +2,7 @@
 #include "engine/core/view.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -18,6 +19,11 @@ Rect letterbox(const Size& frame, const Size& target) {
     const float width = frame.width * fit;
     const float height = frame.height * fit;
     return {(target.width - width) / 2.0f, (target.height - height) / 2.0f, width, height};
+}
+
+float densityOfShape(const Size& frame) {
+    const float shorter = std::min(frame.width, frame.height);
+    return std::isfinite(shorter) && shorter > 0.0f ? shorter / 400.0f : 1.0f;
 }
 
 View* View::create(const std::string& name, const Size& frameSize) {
@@ -72,6 +78,10 @@ Vec2 View::convertFromWindow(const Vec2& windowPoint) const {
     const Rect viewport = getViewport();
     const float yUp = frameSize.height - windowPoint.y;
     return {(windowPoint.x - viewport.origin.x) / scaleX, (yUp - viewport.origin.y) / scaleY};
+}
+
+void View::setDensity(float pixelsPerDp) {
+    if (std::isfinite(pixelsPerDp) && pixelsPerDp > 0.0f) density = pixelsPerDp;
 }
 
 void View::setContextAttributes(const ContextAttributes& attributes) { contextAttributes() = attributes; }

@@ -31,6 +31,10 @@ struct ContextAttributes {
 // rectangle is centred, so it reads the same from the top or the bottom. Empty for empty sizes.
 Rect letterbox(const Size& frame, const Size& target);
 
+// The density of a phone of the frame's shape, for a host that knows no display density (a
+// desktop window): its shorter side spans 400 density-independent pixels, as a phone's does.
+float densityOfShape(const Size& frame);
+
 class View : public Ref {
 public:
     static View* create(const std::string& name, const Size& frameSize);
@@ -50,6 +54,13 @@ public:
     Rect getViewport() const;
     // Window pixels (origin top-left, y down) to design coordinates (y up).
     Vec2 convertFromWindow(const Vec2& windowPoint) const;
+    // Frame pixels per density-independent pixel, the measure of a finger on the screen: the
+    // display's density on a phone, as the host reports it (1 until it does; anything but a
+    // finite positive value leaves it as it was).
+    void setDensity(float pixelsPerDp);
+    float getDensity() const { return density; }
+    // Design units per density-independent pixel.
+    float getDesignUnitsPerDp() const { return density / scaleX; }
 
     static void setContextAttributes(const ContextAttributes& attributes);
     static ContextAttributes getContextAttributes();
@@ -64,6 +75,7 @@ private:
     ResolutionPolicy policy = ResolutionPolicy::NoBorder;
     float scaleX = 1.0f;
     float scaleY = 1.0f;
+    float density = 1.0f;
 };
 
 } // namespace engine

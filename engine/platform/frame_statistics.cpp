@@ -28,7 +28,14 @@ void FrameStatistics::frame(double start, double end) {
         add(intervalCounts, (start - previousStart) * 1000.0);
         ++intervalCount;
     }
-    add(workCounts, (end - start) * 1000.0);
+    const double work = (end - start) * 1000.0;
+    add(workCounts, work);
+    if (slow.size() < kSlowKept || work > slow.back().milliseconds) {
+        const auto place =
+            std::find_if(slow.begin(), slow.end(), [work](const Slow& kept) { return work > kept.milliseconds; });
+        slow.insert(place, Slow{work, workCount});
+        if (slow.size() > kSlowKept) slow.pop_back();
+    }
     ++workCount;
     previousStart = start;
 }
@@ -53,7 +60,13 @@ std::string FrameStatistics::summary() const {
                   workCount, intervalPercentile(0.01), intervalPercentile(0.1), intervalPercentile(0.5),
                   intervalPercentile(0.9), intervalPercentile(0.99), intervalPercentile(1.0), workPercentile(0.5),
                   workPercentile(0.9), workPercentile(0.99), workPercentile(0.999), workPercentile(1.0));
-    return text;
+    std::string line = text;
+    for (std::size_t i = 0; i < slow.size(); ++i) {
+        std::snprintf(text, sizeof text, "%s%.2f (frame %lld)", i == 0 ? "; slowest: " : ", ", slow[i].milliseconds,
+                      slow[i].frame);
+        line += text;
+    }
+    return line;
 }
 
 } // namespace engine::platform

@@ -4,6 +4,7 @@
 // seconds on whatever clock the caller reads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,7 +30,14 @@ public:
     // higher than; 0 when there are none.
     double intervalPercentile(double share) const { return percentile(intervalCounts, intervalCount, share); }
     double workPercentile(double share) const { return percentile(workCounts, workCount, share); }
-    // "interval ms p50 16.67 p90 ... max ...; work ms p50 ..."
+    // The slowest frames' work (milliseconds) and their numbers (from 0), slowest first.
+    struct Slow {
+        double milliseconds = 0.0;
+        long long frame = 0;
+    };
+    static constexpr std::size_t kSlowKept = 5;
+    const std::vector<Slow>& slowest() const { return slow; }
+    // "N frames; interval ms: p1 ... max ...; work ms: p50 ... max ...; slowest: 31.20 (frame 812), ..."
     std::string summary() const;
 
 private:
@@ -41,6 +49,7 @@ private:
     long long intervalCount = 0;
     long long workCount = 0;
     double previousStart = -1.0;
+    std::vector<Slow> slow;
 };
 
 } // namespace engine::platform

@@ -124,6 +124,15 @@ Platform::~Platform() {
     target.reset();
 }
 
+std::optional<float> Platform::displayDensity() const {
+    const int display = SDL_GetWindowDisplayIndex(target->window());
+    float diagonal = 0.0f;
+    if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) != 0) return std::nullopt;
+    // A density-independent pixel is one pixel of a 160 dots-per-inch screen.
+    if (!std::isfinite(diagonal) || !(diagonal > 0.0f)) return std::nullopt;
+    return diagonal / 160.0f;
+}
+
 void Platform::setFrameHandler(FrameHandler handler) {
     frameHandler = handler ? std::move(handler) : FrameHandler(defaultFrame);
 }
@@ -149,6 +158,9 @@ int Platform::run(long long frameLimit) {
     // 50 microseconds is a good part of what a short sleep before a frame is for.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 #endif
+    // Every sheet is decoded and made a texture now, before the first frame, rather than in the
+    // frame that first shows a picture of it (the first question's, for the main sheet).
+    if (nodeRenderer) nodeRenderer->preparePictures();
     restartClock(clockSeconds());
     presentedLast = false;
     while (!quitRequested && frames < frameLimit) {
@@ -230,8 +242,9 @@ void Platform::enterBackground() {
         held = Pointer::None;
         touchAtWindowPoint(TouchPhase::Cancelled, lastX, lastY);
     }
-    // The frames stop here. The store needs no flush: each of its writes is a durable transaction
-    // of its own when it returns, so the process may be killed in the background without a loss.
+    // The frames stop here. Each of the store's writes is whole when it returns and survives the
+    // process being killed in the background; the application brings the store's file up to date
+    // from its log there, so that the file alone holds everything.
     lifecycleHandler(true);
 }
 
@@ -339,12 +352,18 @@ void Platform::touchAtFinger(TouchPhase phase, const SDL_TouchFingerEvent& finge
 void Platform::touchAtWindowPoint(TouchPhase phase, float x, float y) {
     lastX = x;
     lastY = y;
+    const bool begins = phase == TouchPhase::Began;
+    const bool ends = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+    if (begins) heldOnPicture = false;
+    if (!begins && !heldOnPicture) return;
+    if (ends) heldOnPicture = false;
     Director& director = Director::getInstance();
     View* view = director.getView();
     if (view == nullptr) return;
     // The window may have been resized since the view took its frame size; the picture sits in
     // it letterboxed (as the renderer draws it), so the point is taken from that rectangle. A
-    // point on a bar lands outside the frame, where nothing takes it.
+    // touch that goes down on a bar is no touch of the game: a screen that takes a touch anywhere
+    // (the menu's) would take it too.
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GetWindowSize(target->window(), &windowWidth, &windowHeight);
@@ -352,6 +371,8 @@ void Platform::touchAtWindowPoint(TouchPhase phase, float x, float y) {
     const Size& frame = view->getFrameSize();
     const Rect shown = letterbox(frame, Size(static_cast<float>(windowWidth), static_cast<float>(windowHeight)));
     if (shown.size.width <= 0.0f || shown.size.height <= 0.0f) return;
+    if (begins && !(x >= shown.getMinX() && x < shown.getMaxX() && y >= shown.getMinY() && y < shown.getMaxY())) return;
+    if (begins) heldOnPicture = true;
     const Vec2 framePoint((x - shown.origin.x) * frame.width / shown.size.width,
                           (y - shown.origin.y) * frame.height / shown.size.height);
     director.queueTouch(phase, view->convertFromWindow(framePoint));

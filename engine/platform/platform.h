@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/platform/frame_statistics.h"
@@ -58,6 +59,9 @@ public:
     Platform& operator=(const Platform&) = delete;
 
     render::WindowTarget& window() { return *target; }
+    // Screen pixels per density-independent pixel of the display the window is on (its dots per
+    // inch over 160, as a phone's system counts them); null when SDL cannot tell.
+    std::optional<float> displayDensity() const;
     render::NodeRenderer& renderer() { return *nodeRenderer; }
 
     // By default a frame is the director's while it animates, keys other than back do nothing,
@@ -128,6 +132,9 @@ private:
     enum class Pointer { None, Mouse, Finger };
     Pointer held = Pointer::None;
     SDL_FingerID heldFinger = 0;
+    // The pointer held went down on the game's picture: its moves and its end reach the game too.
+    // One that went down on a bar beside the picture reaches nothing until it is lifted.
+    bool heldOnPicture = false;
     float lastX = 0.0f;
     float lastY = 0.0f;
 };

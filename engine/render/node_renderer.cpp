@@ -3,11 +3,13 @@
 #include "engine/render/node_renderer.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
+#include "engine/core/sprite_frame_cache.h"
 #include "engine/core/view.h"
 #include "engine/render/region.h"
 
@@ -222,6 +224,22 @@ bool NodeRenderer::keepLowerPart(std::size_t count) {
     keptCount = count;
     keptHeld = true;
     return true;
+}
+
+std::size_t NodeRenderer::preparePictures() {
+    SDL_Renderer* drawing = target.sdlRenderer();
+    if (drawing == nullptr) return 0;
+    if (target.rendererGeneration() != generation) return 0; // the next frame drops every texture
+    SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+    // One frame of each picture: the sheet is prepared with every frame the cache knows of it.
+    std::unordered_set<std::string> seen;
+    std::size_t ready = 0;
+    for (const std::string& name : cache.frameNames()) {
+        const SpriteFrame* frame = cache.getSpriteFrameByName(name);
+        if (frame == nullptr || !seen.insert(frame->texturePath).second) continue;
+        if (textures.place(drawing, *frame) != nullptr) ++ready;
+    }
+    return ready;
 }
 
 bool NodeRenderer::drawFrameIfChanged() {

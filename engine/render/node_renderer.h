@@ -79,6 +79,13 @@ public:
     unsigned long long rastersMade() const { return batch.turnedPictures().made(); }
     unsigned long long rastersUsed() const { return batch.turnedPictures().used(); }
 
+    // Reads and prepares the picture of every sheet the sprite-frame cache knows, so that no frame
+    // waits for one the first time it shows a picture of it: call before the first frame, once the
+    // sheets are loaded. Returns how many sheets are ready.
+    std::size_t preparePictures();
+    // Sheet pictures read so far (those that could not be read included).
+    std::size_t sheetsHeld() const { return textures.size(); }
+
     // Draws one tree, from its root's place in the world, over what the target holds; nothing is
     // presented (an offscreen target's pixels are final when read).
     void drawTree(Node* root);

@@ -3,6 +3,8 @@
 
 #include "engine/core/log.h"
 
+#include <cstring>
+
 namespace engine::render {
 
 namespace {
@@ -42,9 +44,15 @@ std::unique_ptr<WindowTarget> WindowTarget::create(const std::string& title, int
             std::unique_ptr<WindowTarget> made(new WindowTarget(window, renderer, nullptr, true));
             // SDL_HINT_RENDER_VSYNC (or the phone's driver) may have made its swaps wait.
             SDL_RendererInfo info{};
-            made->vsync = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-            // SDL made the renderer's context current on the window.
-            if (SDL_GL_GetCurrentWindow() == window) made->subBuffer = GlSubBuffer::forCurrentContext();
+            const bool known = SDL_GetRendererInfo(renderer, &info) == 0;
+            made->vsync = known && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+            // SDL made the renderer's context current on the window. Its software renderer (asked
+            // for by name) may have made one there too, for a texture behind the window's surface:
+            // frames are not drawn through that context, and only SDL's own present shows them.
+            const bool drawsThroughGl = known && (info.flags & SDL_RENDERER_SOFTWARE) == 0 && info.name != nullptr &&
+                                        std::strncmp(info.name, "opengl", 6) == 0;
+            if (drawsThroughGl && SDL_GL_GetCurrentWindow() == window)
+                made->subBuffer = GlSubBuffer::forCurrentContext();
             made->copyingParts = made->subBuffer != nullptr;
             if (made->subBuffer != nullptr) SDL_AddEventWatch(&WindowTarget::watchResize, made.get());
             return made;

@@ -16,6 +16,8 @@ Harness::Harness(const Size& frameSize) {
     ImageButton::setActivationHook(nullptr);
     View* view = View::create("Vantrel", frameSize);
     view->setDesignResolutionSize(frameSize.width, frameSize.height, ResolutionPolicy::NoBorder);
+    // Measured as the desktop host measures a window: a phone of its shape.
+    view->setDensity(densityOfShape(frameSize));
     director.setView(view);
     director.runWithScene(Scene::create());
 }

@@ -13,7 +13,7 @@ namespace engine::testing {
 class Harness {
 public:
     // A view of the given frame size whose design resolution is that size (one unit a pixel),
-    // and an empty running scene.
+    // with the density of a phone of that shape, and an empty running scene.
     explicit Harness(const Size& frameSize = Size(1536.0f, 2048.0f));
     ~Harness();
     Harness(const Harness&) = delete;

@@ -10,6 +10,7 @@
 #include "engine/core/progress_bar.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
+#include "engine/core/view.h"
 
 namespace engine::testing {
 
@@ -68,8 +69,15 @@ public:
                   ", \"width\": " + number(box.size.width) + ", \"height\": " + number(box.size.height) + "}");
         field(depth + 1, "opacity", std::to_string(n->getDisplayedOpacity()));
         field(depth + 1, "visible", n->isVisible() ? "true" : "false");
-        if (auto* button = dynamic_cast<ImageButton*>(n))
+        if (auto* button = dynamic_cast<ImageButton*>(n)) {
             field(depth + 1, "enabled", button->isEnabled() ? "true" : "false");
+            // What takes its touches, in world coordinates, and whether it takes them now.
+            const Rect touch = button->getTouchBox();
+            field(depth + 1, "touchBox",
+                  "{\"x\": " + number(touch.origin.x) + ", \"y\": " + number(touch.origin.y) +
+                      ", \"width\": " + number(touch.size.width) + ", \"height\": " + number(touch.size.height) + "}");
+            field(depth + 1, "takesTouches", button->takesTouches() ? "true" : "false");
+        }
         if (auto* bar = dynamic_cast<ProgressBar*>(n)) field(depth + 1, "percentage", number(bar->getPercentage()));
         if (pretty)
             out += ",";
@@ -132,8 +140,10 @@ std::string dumpDirector(bool pretty) {
             *text = indented;
         }
     }
-    return std::string("{") + gap + "\"scene\": " + sceneText + "," + gap + "\"overlay\": " + overlayText +
-           (pretty ? "\n}" : " }");
+    const View* view = director.getView();
+    const std::string unitsPerDp = number(view != nullptr ? view->getDesignUnitsPerDp() : 1.0f);
+    return std::string("{") + gap + "\"scene\": " + sceneText + "," + gap + "\"overlay\": " + overlayText + "," + gap +
+           "\"unitsPerDp\": " + unitsPerDp + (pretty ? "\n}" : " }");
 }
 
 } // namespace engine::testing

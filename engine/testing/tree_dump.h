@@ -11,10 +11,13 @@
 //   "opacity"    number  displayed opacity 0-255 (cascade applied)
 //   "visible"    bool    the node's own visible flag
 //   "enabled"    bool    image buttons only
+//   "touchBox"   object  image buttons only: the bounds of what takes its touches, as "bounds"
+//   "takesTouches" bool  image buttons only: enabled, visible and opaque enough to take a touch
 //   "percentage" number  progress bars only, 0-100
 //   "children"   array   the children in drawing order (z-order, then order of addition)
 // Numbers are written with up to three decimals. The desktop host's --dump writes
-// {"scene": <tree of the running scene or null>, "overlay": <tree of the overlay>}.
+// {"scene": <tree of the running scene or null>, "overlay": <tree of the overlay>,
+//  "unitsPerDp": <design units per density-independent pixel>}.
 #pragma once
 
 #include <string>

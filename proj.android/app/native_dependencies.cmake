@@ -1,12 +1,13 @@
 # The third-party libraries of the Android build, included by the top-level CMakeLists.txt when
-# ANDROID is set. The NDK ships none of SQLite, FreeType, HarfBuzz, pugixml, SDL2, SDL2_image and
-# SDL2_mixer, so each comes in from a source tree named by a cache variable, under the target name the
+# ANDROID is set. The NDK ships none of SQLite, FreeType, HarfBuzz, pugixml, nlohmann-json, SDL2,
+# SDL2_image and SDL2_mixer, so each comes in from a source tree named by a cache variable, under the target name the
 # desktop's find_package gives, so that engine/ links the same names on both.
 
 set(VANTREL_SQLITE_AMALGAMATION_DIR "" CACHE PATH "Directory holding SQLite's amalgamation: sqlite3.c and sqlite3.h")
 set(VANTREL_FREETYPE_SOURCE_DIR "" CACHE PATH "FreeType source tree (the one holding its CMakeLists.txt)")
 set(VANTREL_HARFBUZZ_SOURCE_DIR "" CACHE PATH "HarfBuzz source tree (the one holding src/harfbuzz.cc)")
 set(VANTREL_PUGIXML_SOURCE_DIR "" CACHE PATH "pugixml source tree (the one holding src/pugixml.cpp)")
+set(VANTREL_NLOHMANN_JSON_DIR "" CACHE PATH "nlohmann-json source tree or include directory (one holding nlohmann/json.hpp or include/nlohmann/json.hpp)")
 
 # --- Section: SQLite ---
 # Always the amalgamation: Android's own SQLite is not part of the NDK's stable interface.
@@ -85,6 +86,25 @@ else()
   if(NOT pugixml_FOUND)
     message(FATAL_ERROR "No pugixml for ${ANDROID_ABI}: set VANTREL_PUGIXML_SOURCE_DIR (Gradle property "
                         "vantrelPugixmlDir) to a pugixml source tree")
+  endif()
+endif()
+
+# --- Section: nlohmann-json ---
+# The bank reader's JSON library: headers only, so any copy of them serves every ABI.
+if(VANTREL_NLOHMANN_JSON_DIR)
+  find_path(VANTREL_NLOHMANN_JSON_INCLUDE nlohmann/json.hpp PATHS ${VANTREL_NLOHMANN_JSON_DIR}
+            ${VANTREL_NLOHMANN_JSON_DIR}/include ${VANTREL_NLOHMANN_JSON_DIR}/single_include NO_DEFAULT_PATH)
+  if(NOT VANTREL_NLOHMANN_JSON_INCLUDE)
+    message(FATAL_ERROR "VANTREL_NLOHMANN_JSON_DIR holds no nlohmann/json.hpp: '${VANTREL_NLOHMANN_JSON_DIR}'")
+  endif()
+  add_library(vantrel_nlohmann_json INTERFACE)
+  target_include_directories(vantrel_nlohmann_json SYSTEM INTERFACE ${VANTREL_NLOHMANN_JSON_INCLUDE})
+  add_library(nlohmann_json::nlohmann_json ALIAS vantrel_nlohmann_json)
+else()
+  find_package(nlohmann_json 3.10 CONFIG)
+  if(NOT nlohmann_json_FOUND)
+    message(FATAL_ERROR "No nlohmann-json: set VANTREL_NLOHMANN_JSON_DIR (Gradle property vantrelNlohmannJsonDir) "
+                        "to its source tree")
   endif()
 endif()
 

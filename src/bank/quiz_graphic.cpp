@@ -2,10 +2,12 @@
 // record, the no-repeat list (carried across runs on purpose) and the options shown on the current screen.
 #include "bank/quiz_graphic.h"
 
+#include "bank/quiz_bank.h"
 #include "engine/core/random.h"
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -13,8 +15,6 @@ namespace {
 int currentKind = 0;
 std::variant<ChampionRecord, ItemRecord> currentRecord;
 std::vector<std::string> askedList;
-// The kind and row of each key of askedList, in the same order.
-std::vector<std::pair<int, int>> askedRows;
 std::vector<std::string> shownOptions;
 
 bool contains(const std::vector<std::string>& list, const std::string& value) {
@@ -48,34 +48,30 @@ std::optional<Record> drawRow(Record (*lookup)(int), int first, int last, std::s
 }
 
 std::optional<ChampionRecord> drawChampion(std::size_t field, const std::vector<std::string>& excluded) {
-    return drawRow(&QuizGraphic::getChampSet, ChampionBank::kFirstIndex, ChampionBank::kLastIndex, field, excluded);
+    return drawRow(&QuizGraphic::getChampSet, QuizBank::firstChampion(), QuizBank::lastChampion(), field, excluded);
 }
 
 std::optional<ItemRecord> drawItem(std::size_t field, const std::vector<std::string>& excluded) {
-    return drawRow(&QuizGraphic::getItemSet, ItemBank::kFirstIndex, ItemBank::kLastIndex, field, excluded);
+    return drawRow(&QuizGraphic::getItemSet, QuizBank::firstItem(), QuizBank::lastItem(), field, excluded);
 }
 
 // The memory is dropped all at once, not rolled: the key that makes it overflow empties it, so the very
-// next question may repeat that subject.
+// next question may repeat that subject. A small bank keeps fewer keys, so that a kind never runs out.
 void remember(const std::string& key) {
     askedList.push_back(key);
-    askedRows.emplace_back(currentKind, QuizGraphic::currentRow());
-    if (askedList.size() > QuizGraphic::kAskedListLimit) {
-        askedList.clear();
-        askedRows.clear();
-    }
+    if (askedList.size() > QuizBank::askedListLimit()) askedList.clear();
 }
 
 // The no-repeat key of a question of that kind about that row; empty for none.
 std::string askedKey(int kind, int row) {
     if (kind == QuizGraphic::kAbilityQuestion || kind == QuizGraphic::kChampionQuestion) {
-        if (row < ChampionBank::kFirstIndex || row > ChampionBank::kLastIndex) return {};
-        return ChampionBank::record(row)[kind == QuizGraphic::kAbilityQuestion ? ChampionField::kFeaturedAbility
-                                                                               : ChampionField::kPortraitFrame];
+        if (row < QuizBank::firstChampion() || row > QuizBank::lastChampion()) return {};
+        return QuizBank::champion(row)[kind == QuizGraphic::kAbilityQuestion ? ChampionField::kFeaturedAbility
+                                                                             : ChampionField::kPortraitFrame];
     }
     if (kind == QuizGraphic::kItemQuestion) {
-        if (row < ItemBank::kFirstIndex || row > ItemBank::kLastIndex) return {};
-        return ItemBank::record(row)[ItemField::kPictureFrame];
+        if (row < QuizBank::firstItem() || row > QuizBank::lastItem()) return {};
+        return QuizBank::item(row)[ItemField::kPictureFrame];
     }
     return {};
 }
@@ -158,9 +154,9 @@ std::string wrongOption() {
 
 } // namespace
 
-ChampionRecord QuizGraphic::getChampSet(int index) { return ChampionBank::record(index); }
+ChampionRecord QuizGraphic::getChampSet(int index) { return QuizBank::champion(index); }
 
-ItemRecord QuizGraphic::getItemSet(int index) { return ItemBank::record(index); }
+ItemRecord QuizGraphic::getItemSet(int index) { return QuizBank::item(index); }
 
 int QuizGraphic::getState() {
     currentKind = engine::randomInt(kAbilityQuestion, kItemQuestion);
@@ -187,13 +183,13 @@ std::string QuizGraphic::getAnswer([[maybe_unused]] int kind, int n) {
 int QuizGraphic::currentRow() {
     if (const ChampionRecord* champion = std::get_if<ChampionRecord>(&currentRecord);
         champion != nullptr && currentKind != kItemQuestion) {
-        for (int index = ChampionBank::kFirstIndex; index <= ChampionBank::kLastIndex; ++index)
-            if (ChampionBank::record(index) == *champion) return index;
+        for (int index = QuizBank::firstChampion(); index <= QuizBank::lastChampion(); ++index)
+            if (QuizBank::champion(index) == *champion) return index;
     }
     if (const ItemRecord* item = std::get_if<ItemRecord>(&currentRecord);
         item != nullptr && currentKind == kItemQuestion) {
-        for (int index = ItemBank::kFirstIndex; index <= ItemBank::kLastIndex; ++index)
-            if (ItemBank::record(index) == *item) return index;
+        for (int index = QuizBank::firstItem(); index <= QuizBank::lastItem(); ++index)
+            if (QuizBank::item(index) == *item) return index;
     }
     return 0;
 }
@@ -201,13 +197,13 @@ int QuizGraphic::currentRow() {
 std::string QuizGraphic::restoreQuestion(int kind, int row, const std::vector<std::string>& options) {
     std::string picture;
     if (kind == kAbilityQuestion || kind == kChampionQuestion) {
-        if (row < ChampionBank::kFirstIndex || row > ChampionBank::kLastIndex) return {};
-        const ChampionRecord champion = ChampionBank::record(row);
+        if (row < QuizBank::firstChampion() || row > QuizBank::lastChampion()) return {};
+        const ChampionRecord champion = QuizBank::champion(row);
         currentRecord = champion;
         picture = kind == kAbilityQuestion ? featuredIcon(champion) : champion[ChampionField::kPortraitFrame];
     } else if (kind == kItemQuestion) {
-        if (row < ItemBank::kFirstIndex || row > ItemBank::kLastIndex) return {};
-        const ItemRecord item = ItemBank::record(row);
+        if (row < QuizBank::firstItem() || row > QuizBank::lastItem()) return {};
+        const ItemRecord item = QuizBank::item(row);
         currentRecord = item;
         picture = item[ItemField::kPictureFrame];
     } else {
@@ -221,8 +217,8 @@ std::string QuizGraphic::restoreQuestion(int kind, int row, const std::vector<st
 std::optional<QuizGraphic::Question> QuizGraphic::describeQuestion(int kind, int row) {
     Question question;
     if (kind == kAbilityQuestion || kind == kChampionQuestion) {
-        if (row < ChampionBank::kFirstIndex || row > ChampionBank::kLastIndex) return std::nullopt;
-        const ChampionRecord champion = ChampionBank::record(row);
+        if (row < QuizBank::firstChampion() || row > QuizBank::lastChampion()) return std::nullopt;
+        const ChampionRecord champion = QuizBank::champion(row);
         if (kind == kAbilityQuestion) {
             question.picture = featuredIcon(champion);
             question.caption = champion[ChampionField::kFeaturedAbility];
@@ -236,8 +232,8 @@ std::optional<QuizGraphic::Question> QuizGraphic::describeQuestion(int kind, int
         return question;
     }
     if (kind == kItemQuestion) {
-        if (row < ItemBank::kFirstIndex || row > ItemBank::kLastIndex) return std::nullopt;
-        const ItemRecord item = ItemBank::record(row);
+        if (row < QuizBank::firstItem() || row > QuizBank::lastItem()) return std::nullopt;
+        const ItemRecord item = QuizBank::item(row);
         question.picture = item[ItemField::kPictureFrame];
         question.caption = item[ItemField::kName];
         question.answers = {item[ItemField::kFirstComponentFrame], item[ItemField::kSecondComponentFrame]};
@@ -251,17 +247,34 @@ bool QuizGraphic::isWrongOption(int kind, int row, const std::string& frame) {
     if (!question || frame.empty()) return false;
     if (kind == kAbilityQuestion || kind == kChampionQuestion) {
         const std::size_t field = kind == kAbilityQuestion ? ChampionField::kPortraitFrame : ChampionField::kQFrame;
-        for (int index = ChampionBank::kFirstIndex; index <= ChampionBank::kLastIndex; ++index)
-            if (index != row && ChampionBank::record(index)[field] == frame) return true;
+        for (int index = QuizBank::firstChampion(); index <= QuizBank::lastChampion(); ++index)
+            if (index != row && QuizBank::champion(index)[field] == frame) return true;
         return false;
     }
     if (contains(question->answers, frame)) return false;
-    for (int index = ItemBank::kFirstIndex; index <= ItemBank::kLastIndex; ++index)
-        if (ItemBank::record(index)[ItemField::kFirstComponentFrame] == frame) return true;
+    for (int index = QuizBank::firstItem(); index <= QuizBank::lastItem(); ++index)
+        if (QuizBank::item(index)[ItemField::kFirstComponentFrame] == frame) return true;
     return false;
 }
 
-std::vector<std::pair<int, int>> QuizGraphic::askedQuestions() { return askedRows; }
+std::vector<std::pair<int, int>> QuizGraphic::askedQuestions() {
+    // Each key names its question: the kinds' keys never coincide, and rows that share a key are
+    // the same key to the list.
+    std::vector<std::pair<std::string, std::pair<int, int>>> keys;
+    for (int kind = kAbilityQuestion; kind <= kItemQuestion; ++kind) {
+        const int first = kind == kItemQuestion ? QuizBank::firstItem() : QuizBank::firstChampion();
+        const int last = kind == kItemQuestion ? QuizBank::lastItem() : QuizBank::lastChampion();
+        for (int row = first; row <= last; ++row)
+            keys.emplace_back(askedKey(kind, row), std::make_pair(kind, row));
+    }
+    std::vector<std::pair<int, int>> asked;
+    for (const std::string& key : askedList) {
+        const auto found =
+            std::find_if(keys.begin(), keys.end(), [&key](const auto& entry) { return entry.first == key; });
+        if (found != keys.end()) asked.push_back(found->second);
+    }
+    return asked;
+}
 
 bool QuizGraphic::restoreAskedQuestions(const std::vector<std::pair<int, int>>& asked) {
     if (asked.size() > kAskedListLimit) return false;
@@ -272,15 +285,21 @@ bool QuizGraphic::restoreAskedQuestions(const std::vector<std::pair<int, int>>& 
         keys.push_back(std::move(key));
     }
     askedList = std::move(keys);
-    askedRows = asked;
     return true;
+}
+
+std::vector<std::string> QuizGraphic::recentSubjects() { return askedList; }
+
+void QuizGraphic::restoreRecentSubjects(std::vector<std::string> keys) {
+    if (keys.size() > kAskedListLimit)
+        keys.erase(keys.begin(), keys.end() - static_cast<std::ptrdiff_t>(kAskedListLimit));
+    askedList = std::move(keys);
 }
 
 void QuizGraphic::resetForTests() {
     currentKind = 0;
     currentRecord = ChampionRecord{};
     askedList.clear();
-    askedRows.clear();
     shownOptions.clear();
 }
 

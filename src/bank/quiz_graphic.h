@@ -17,10 +17,12 @@ public:
     static constexpr int kChampionQuestion = 2;
     static constexpr int kItemQuestion = 3;
 
-    // The no-repeat list holds at most this many keys between questions; one more empties it.
+    // The no-repeat list holds at most this many keys between questions; one more empties it. A bank
+    // smaller than 30 rows a kind keeps fewer (QuizBank::askedListLimit()).
     static constexpr std::size_t kAskedListLimit = 29;
 
-    // A copy of a champion row (2 to 41) or an item row (1 to 32); empty strings for any other index.
+    // A copy of a row of the bank in use (the built-in tables: champions 2 to 41, items 1 to 32);
+    // empty strings for any other index.
     static ChampionRecord getChampSet(int index);
     static ItemRecord getItemSet(int index);
 
@@ -37,7 +39,7 @@ public:
     static std::string getAnswer(int kind, int n);
 
     // --- Section: a question asked again ---
-    // The bank row of the current question (champion rows 2 to 41, item rows 1 to 32); 0 before one.
+    // The bank row of the current question (champion rows from 2, item rows from 1); 0 before one.
     static int currentRow();
     // Makes a question of that kind about that row the current one again, its options those
     // given, without drawing anything or touching the no-repeat list; returns its picture, as
@@ -64,6 +66,13 @@ public:
     // not a question of the bank.
     static std::vector<std::pair<int, int>> askedQuestions();
     static bool restoreAskedQuestions(const std::vector<std::pair<int, int>>& asked);
+
+    // --- Section: the no-repeat list kept aside ---
+    // The subjects asked recently, oldest first, and putting such a list in its place (a run that
+    // must draw alike for every player starts from none and gives the list back when it ends).
+    // A list longer than the limit is cut to its newest keys.
+    static std::vector<std::string> recentSubjects();
+    static void restoreRecentSubjects(std::vector<std::string> keys);
 
     // --- Section: test support ---
     // Restores the state of a freshly loaded library: no kind, empty record, both lists empty.

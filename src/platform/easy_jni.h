@@ -1,6 +1,7 @@
 // Calls static void Java methods with plain native arguments: builds the JNI signature from the
 // argument types, turns strings into Java strings, makes the call and frees the local references
-// it made. Static functions and templates over one table, localRefs. JNI flavour only.
+// it made; and static boolean Java methods without arguments. Static functions and templates over one table, localRefs.
+// JNI flavour only.
 #pragma once
 
 #include "engine/core/log.h"
@@ -97,6 +98,27 @@ public:
         }
         info.env->DeleteLocalRef(info.classID);
         deleteLocalRefs(info.env);
+    }
+
+    // A static Java method with no arguments that returns a boolean; `otherwise` when the method is
+    // missing or throws (the exception cleared and logged).
+    static bool callStaticBooleanMethod(const std::string& className, const std::string& methodName, bool otherwise) {
+        engine::JniMethodInfo info;
+        if (!engine::JniHelper::getStaticMethodInfo(info, className.c_str(), methodName.c_str(), "()Z")) {
+            reportError(className, methodName, "()Z");
+            return otherwise;
+        }
+        const jboolean answer = info.env->CallStaticBooleanMethod(info.classID, info.methodID);
+        const bool threw = engine::JniHelper::clearPendingException(info.env);
+        if (threw) {
+            engine::androidLog(engine::LogPriority::Error, "EasyJNI",
+                               "Cleared the Java exception thrown by static java method. Class name: %s, method "
+                               "name: %s, signature: ()Z",
+                               className.c_str(), methodName.c_str());
+        }
+        info.env->DeleteLocalRef(info.classID);
+        if (threw) return otherwise;
+        return answer == JNI_TRUE;
     }
 
 private:

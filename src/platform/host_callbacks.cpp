@@ -1,5 +1,5 @@
 // The callbacks a host makes into the game: an accepted reward pop-up, a best value for the share
-// text, a rewarded video watched through; the bound of a host's wait for a back's answer, its one
+// text, a rewarded video watched through or failed; the bound of a host's wait for a back's answer, its one
 // state (the pending reward kind is wrapper's).
 #include "platform/host_callbacks.h"
 
@@ -22,6 +22,8 @@ void nativeReturnPop(int kind) {
 int nativeGetShareText(int which) { return wrapper::loadData(which == 1 ? "highScore" : "maxRow"); }
 
 void nativeAdSuccess() { wrapper::showDonePopUp(); }
+
+void nativeAdFailed() { wrapper::videoFailed(); }
 
 std::chrono::milliseconds backAnswerBound() { return std::chrono::milliseconds(backBoundMilliseconds.load()); }
 

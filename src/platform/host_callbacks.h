@@ -1,5 +1,6 @@
 // The game's side of the callbacks a host makes: the player accepted a reward pop-up, the share
-// text asks for a best value, a rewarded video was watched through, the player pressed back. Plain
+// text asks for a best value, a rewarded video was watched through or failed, the player pressed
+// back. Plain
 // functions: the JNI flavour exports them under the JNI naming rule, the desktop host calls them
 // directly.
 #pragma once
@@ -15,6 +16,9 @@ int nativeGetShareText(int which);
 
 // The rewarded video was watched through: grant the pending reward and tell the player.
 void nativeAdSuccess();
+
+// The rewarded video failed to start or stopped mid-way: grant nothing and tell the player.
+void nativeAdFailed();
 
 // The player's back (the back key, the back gesture), on the engine's thread: true when the game
 // took it (a panel closed, the run paused, the review closed, the results left for the menu), false

@@ -1,9 +1,9 @@
 // The JNI exports of the host callbacks, under the JNI naming rule of their declaring Java class:
-// returnPop, getShareText and onBackInvoked on com.vantrel.game.HostActivity, adSuccess on the
-// kit's com.vantrel.kit.RewardedVideo. They touch screens and stored values, which live on the
-// engine's thread alone, while Java calls three of them from threads of its own: those post their
+// returnPop, getShareText and onBackInvoked on com.vantrel.game.HostActivity, adSuccess and
+// adFailed on the kit's com.vantrel.kit.RewardedVideo. They touch screens and stored values, which live on the
+// engine's thread alone, while Java calls four of them from threads of its own: those post their
 // work onto the engine's thread through the platform layer's queue (the back waits a bounded while
-// for its answer), and the fourth reads only there.
+// for its answer), and getShareText reads only there.
 #include "platform/host_callbacks.h"
 
 #include <jni.h>
@@ -35,6 +35,12 @@ extern "C" JNIEXPORT jint JNICALL Java_com_vantrel_game_HostActivity_getShareTex
 // at the start of the engine's next frame.
 extern "C" JNIEXPORT void JNICALL Java_com_vantrel_kit_RewardedVideo_adSuccess(JNIEnv* /*env*/, jclass /*video*/) {
     engine::platform::EngineQueue::getInstance().post([] { nativeAdSuccess(); });
+}
+
+// The video network reports a failure (no start, a stop mid-way) on a thread of its own: posted,
+// as a success is.
+extern "C" JNIEXPORT void JNICALL Java_com_vantrel_kit_RewardedVideo_adFailed(JNIEnv* /*env*/, jclass /*video*/) {
+    engine::platform::EngineQueue::getInstance().post([] { nativeAdFailed(); });
 }
 
 // The back callback (API 33 and up) and the back key (below) arrive on the UI thread, which must

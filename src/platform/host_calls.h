@@ -8,6 +8,9 @@ namespace host {
 // Share a text about the player's bests; the host builds it from nativeGetShareText (host_callbacks.h).
 void callShare();
 
+// Share a text the game made whole (the daily challenge's result), as the host shares any text.
+void shareText(const char* text);
+
 // Open the store page at this https address in the browser.
 void AccesBrowerPopUp(const char* url);
 

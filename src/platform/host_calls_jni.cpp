@@ -25,6 +25,8 @@ void host::callShare() {
     info.env->DeleteLocalRef(info.classID);
 }
 
+void host::shareText(const char* text) { EasyJNI::callStaticVoidMethod(kHostActivityClass, "shareText", text); }
+
 void host::AccesBrowerPopUp(const char* url) {
     EasyJNI::callStaticVoidMethod(kHostActivityClass, "AccesBrowerPopUp", url);
 }

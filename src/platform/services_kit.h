@@ -27,8 +27,12 @@ public:
 class AdColony {
 public:
     // Plays a rewarded video; once it has been watched through, the kit calls nativeAdSuccess()
-    // (host_callbacks.h) on the main thread. The game always passes false, false.
+    // (host_callbacks.h) on the main thread, and nativeAdFailed() when it fails to start or
+    // stops mid-way. The game always passes false, false.
     static void showVideoAC(bool withPrePopup, bool withPostPopup);
+    // Whether a rewarded video can be shown now: false with no video network wired in, offline or
+    // with no video to fill the slot. Answers at once, on the main thread.
+    static bool canShowVideo();
 };
 
 class GooglePlayServices {

@@ -20,6 +20,9 @@ void AdColony::showVideoAC(bool withPrePopup, bool withPostPopup) {
     EasyJNI::callStaticVoidMethod(kServicesClass, "showVideoAC", withPrePopup, withPostPopup);
 }
 
+// A kit whose Java half cannot answer offers no video.
+bool AdColony::canShowVideo() { return EasyJNI::callStaticBooleanMethod(kServicesClass, "canShowVideo", false); }
+
 void GooglePlayServices::submitScore(const char* leaderboardId, long score) {
     EasyJNI::callStaticVoidMethod(kServicesClass, "submitScore", leaderboardId, score);
 }

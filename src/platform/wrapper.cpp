@@ -9,6 +9,7 @@
 #include "engine/core/ref.h"
 
 #include <climits>
+#include <optional>
 
 #if !defined(VANTREL_BRISKO_URL) || !defined(VANTREL_FENNICK_URL)
 #error "the store page addresses are build settings of the game library (src/CMakeLists.txt)"
@@ -29,6 +30,9 @@ wrapper::EffectPlayer effectPlayer = nullptr;
 // grants one reward however often the video network reports it.
 int pendingKind = 0;
 
+// The kit's last answer to whether a rewarded video can be shown now; empty until first asked.
+std::optional<bool> videoShown;
+
 const char* awardMessage(int kind) {
     switch (kind) {
     case 1: return "You have been awarded 2 extra lives";
@@ -43,6 +47,8 @@ const char* awardMessage(int kind) {
 // --- Section: host calls ---
 
 void wrapper::wrapShare() { host::callShare(); }
+
+void wrapper::shareText(const std::string& text) { host::shareText(text.c_str()); }
 
 void wrapper::openURL(int which) { host::AccesBrowerPopUp(which == 0 ? kBriskoUrl : kFennickUrl); }
 
@@ -81,6 +87,36 @@ void wrapper::setEffectPlayer(EffectPlayer player) { effectPlayer = player; }
 
 void wrapper::playEffect(const char* name) {
     if (effectPlayer != nullptr) effectPlayer(name);
+}
+
+// --- Section: rewarded videos ---
+
+void wrapper::checkVideo() {
+    const bool before = videoShown.value_or(true);
+    videoShown = AdColony::canShowVideo();
+    if (!*videoShown) engine::log("wrapper: no rewarded video can be shown now");
+    if (*videoShown != before) {
+        if (RegisteredFreeStuff* freeStuff = getFS()) freeStuff->clickable();
+    }
+}
+
+bool wrapper::videoAvailable() {
+    if (!videoShown) checkVideo();
+    return *videoShown;
+}
+
+void wrapper::tellNoVideo() { host::showDonePopUp(kNoVideoText); }
+
+void wrapper::videoFailed() {
+    if (pendingKind == 0) {
+        engine::log("wrapper: a video failure with no reward pending changes nothing");
+        return;
+    }
+    engine::log("wrapper: the video for the currency of %d failed; nothing granted", pendingKind);
+    pendingKind = 0;
+    host::showDonePopUp(kVideoFailedText);
+    // A failure may mean the network has no video now: the offers say so from here on.
+    checkVideo();
 }
 
 // --- Section: rewards ---
@@ -140,4 +176,5 @@ void wrapper::resetForTesting() {
     registeredMS = nullptr;
     effectPlayer = nullptr;
     pendingKind = 0;
+    videoShown.reset();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/registered_screens.h"
 
@@ -21,6 +22,8 @@ public:
     // --- Section: host calls ---
     // The host's share of the player's bests.
     static void wrapShare();
+    // The host's share of a text the game made.
+    static void shareText(const std::string& text);
     // Opens a store page: 0 the first promoted game's, any other value the second's.
     static void openURL(int which);
     // Offers a rewarded video for the reward kind, with the stored "x2Score" and "extraLives".
@@ -51,6 +54,22 @@ public:
     static void setEffectPlayer(EffectPlayer player);
     static void playEffect(const char* name);
 
+    // --- Section: rewarded videos ---
+    // What the player is told when no rewarded video can be shown, and when one failed.
+    static constexpr const char* kNoVideoText = "No video available right now";
+    static constexpr const char* kVideoFailedText = "The video did not play through: no reward";
+    // Asks the services kit again whether a rewarded video can be shown now and keeps the answer
+    // (the menu opening, the game back from the background); a free-stuff panel that is up shows a
+    // changed answer at once.
+    static void checkVideo();
+    // The answer kept by checkVideo(), which it asks first when nothing was asked yet.
+    static bool videoAvailable();
+    // Tells the player, through the host's message, that no video can be shown now.
+    static void tellNoVideo();
+    // The rewarded video failed to start or stopped mid-way: the pending reward is dropped, nothing
+    // is granted, and the player is told; with none pending (a stray report) nothing happens.
+    static void videoFailed();
+
     // --- Section: rewards and host callbacks ---
     // Logs the pending reward kind and asks the services kit for a rewarded video.
     static void showRewardedVideo();
@@ -65,6 +84,7 @@ public:
     static void setCurrency(int kind);
     static void MSstart();
 
-    // The start state of the registry, the effect player and the pending reward kind, for tests.
+    // The start state of the registry, the effect player, the pending reward kind and the video's
+    // availability (not asked yet), for tests.
     static void resetForTesting();
 };

@@ -2,10 +2,15 @@
 // shakes and the hinted mark. Each action runs on the node it changes, so it ends with that node.
 #include "play/answer_feedback.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/actions.h"
+#include "engine/core/director.h"
+#include "engine/core/draw_node.h"
 #include "engine/core/menu.h"
+#include "engine/core/scene.h"
+#include "engine/core/view.h"
 
 namespace AnswerFeedback {
 
@@ -34,6 +39,56 @@ engine::Sprite* pictureOf(engine::Node* node) {
     return dynamic_cast<engine::Sprite*>(node);
 }
 
+// How large a node's own unit is on screen: its scale and its parents'.
+float worldScale(const engine::Node* node) {
+    float scale = 1.0f;
+    for (const engine::Node* at = node; at != nullptr; at = at->getParent())
+        scale *= std::fabs(at->getScaleX());
+    return scale;
+}
+
+// A mark over the middle of the answer, in the answer's coordinates: a white disc with a tick or a
+// cross drawn in lines, stroked dark so that it reads on any picture. It stays a moment, then fades
+// and goes, with the answer if that goes first.
+void addMark(engine::Node* answer, bool right) {
+    if (answer == nullptr || answer->getChildByName(right ? "rightMark" : "wrongMark") != nullptr) return;
+    engine::DrawNode* mark = engine::DrawNode::create();
+    if (mark == nullptr) return;
+    mark->setName(right ? "rightMark" : "wrongMark");
+    const engine::Size size = answer->getContentSize();
+    const float scale = worldScale(answer);
+    const float least = scale > 0.0f ? kMarkDp * unitsPerDp() / scale : 0.0f;
+    const float side = std::max(std::min(size.width, size.height) / 3.0f, least);
+    const float r = side / 2.0f;
+    const engine::Vec2 c(r, r);
+    const engine::Color4F white{1.0f, 1.0f, 1.0f, 1.0f};
+    const engine::Color4F dark{0.1f, 0.1f, 0.1f, 1.0f};
+    const engine::Color4F ink =
+        right ? engine::Color4F{0.05f, 0.45f, 0.1f, 1.0f} : engine::Color4F{0.75f, 0.05f, 0.05f, 1.0f};
+    // A segment of no length is a disc: the rim, then the face.
+    mark->drawSegment(c, c, r, dark);
+    mark->drawSegment(c, c, 0.88f * r, white);
+    const float stroke = 0.13f * r;
+    if (right) {
+        const engine::Vec2 a = c + engine::Vec2(-0.45f * r, 0.02f * r);
+        const engine::Vec2 b = c + engine::Vec2(-0.12f * r, -0.35f * r);
+        const engine::Vec2 e = c + engine::Vec2(0.48f * r, 0.38f * r);
+        mark->drawSegment(a, b, stroke, ink);
+        mark->drawSegment(b, e, stroke, ink);
+    } else {
+        const float reach = 0.38f * r;
+        mark->drawSegment(c + engine::Vec2(-reach, -reach), c + engine::Vec2(reach, reach), stroke, ink);
+        mark->drawSegment(c + engine::Vec2(-reach, reach), c + engine::Vec2(reach, -reach), stroke, ink);
+    }
+    mark->setContentSize(engine::Size(side, side));
+    mark->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    mark->setPosition(size.width / 2.0f, size.height / 2.0f);
+    answer->setCascadeOpacityEnabled(true);
+    answer->addChild(mark, 3);
+    mark->runAction(engine::Sequence::create(
+        {engine::Delay::create(kMarkSeconds), engine::FadeOut::create(0.15f), engine::RemoveSelf::create()}));
+}
+
 void pulse(engine::Node* node) {
     const float scale = node->getScale();
     const float half = kPulseSeconds / 2.0f;
@@ -53,6 +108,7 @@ void pulseRight(engine::Node* answer, bool hinted) {
     if (answer == nullptr) return;
     tintBack(pictureOf(answer), hinted ? kHintTint : kRightTint, kPulseSeconds);
     pulse(answer);
+    markRight(answer);
 }
 
 engine::Sprite* copyOf(engine::Node* answer, engine::Node* layer) {
@@ -61,6 +117,9 @@ engine::Sprite* copyOf(engine::Node* answer, engine::Node* layer) {
     engine::Sprite* copy = engine::Sprite::createWithSpriteFrameName(picture->getSpriteFrameName());
     if (copy == nullptr) return nullptr;
     copy->setName("rightAnswerCopy");
+    // Beneath what the next screen puts in the same place: an option's copy over the grid's panel
+    // but under the next options, a slot's copy under the next slots and their answers.
+    copy->setLocalZOrder(dynamic_cast<engine::ImageButton*>(answer) != nullptr ? kCopyOfOptionZ : kCopyOfSlotZ);
     copy->setAnchorPoint(answer->getAnchorPoint());
     copy->setScale(answer->getScaleX(), answer->getScaleY());
     copy->setPosition(layer->convertToNodeSpace(answer->convertToWorldSpace(answer->getAnchorPointInPoints())));
@@ -69,8 +128,7 @@ engine::Sprite* copyOf(engine::Node* answer, engine::Node* layer) {
 
 void flashCopy(engine::Node* layer, engine::Sprite* copy, bool hinted) {
     if (layer == nullptr || copy == nullptr) return;
-    // Over the next screen's options, which fade in beneath it meanwhile.
-    layer->addChild(copy, 20);
+    layer->addChild(copy, copy->getLocalZOrder());
     pulseRight(copy, hinted);
     if (hinted) markHinted(copy);
     copy->runAction(engine::Sequence::create(
@@ -79,12 +137,18 @@ void flashCopy(engine::Node* layer, engine::Sprite* copy, bool hinted) {
 
 void flashWrong(engine::Node* option) {
     if (option == nullptr) return;
-    if (auto* button = dynamic_cast<engine::ImageButton*>(option)) {
-        tintBack(button->getNormalImage(), kWrongTint, kFlashSeconds);
-        tintBack(button->getPressedImage(), kWrongTint, kFlashSeconds);
-    } else {
-        tintBack(option, kWrongTint, kFlashSeconds);
+    // Over the picture, whichever of the pressed and normal ones shows.
+    if (engine::ColorLayer* red = engine::ColorLayer::create(
+            engine::Color4B{kWrongOverlay.r, kWrongOverlay.g, kWrongOverlay.b, kWrongOverlayOpacity})) {
+        red->setName("wrongOverlay");
+        red->setPosition(0.0f, 0.0f);
+        red->setContentSize(option->getContentSize());
+        option->setCascadeOpacityEnabled(true);
+        option->addChild(red, 2);
+        red->runAction(
+            engine::Sequence::create({engine::FadeOut::create(kFlashSeconds), engine::RemoveSelf::create()}));
     }
+    markWrong(option);
     // Sideways and back, a quarter of the option's width at most, ending where it stood.
     const engine::Vec2 home = option->getPosition();
     const float reach = option->getBoundingBox().size.width / 8.0f;
@@ -95,17 +159,33 @@ void flashWrong(engine::Node* option) {
                                                 engine::MoveTo::create(step, home)}));
 }
 
+void markRight(engine::Node* answer) { addMark(answer, true); }
+
+void markWrong(engine::Node* option) { addMark(option, false); }
+
+float unitsPerDp() {
+    const engine::View* view = engine::Director::getInstance().getView();
+    const engine::Size frame =
+        view != nullptr ? view->getFrameSize() : engine::Director::getInstance().getVisibleSize();
+    return std::max(1.0f, std::min(frame.width, frame.height) / 400.0f);
+}
+
 void markHinted(engine::Node* answer) {
     if (answer == nullptr || answer->getChildByName("hintedMark") != nullptr) return;
     engine::Sprite* mark = engine::Sprite::createWithSpriteFrameName("hint.png");
     if (mark == nullptr) return;
     mark->setName("hintedMark");
     const engine::Size answerSize = answer->getContentSize();
-    const float markWidth = mark->getContentSize().width;
-    // A third of the answer's width, whatever the hint picture's own size.
-    if (markWidth > 0.0f) mark->setScale(answerSize.width / 3.0f / markWidth);
-    mark->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
-    mark->setPosition(answerSize.width, answerSize.height);
+    const engine::Size markSize = mark->getContentSize();
+    // A third of the answer's width, but never below a readable height on screen.
+    const float scale = worldScale(answer);
+    if (markSize.width > 0.0f && markSize.height > 0.0f && scale > 0.0f)
+        mark->setScale(
+            std::max(answerSize.width / 3.0f / markSize.width, kMarkDp * unitsPerDp() / scale / markSize.height));
+    // Just under the answer, centred, where it hides none of it: under a slot there is nothing, and
+    // a readable mark is wider than most answers.
+    mark->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+    mark->setPosition(answerSize.width / 2.0f, 0.0f);
     // The mark fades in and out with its answer.
     answer->setCascadeOpacityEnabled(true);
     answer->addChild(mark, 1);

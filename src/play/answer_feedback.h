@@ -4,6 +4,7 @@
 // changes, and every node made here belongs to the quiz layer's tree.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/node.h"
@@ -20,7 +21,10 @@ constexpr float kShakeSeconds = 0.2f;
 // The pulse grows the answer by this much at its middle.
 constexpr float kPulseGrowth = 1.2f;
 constexpr engine::Color3B kRightTint{110, 230, 110};
-constexpr engine::Color3B kWrongTint{255, 80, 80};
+// A wrong option is covered by red at this opacity, fading to none: a tint multiplies, and turns a
+// dark icon black rather than red.
+constexpr engine::Color3B kWrongOverlay{235, 20, 20};
+constexpr std::uint8_t kWrongOverlayOpacity = 200;
 constexpr engine::Color3B kHintTint{120, 170, 255};
 constexpr engine::Color3B kPressedTint{160, 160, 160};
 
@@ -35,14 +39,31 @@ void pulseRight(engine::Node* answer, bool hinted);
 // made before the screen goes: the same frame at the same place, scale and anchor, in `layer`'s
 // coordinates. Null for a node that shows no frame.
 engine::Sprite* copyOf(engine::Node* answer, engine::Node* layer);
-// Shows that copy over the next screen: it pulses green (blue when hinted), fades out and goes.
+// Where in the quiz layer's order a copy goes: the grid's panel is at 1 and the answer menu at 10;
+// the slots and their answers are at 1.
+constexpr int kCopyOfOptionZ = 9;
+constexpr int kCopyOfSlotZ = 0;
+// Shows that copy on the next screen, beneath its options and slots: it pulses green (blue when hinted), fades out and
+// goes.
 void flashCopy(engine::Node* layer, engine::Sprite* copy, bool hinted);
 
-// A wrong option: its picture flashes red back to its own colour and the option shakes sideways,
-// ending where it stood.
+// A wrong option: red laid over its picture fades to nothing, a cross shows on it, and the option
+// shakes sideways, ending where it stood.
 void flashWrong(engine::Node* option);
 
-// Marks an answer that a hint placed with a small hint picture at its top-right corner.
+// The marks that tell right from wrong by their shape as well as their colour, for players who
+// cannot tell red from green: a tick and a cross on a white disc, as wide as a third of the answer
+// and never below kMarkDp, shown over the middle of the answer for this long, then fading.
+constexpr float kMarkSeconds = 0.45f;
+constexpr float kMarkDp = 24.0f;
+void markRight(engine::Node* answer);
+void markWrong(engine::Node* option);
+
+// Marks an answer that a hint placed with the hint picture just under it, at least kMarkDp tall.
 void markHinted(engine::Node* answer);
+
+// Design units per dp: a phone's density, and on the desktop the window's shorter side over 400,
+// as a phone of that shape (one design unit is one pixel of the frame).
+float unitsPerDp();
 
 } // namespace AnswerFeedback

@@ -4,9 +4,9 @@
 
 #include "engine/core/ref.h"
 #include "platform/wrapper.h"
+#include "play/quiz_events.h"
 #include "play/quizer.h"
 #include "progress/hud.h"
-#include "progress/run_record.h"
 #include "progress/saved_run.h"
 
 #include <optional>
@@ -28,7 +28,6 @@ bool GameScene::init() {
 }
 
 void GameScene::layout() {
-    RunRecord::startRun();
     // A run the menu continues, taken now so that no later scene continues it again.
     std::optional<SavedRun> continued;
     if (const SavedRun* pending = SavedRunStore::pending()) continued = *pending;
@@ -38,6 +37,7 @@ void GameScene::layout() {
     // The rewards the run takes and the run as it starts are kept as one: a kill between them
     // would lose the reward.
     wrapper::saveAsOne([this, &quiz, &continued] {
+        QuizEvents::runStarted(continued.has_value());
         // The panel comes first: the first screen puts its hint button under the panel's top bar.
         hudLayer = HUD::create();
         SavedRunStore::clearPending();

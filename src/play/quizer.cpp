@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <string>
 
+#include "bank/quiz_bank.h"
 #include "bank/quiz_graphic.h"
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
@@ -20,6 +22,7 @@
 #include "platform/wrapper.h"
 #include "play/answer_feedback.h"
 #include "play/bonus_bar.h"
+#include "play/quiz_events.h"
 #include "progress/game_feel.h"
 #include "progress/hud.h"
 #include "progress/run_record.h"
@@ -32,6 +35,13 @@ namespace {
 constexpr const char* kFont = "fonts/Marker Felt.ttf";
 constexpr float kTick = 0.1f;
 constexpr float kFade = 0.25f;
+// An option takes taps once it shows at half its full opacity: a player aims at what he sees, and
+// a tap on a picture still fading in from nothing would cost a life he could not have foreseen.
+constexpr std::uint8_t kSeenOpacity = 128;
+// A second tap within this of the tap (or hint) that completed a question belongs to that tap, not
+// to the next question: 300 ms is the longest gap between the taps of a double tap that the phone's
+// system counts as one, and no player reads a new question and picks one of nine that fast.
+constexpr float kDoubleTapSeconds = 0.3f;
 
 // The question state, written when a screen is built and read by taps and hints.
 int state = 0;
@@ -126,6 +136,7 @@ void Quizer::getQuiz(HUD* hud) {
     addChild(answerMenu, 10, kAnswerMenuTag);
 
     bracketNode = nullptr;
+    holding = false;
     placedCount = 0;
     boxes.clear();
     correctTags.clear();
@@ -134,6 +145,7 @@ void Quizer::getQuiz(HUD* hud) {
     slotHinted.fill(false);
 
     optionFrames.fill(std::string());
+    if (restoring == nullptr) QuizEvents::questionDrawing();
     state = restoring != nullptr ? restoring->kind : QuizGraphic::getState();
     if (state == 1) engine::log("Ability question");
 
@@ -261,6 +273,7 @@ void Quizer::getQuiz(HUD* hud) {
             if (rowIndex == 3) y = panelCentre.y + panel.size.height / 2.0f - 0.8f * size.height;
             button->setPosition(origin.x + x, origin.y + y);
             button->setOpacity(0);
+            if (GameFeel::enabled()) button->setTouchOpacity(kSeenOpacity);
             if (position == 1)
                 button->runAction(engine::FadeIn::create(kFade));
             else
@@ -284,14 +297,13 @@ void Quizer::getQuiz(HUD* hud) {
     }
     setOptionHitAreas(panel);
 
-    // What the review shows: kept only while the game feel is on, so the bare game keeps nothing.
-    if (GameFeel::enabled()) {
-        // A continued run's question is in the record it brought, with how it went so far.
-        if (restoring == nullptr || restoring->review.empty())
-            RunRecord::beginQuestion(state, captionLabel->getString(), questionPicture->getSpriteFrameName(),
-                                     rightAnswers(state), QuizGraphic::currentRow());
-        addBonusBar(barBottom);
-    }
+    QuizEvents::questionShown(QuestionShown{.kind = state,
+                                            .record = QuizGraphic::currentRow(),
+                                            .caption = captionLabel->getString(),
+                                            .picture = questionPicture->getSpriteFrameName(),
+                                            .answers = rightAnswers(state),
+                                            .continued = restoring != nullptr});
+    if (GameFeel::enabled()) addBonusBar(barBottom);
 }
 
 void Quizer::fitCaption(float barBottom, float margin) {
@@ -361,8 +373,11 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
     if (state == 1) {
         if (frame == QuizGraphic::getAnswer(state, 0)) {
             SoundEffects::play(SoundEffects::kRight);
+            QuizEvents::tapJudged(
+                TapJudged{.kind = 1, .frame = frame, .position = tag, .right = true, .completes = true});
             completeQuestion(1, 0, button.get());
         } else {
+            QuizEvents::tapJudged(TapJudged{.kind = 1, .frame = frame, .position = tag});
             if (scorePanel != nullptr) scorePanel->wrongAnswer();
             showWrong(button.get());
             retireButton(button.get());
@@ -377,6 +392,8 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
                 engine::Sprite* answer = placeAnswer(j);
                 PosReach += 1;
                 placed = true;
+                QuizEvents::tapJudged(TapJudged{
+                    .kind = 2, .frame = frame, .position = tag, .right = true, .completes = placedCount == 5});
                 // The fifth slot is the last: nothing is left to compare.
                 if (placedCount == 5) {
                     completeQuestion(2, 0, answer);
@@ -387,6 +404,7 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
         }
         if (!found || !placed) {
             engine::log("1");
+            QuizEvents::tapJudged(TapJudged{.kind = 2, .frame = frame, .position = tag});
             if (scorePanel != nullptr) scorePanel->wrongAnswer();
             showWrong(button.get());
         }
@@ -405,6 +423,8 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
             // A component always goes to its own slot, whatever the order of taps.
             engine::Sprite* answer = placeAnswer(i);
             found = true;
+            QuizEvents::tapJudged(
+                TapJudged{.kind = 3, .frame = frame, .position = tag, .right = true, .completes = placedCount == 2});
             if (placedCount == 2) {
                 completeQuestion(3, 0, answer);
                 // The next screen's answers are not this tap's to compare with.
@@ -413,6 +433,7 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
                 showRight(answer, false);
             }
         }
+        if (!found) QuizEvents::tapJudged(TapJudged{.kind = 3, .frame = frame, .position = tag});
         if (!found && scorePanel != nullptr) {
             scorePanel->wrongAnswer();
             showWrong(button.get());
@@ -430,12 +451,38 @@ void Quizer::completeQuestion(int kind, int hinted, engine::Node* rightAnswer) {
     const engine::RefPtr<engine::Sprite> copy(GameFeel::enabled() ? AnswerFeedback::copyOf(rightAnswer, this)
                                                                   : nullptr);
     unschedule(&Quizer::UpdateTimer);
-    RunRecord::completeQuestion(elapsed);
+    const bool lastQuestion =
+        QuizEvents::questionCompleted(QuestionCompleted{.kind = kind, .seconds = elapsed, .hinted = hinted == 1});
     if (scorePanel != nullptr) scorePanel->didScore(kind, elapsed, hinted);
     elapsed = 0.0f;
+    if (lastQuestion && scorePanel != nullptr) {
+        // A run of a fixed length ends with its last question, lives left or not: the screen stays
+        // as it was while it fades, and no next question is drawn.
+        scorePanel->gameOver();
+        endRun();
+        return;
+    }
     removeAllChildren();
     getQuiz(nullptr);
+    if (GameFeel::enabled()) holdOptions();
     if (copy) AnswerFeedback::flashCopy(this, copy.get(), hinted == 1);
+}
+
+void Quizer::holdOptions() {
+    holding = true;
+    for (int position = 1; position <= 9; ++position)
+        if (auto* button = dynamic_cast<engine::ImageButton*>(answerMenu->getChildByTag(position)))
+            button->setEnabled(false);
+    // Options taken away meanwhile (a hint's) stay disabled.
+    answerMenu->runAction(engine::Sequence::create(
+        {engine::Delay::create(kDoubleTapSeconds), engine::CallBack::create([this] {
+             holding = false;
+             for (int position = 1; position <= 9; ++position) {
+                 auto* button = dynamic_cast<engine::ImageButton*>(answerMenu->getChildByTag(position));
+                 if (button != nullptr && !optionFrames[static_cast<std::size_t>(position)].empty())
+                     button->setEnabled(true);
+             }
+         })}));
 }
 
 engine::Sprite* Quizer::placeAnswer(int slot, bool heard) {
@@ -468,6 +515,9 @@ void Quizer::retireButton(engine::Node* button) {
 
 void Quizer::blinkButton(engine::Node* button) {
     if (button == nullptr || button->getParent() != answerMenu) return;
+    // With the game's feedback the option flashes red under a cross instead: a fade out and back
+    // reads as the option taken away, and it stays on the grid for later.
+    if (GameFeel::enabled()) return;
     button->runAction(engine::Sequence::create({engine::FadeOut::create(kFade), engine::FadeIn::create(kFade)}));
 }
 
@@ -510,7 +560,9 @@ void Quizer::getHint(engine::Ref*) {
     if (runOver()) return;
     const int held = wrapper::loadData("hints");
     if (held < 1) {
-        // A rewarded video may bring one; the question is not touched.
+        // A rewarded video may bring one; the question is not touched. With no video to show, a
+        // pop-up would lead nowhere: the player is told so.
+        if (!wrapper::videoAvailable()) return wrapper::tellNoVideo();
         wrapper::showPopUp(3);
         return;
     }
@@ -523,7 +575,7 @@ void Quizer::getHint(engine::Ref*) {
 
 void Quizer::spendHint(int held) {
     wrapper::saveData(held - 1, "hints");
-    RunRecord::noteHint();
+    QuizEvents::hintSpent(HintSpent{.kind = state});
     if (scorePanel != nullptr) scorePanel->getHint(scorePanel);
     engine::Node* menu = getChildByTag(kAnswerMenuTag);
 
@@ -636,6 +688,7 @@ SavedRun Quizer::capture() const {
     SavedRun run;
     run.kind = state;
     run.record = QuizGraphic::currentRow();
+    run.bank = QuizBank::fingerprint();
     run.picture = questionPicture != nullptr ? questionPicture->getSpriteFrameName() : std::string();
     run.caption = captionLabel != nullptr ? captionLabel->getString() : std::string();
     run.options = optionFrames;

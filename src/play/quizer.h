@@ -52,6 +52,8 @@ public:
     void saveRun();
     // Ends the run at once, as the loss of its last life would (a saved run given up).
     void giveUp();
+    // True in the moment after a completing tap while the next question's options take no tap.
+    bool holdingOptions() const { return holding; }
 
     int placedCount = 0;
     float elapsed = 0.0f;
@@ -77,6 +79,8 @@ private:
     void setOptionHitAreas(const engine::Rect& panel);
     // The right answer that completed it, when one is on screen, shows over the next screen.
     void completeQuestion(int kind, int hinted, engine::Node* rightAnswer = nullptr);
+    // The next question's options take no tap for a moment after the one that completed this one.
+    void holdOptions();
     // Spends one of `held` hints on the current question.
     void spendHint(int held);
     // The sprite placed, null when there is no such slot. `heard` false for answers placed again
@@ -96,6 +100,7 @@ private:
     void addBonusBar(float barBottom);
 
     bool fadingOut = false;
+    bool holding = false;
     // The frame of each grid position 1 to 9 on this screen; empty once that option was taken away.
     std::array<std::string, 10> optionFrames{};
     // While restoreQuiz builds the screen: the run it takes the question from.

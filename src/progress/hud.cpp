@@ -15,6 +15,7 @@
 #include "engine/core/ref.h"
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
+#include "play/quiz_events.h"
 #include "progress/point_system.h"
 #include "progress/run_record.h"
 #include "progress/saved_run.h"
@@ -190,7 +191,9 @@ void HUD::didScore(int kind, float seconds, int hinted) {
         makeLabel(withNumber("+", shown, doubledNow ? " x 2" : ""), 80.0f / factor, kBlack, "scorePopUp");
     popUp->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
     const float x = engine::randomReal(visible.width / 20.0f, 4.0f * visible.width / 20.0f);
-    popUp->setPosition(x, visible.height - 200.0f + origin.y);
+    // 200 picture pixels below the top, like every other size here: in design units the points
+    // would land on the slot bracket of a small screen, and above the top bar's figures on a large one.
+    popUp->setPosition(x, visible.height - 200.0f / factor + origin.y);
     popUp->setRotation(static_cast<float>(engine::randomInt(-30, 30)));
     popUp->setOpacity(0);
     addChild(popUp, 0);
@@ -207,7 +210,6 @@ void HUD::didScore(int kind, float seconds, int hinted) {
 
 void HUD::wrongAnswer() {
     if (ended) return;
-    RunRecord::noteWrongTap();
     SoundEffects::play(SoundEffects::kWrong);
     lives -= 1;
     missed = true;
@@ -250,6 +252,7 @@ void HUD::gameOver() {
         if (newHighScore) wrapper::saveData(score, "highScore");
         // A doubled score lasts exactly one run.
         if (wrapper::loadData("x2Score") == 1) wrapper::saveData(0, "x2Score");
+        QuizEvents::runEnded(RunEnded{.score = score, .maxRow = maxRow, .lives = lives});
     });
     // A record only counts as fallen once the store kept it.
     RunRecord::noteRecords(kept && newHighScore, kept && newBestRow);

@@ -4,6 +4,9 @@
 
 #include <utility>
 
+#include "play/quiz_events.h"
+#include "progress/game_feel.h"
+
 namespace {
 
 std::vector<ReviewedQuestion> asked;
@@ -14,6 +17,29 @@ bool newHighScore = false;
 bool newBestRow = false;
 
 ReviewedQuestion* onScreen() { return current && !asked.empty() ? &asked.back() : nullptr; }
+
+// What the review shows comes from the run's events. It is kept only while the game feel is on,
+// so the bare game keeps nothing.
+class RecordListener : public QuizListener {
+public:
+    RecordListener() { QuizEvents::listen(this); }
+    void runStarted(bool) override { RunRecord::startRun(); }
+    void questionShown(const QuestionShown& shown) override {
+        // A continued run's question is the last of the record it brought back, with how it went.
+        if (shown.continued && onScreen() != nullptr) return;
+        if (GameFeel::enabled())
+            RunRecord::beginQuestion(shown.kind, shown.caption, shown.picture, shown.answers, shown.record);
+    }
+    void tapJudged(const TapJudged& tap) override {
+        if (!tap.right) RunRecord::noteWrongTap();
+    }
+    void hintSpent(const HintSpent&) override { RunRecord::noteHint(); }
+    void questionCompleted(const QuestionCompleted& completed) override {
+        RunRecord::completeQuestion(completed.seconds);
+    }
+};
+
+RecordListener recordListener;
 
 } // namespace
 

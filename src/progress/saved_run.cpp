@@ -3,8 +3,7 @@
 // what the store knows of its runs.
 #include "progress/saved_run.h"
 
-#include "bank/champion_bank.h"
-#include "bank/item_bank.h"
+#include "bank/quiz_bank.h"
 #include "bank/quiz_graphic.h"
 #include "engine/core/log.h"
 #include "engine/core/store.h"
@@ -19,7 +18,8 @@
 namespace {
 
 constexpr const char* kHeader = "vantrel-run";
-// A frame name or a caption: printable, one line, bounded.
+// A frame name or a caption: printable, one line, bounded. A pack's bank may hold longer captions
+// (see wordLimit()).
 constexpr std::size_t kMaxWord = 128;
 // The stopwatch stops at a day; no honest question is on screen that long.
 constexpr int kMaxElapsed = 24 * 60 * 60 * 1000;
@@ -30,8 +30,12 @@ constexpr std::size_t kStoreIdDigits = 32;
 constexpr std::size_t kMaxAskedEntry = 8;
 constexpr std::size_t kMaxReviewEntry = 40;
 
+// The longest word an honest run of the bank in use holds, and its highest row.
+std::size_t wordLimit() { return std::max(kMaxWord, QuizBank::longestTextBytes()); }
+int rowLimit() { return std::max(1000, QuizBank::lastChampion()); }
+
 // One line of printable text, at most `longest` bytes.
-bool printable(const std::string& text, std::size_t longest = kMaxWord) {
+bool printable(const std::string& text, std::size_t longest) {
     if (text.size() > longest) return false;
     for (const char c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
@@ -99,6 +103,8 @@ std::string SavedRun::encode() const {
     line("run", std::to_string(identity.number));
     line("kind", std::to_string(kind));
     line("record", std::to_string(record));
+    // Only a pack's bank is named: a run of the built-in tables reads as every earlier one did.
+    if (bank != QuizBank::kBuiltIn) line("bank", bank);
     line("picture", picture);
     line("caption", caption);
     for (int position = 1; position <= 9; ++position)
@@ -132,12 +138,13 @@ std::string SavedRun::encode() const {
 }
 
 bool SavedRun::consistent(std::string& problem) const {
+    if (bank != QuizBank::fingerprint()) return fail(problem, "it was kept with another bank (" + bank + ")");
     if (!isStoreId(identity.store)) return fail(problem, "no store it belongs to");
     if (identity.number < 1) return fail(problem, "no run number");
     if (kind < 1 || kind > 3) return fail(problem, "no question kind " + std::to_string(kind));
     const bool champion = kind != 3;
-    const int first = champion ? ChampionBank::kFirstIndex : ItemBank::kFirstIndex;
-    const int last = champion ? ChampionBank::kLastIndex : ItemBank::kLastIndex;
+    const int first = champion ? QuizBank::firstChampion() : QuizBank::firstItem();
+    const int last = champion ? QuizBank::lastChampion() : QuizBank::lastItem();
     if (record < first || record > last) return fail(problem, "no bank row " + std::to_string(record));
     const int slots = slotCount(kind);
     const std::size_t rights = kind == 1 ? 1u : static_cast<std::size_t>(slots);
@@ -265,7 +272,7 @@ std::optional<SavedRun> SavedRun::decode(const std::string& text, std::string& p
     SavedRun run;
     std::set<std::string> used;
     // A field of one line of text, at most `longest` bytes.
-    const auto field = [&](const char* key, std::string& value, std::size_t longest = kMaxWord) {
+    const auto field = [&](const char* key, std::string& value, std::size_t longest = wordLimit()) {
         const auto found = fields.find(key);
         if (found == fields.end() || !printable(found->second, longest)) {
             problem = std::string("'") + key + "' missing or not a line of text";
@@ -285,6 +292,13 @@ std::optional<SavedRun> SavedRun::decode(const std::string& text, std::string& p
         }
         return true;
     };
+    // Absent in a run of the built-in tables. Read first: the rows of another bank are no measure
+    // of this one's, so its figures are not judged.
+    if (fields.count("bank") != 0 && !field("bank", run.bank)) return std::nullopt;
+    if (run.bank != QuizBank::fingerprint()) {
+        problem = "it was kept with another bank (" + run.bank + ")";
+        return std::nullopt;
+    }
     const auto flagsOf = [&](const char* key, std::array<bool, 6>& slots) {
         std::string raw;
         if (!field(key, raw)) return false;
@@ -298,8 +312,8 @@ std::optional<SavedRun> SavedRun::decode(const std::string& text, std::string& p
     };
     int missed = 0;
     if (!field("store", run.identity.store) || !number("run", 1LL, 4611686018427387903LL, run.identity.number) ||
-        !number("kind", 1, 3, run.kind) || !number("record", 0, 1000, run.record) || !field("picture", run.picture) ||
-        !field("caption", run.caption) || !number("next", 1, 6, run.nextSlot) ||
+        !number("kind", 1, 3, run.kind) || !number("record", 0, rowLimit(), run.record) ||
+        !field("picture", run.picture) || !field("caption", run.caption) || !number("next", 1, 6, run.nextSlot) ||
         !number("elapsed", 0, kMaxElapsed, run.elapsedMilliseconds) || !number("lives", 0, kMaxFigure, run.lives) ||
         !number("score", 0, kMaxFigure, run.score) || !number("row", 0, kMaxFigure, run.row) ||
         !number("maxRow", 0, kMaxFigure, run.maxRow) || !number("missed", 0, 1, missed) ||
@@ -328,8 +342,8 @@ std::optional<SavedRun> SavedRun::decode(const std::string& text, std::string& p
             const std::vector<std::string> parts = split(entry, ':');
             int askedKind = 0;
             int askedRow = 0;
-            if (parts.size() != 2 || !readInt(parts[0], 1, 3, askedKind) || !readInt(parts[1], 0, 1000, askedRow) ||
-                run.asked.size() >= QuizGraphic::kAskedListLimit) {
+            if (parts.size() != 2 || !readInt(parts[0], 1, 3, askedKind) ||
+                !readInt(parts[1], 0, rowLimit(), askedRow) || run.asked.size() >= QuizGraphic::kAskedListLimit) {
                 problem = "'asked' is not a list of questions";
                 return std::nullopt;
             }
@@ -344,7 +358,7 @@ std::optional<SavedRun> SavedRun::decode(const std::string& text, std::string& p
             int hinted = 0;
             int completed = 0;
             if (parts.size() != 6 || !readInt(parts[0], 1, 3, question.kind) ||
-                !readInt(parts[1], 0, 1000, question.record) ||
+                !readInt(parts[1], 0, rowLimit(), question.record) ||
                 !readInt(parts[2], 0, kMaxElapsed, question.milliseconds) ||
                 !readInt(parts[3], 0, kMaxFigure, question.wrongTaps) || !readInt(parts[4], 0, 1, hinted) ||
                 !readInt(parts[5], 0, 1, completed) || run.review.size() >= RunRecord::kMaxQuestions) {

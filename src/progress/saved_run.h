@@ -7,6 +7,8 @@
 // the transaction that counts the run's results, so that a run is never both continued and counted.
 #pragma once
 
+#include "bank/quiz_bank.h"
+
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -36,7 +38,10 @@ struct SavedRun {
 
     // --- The question ---
     int kind = 0;   // 1 ability, 2 champion, 3 item
-    int record = 0; // the bank row asked about (champions 2 to 41, items 1 to 32)
+    int record = 0; // the bank row asked about (champions from 2, items from 1)
+    // The fingerprint of the bank the question came from (QuizBank::fingerprint()); a run kept with
+    // another bank is set aside, since its rows are not this bank's.
+    std::string bank = QuizBank::kBuiltIn;
     std::string picture;
     std::string caption;
     // The frame of each grid position 1 to 9 (index 0 unused); empty once that option was taken away.
@@ -81,8 +86,8 @@ struct SavedRun {
     // The run the text holds, or none with `problem` saying what is wrong: another version, a
     // field missing, out of range or repeated, a text too long.
     static std::optional<SavedRun> decode(const std::string& text, std::string& problem);
-    // Whether the figures hang together: a kind and a row of the bank, positions and slots in range,
-    // lives left. decode() checks this too.
+    // Whether the figures hang together: the bank in use, a kind and a row of it, positions and
+    // slots in range, lives left. decode() checks this too.
     bool consistent(std::string& problem) const;
     // Whether the question is one the bank asks, as the game left it: its picture and caption
     // those of its kind and row, every option one the question can show in its place, each right

@@ -14,12 +14,12 @@ namespace BackKey {
 namespace {
 
 // An enabled, visible image button of that name, as a finger could press it.
-engine::Node* activeButtonNamed(engine::Node* root, const std::string& name) {
+engine::ImageButton* activeButtonNamed(engine::Node* root, const std::string& name) {
     if (root == nullptr) return nullptr;
-    const auto* button = dynamic_cast<const engine::ImageButton*>(root);
-    if (button != nullptr && root->getName() == name && button->isEnabled() && root->isVisibleInTree()) return root;
+    auto* button = dynamic_cast<engine::ImageButton*>(root);
+    if (button != nullptr && root->getName() == name && button->isEnabled() && root->isVisibleInTree()) return button;
     for (engine::Node* child : root->sortedChildren())
-        if (engine::Node* found = activeButtonNamed(child, name)) return found;
+        if (engine::ImageButton* found = activeButtonNamed(child, name)) return found;
     return nullptr;
 }
 
@@ -29,12 +29,12 @@ bool press() {
     engine::Director& director = engine::Director::getInstance();
     engine::Node* scene = director.getRunningScene();
     for (const char* name : {"backButton", "resumeButton", "closeReviewButton", "homeButton"}) {
-        engine::Node* button = activeButtonNamed(scene, name);
+        engine::ImageButton* button = activeButtonNamed(scene, name);
         if (button == nullptr) continue;
-        const engine::Rect bounds = button->getWorldBoundingBox();
-        const engine::Vec2 centre(bounds.getMidX(), bounds.getMidY());
-        director.queueTouch(engine::TouchPhase::Began, centre);
-        director.queueTouch(engine::TouchPhase::Ended, centre);
+        // Pressed as it is, not by a touch made up for it: the engine follows one touch at a
+        // time, so while a finger is down (dragging the review, holding Retry) such a touch would
+        // be lost and its end would end the finger's instead.
+        button->activate();
         return true;
     }
     return PausePanel::pauseRun();

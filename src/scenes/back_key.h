@@ -1,8 +1,9 @@
 // What the back key (Escape on the desktop) does on the game's own screens, the same on every
-// host: it taps, as a finger would, the first of the screen's back button (a panel open on the
-// menu), the pause panel's Resume, the review's Close and the game-over panel's Home; during a run
-// with none of them it pauses the run; on the menu itself it does nothing. The desktop's Escape, the
-// phone's back key and its back callback (nativeBackInvoked) all come here.
+// host: it presses the first of the screen's back button (a panel open on the menu), the pause
+// panel's Resume, the review's Close and the game-over panel's Home, as a tap on it would, whatever
+// finger is down; during a run with none of them it pauses the run; on the menu itself it does
+// nothing. The desktop's Escape, the phone's back key and its back callback (nativeBackInvoked)
+// all come here.
 #pragma once
 
 namespace BackKey {

@@ -9,6 +9,7 @@
 #include "engine/core/sprite.h"
 #include "platform/wrapper.h"
 #include "scenes/gui_utils.h"
+#include "scenes/main_scene.h"
 
 FirstTimeScene* FirstTimeScene::create() { return engine::createInitialised<FirstTimeScene>(); }
 
@@ -61,11 +62,22 @@ void FirstTimeScene::layout() {
 }
 
 void FirstTimeScene::startAction(engine::Ref*) {
+    dismissed = true;
     wrapper::MSstart();
     // A second press during the fade-out would queue a second removal.
     letsStartButton->setEnabled(false);
     GuiUtils::enableCascadeOpacityRecursively(this, true);
     runAction(engine::Sequence::create({engine::FadeOut::create(0.2f), engine::RemoveSelf::create(true)}));
+}
+
+void FirstTimeScene::onEnter() {
+    Layer::onEnter();
+    if (!dismissed) MainScene::setListenerDisabled(true);
+}
+
+void FirstTimeScene::onExit() {
+    Layer::onExit();
+    if (!dismissed) MainScene::setListenerDisabled(false);
 }
 
 void FirstTimeScene::clickMe() {

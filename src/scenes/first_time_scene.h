@@ -22,6 +22,12 @@ public:
     void startAction(engine::Ref* sender);
     // Draws the eye to the start button: up to 1.2 and back over 0.2 s.
     void clickMe();
+    // The menu's guard is up while an undismissed introduction is on screen. One that leaves it
+    // undismissed (its menu replaced in the frame it was built, as a start straight into a run
+    // does) takes the guard with it: it never comes back, so nothing else could lift the guard for
+    // the menus that follow.
+    void onEnter() override;
+    void onExit() override;
 
     engine::Sprite* introBox = nullptr;
     engine::Sprite* docText = nullptr;
@@ -32,4 +38,7 @@ protected:
     // Made through create(), which hands the panel to reference counting.
     friend engine::RefAccess;
     FirstTimeScene() = default;
+
+private:
+    bool dismissed = false;
 };

@@ -1,9 +1,10 @@
-// The free-stuff panel: its layout, the fade in and out, the grey of rewards held and the offers'
-// callback.
+// The free-stuff panel: its layout, the fade in and out, the grey of rewards held, the offers
+// without a video to show, and the offers' callback.
 #include "scenes/free_stuff.h"
 
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
+#include "engine/core/label.h"
 #include "engine/core/log.h"
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
@@ -12,8 +13,10 @@
 namespace {
 
 constexpr float kFadeSeconds = 0.5f;
-// A reward already held: the button keeps working, it only looks spent.
+// A reward already held: the button keeps working, it only looks spent. With no video to show, the
+// buttons look the same and take no tap.
 constexpr engine::Color3B kHeldTint{120, 120, 120};
+constexpr const char* kFont = "fonts/Marker Felt.ttf";
 
 // A button shows its tint through its picture: the engine does not pass colour down to children.
 void tint(engine::ImageButton* button, const engine::Color3B& color) {
@@ -86,16 +89,50 @@ void FreeStuff::layout() {
     clickable();
 }
 
-void FreeStuff::watchAdFor(engine::Ref*, int kind) { wrapper::showPopUp(kind); }
+void FreeStuff::watchAdFor(engine::Ref*, int kind) {
+    // The buttons take no tap without a video; one pressed by other means offers none either.
+    if (!wrapper::videoAvailable()) return wrapper::tellNoVideo();
+    wrapper::showPopUp(kind);
+}
 
 void FreeStuff::clickable() {
-    if (doubleScoreButton != nullptr && wrapper::loadData("x2Score") == 1) tint(doubleScoreButton, kHeldTint);
-    if (livesButton != nullptr && wrapper::loadData("extraLives") > 0) tint(livesButton, kHeldTint);
+    const bool video = wrapper::videoAvailable();
+    showNoVideo(!video);
+    for (engine::ImageButton* button : {livesButton, doubleScoreButton}) {
+        if (button == nullptr) continue;
+        button->setEnabled(video);
+        if (!video) tint(button, kHeldTint);
+    }
+    if (!video) return;
+    if (doubleScoreButton != nullptr)
+        tint(doubleScoreButton, wrapper::loadData("x2Score") == 1 ? kHeldTint : engine::Color3B::White);
+    if (livesButton != nullptr)
+        tint(livesButton, wrapper::loadData("extraLives") > 0 ? kHeldTint : engine::Color3B::White);
+}
+
+void FreeStuff::showNoVideo(bool shown) {
+    if (!shown) {
+        if (noVideoLabel != nullptr) noVideoLabel->removeFromParent();
+        noVideoLabel = nullptr;
+        return;
+    }
+    // Only over offers that are there, below them, fading in as they do.
+    if (noVideoLabel != nullptr || livesBar == nullptr || doubleScoreBar == nullptr) return;
+    engine::Director& director = engine::Director::getInstance();
+    const float unit = director.getVisibleSize().height / 7.0f;
+    noVideoLabel = engine::Label::createWithTTF(wrapper::kNoVideoText, kFont, 70.0f / director.getContentScaleFactor());
+    if (noVideoLabel == nullptr) return;
+    noVideoLabel->setName("noVideoLabel");
+    noVideoLabel->setPosition(director.getVisibleSize().width / 2.0f, 3.2f * unit);
+    noVideoLabel->setOpacity(0);
+    noVideoLabel->runAction(engine::FadeIn::create(kFadeSeconds));
+    addChild(noVideoLabel, 1);
 }
 
 void FreeStuff::moveOut() {
     for (engine::Node* node : {static_cast<engine::Node*>(livesBar), static_cast<engine::Node*>(doubleScoreBar),
-                               static_cast<engine::Node*>(livesButton), static_cast<engine::Node*>(doubleScoreButton)})
+                               static_cast<engine::Node*>(livesButton), static_cast<engine::Node*>(doubleScoreButton),
+                               static_cast<engine::Node*>(noVideoLabel)})
         if (node != nullptr) node->runAction(engine::FadeOut::create(kFadeSeconds));
     runAction(engine::Sequence::create(
         {engine::Delay::create(kFadeSeconds), engine::CallBack::create([this] { clearContent(); })}));
@@ -108,4 +145,5 @@ void FreeStuff::clearContent() {
     doubleScoreBar = nullptr;
     doubleScoreButton = nullptr;
     livesButton = nullptr;
+    noVideoLabel = nullptr;
 }

@@ -6,9 +6,11 @@
 
 #include <ctime>
 
+#include "bank/quiz_bank.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/sprite_frame_cache.h"
+#include "engine/core/store.h"
 #include "engine/core/view.h"
 #include "platform/wrapper.h"
 #include "progress/sound_effects.h"
@@ -63,6 +65,14 @@ bool GameApp::applicationDidFinishLaunching() {
     cache.addSpriteFramesWithFile("Main.plist");
     cache.addSpriteFramesWithFile("Misc.plist");
 
+    // A pack's own bank replaces the built-in tables; one that fails its checks stops the start
+    // (the host says so), since its questions could not be drawn.
+    std::string bankProblem;
+    if (!QuizBank::loadFromPack(bankProblem)) {
+        engine::log("bank: %s", bankProblem.c_str());
+        return false;
+    }
+
     engine::Scene* scene = HelloWorld::createScene();
 
     // The quiz layer places its right answers with the game's rand(), which draws the same on
@@ -76,6 +86,9 @@ bool GameApp::applicationDidFinishLaunching() {
 void GameApp::applicationDidEnterBackground() {
     // The system may end the game while it is away: the run in play is kept to continue.
     GameScene::saveLiveRun();
+    // What is stored is then in the store's file itself: a backup of that file has all of it, and a
+    // power cut while the game is away loses nothing.
+    engine::Store::getInstance().checkpoint();
     engine::Director::getInstance().stopAnimation();
 }
 
@@ -83,6 +96,8 @@ void GameApp::applicationWillEnterForeground() {
     engine::Director::getInstance().startAnimation();
     // A run left for the background comes back paused, so that no question runs on unseen.
     PausePanel::pauseRun();
+    // The network may have come or gone meanwhile.
+    wrapper::checkVideo();
 }
 
 void GameApp::initContextAttributes() {

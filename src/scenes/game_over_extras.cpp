@@ -10,6 +10,7 @@
 #include "engine/core/menu.h"
 #include "progress/game_feel.h"
 #include "progress/run_record.h"
+#include "scenes/daily_panel.h"
 #include "scenes/run_review.h"
 #include "scenes/text_button.h"
 
@@ -83,6 +84,7 @@ void add(engine::Node* panel) {
     const float factor = engine::Director::getInstance().getContentScaleFactor();
     addNewBestLine(panel, factor);
     addReviewButton(panel, factor);
+    DailyPanel::addToResults(panel);
 }
 
 } // namespace GameOverExtras

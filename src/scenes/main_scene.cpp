@@ -19,14 +19,17 @@
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
 #include "play/game_scene.h"
+#include "progress/daily_challenge.h"
 #include "progress/game_feel.h"
 #include "progress/point_system.h"
 #include "progress/sound_effects.h"
+#include "scenes/daily_panel.h"
 #include "scenes/first_time_scene.h"
 #include "scenes/free_stuff.h"
 #include "scenes/gui_utils.h"
 #include "scenes/more_games.h"
 #include "scenes/resume_panel.h"
+#include "scenes/text_button.h"
 
 namespace {
 
@@ -146,6 +149,8 @@ void MainScene::resetForTesting() { disableListener = false; }
 bool MainScene::init() {
     if (!Layer::init()) return false;
     setName("MainScene");
+    // Whether the free stuff can offer a video, asked again each time the menu opens.
+    wrapper::checkVideo();
     engine::Director& director = engine::Director::getInstance();
     const engine::Size visible = director.getVisibleSize();
     const engine::Vec2 origin = director.getVisibleOrigin();
@@ -197,7 +202,7 @@ bool MainScene::init() {
     maxRowLabel->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
     maxRowLabel->setPosition(origin.x + 3.5f * u, topY - topHeight + m + origin.y);
     addChild(maxRowLabel, 2);
-    fitFigures(u, m);
+    fitFigures(m);
 
     // The buttons add no visible origin.
     const float buttonY = 38.0f / s;
@@ -305,6 +310,7 @@ bool MainScene::init() {
     addChild(lpLabel, 2);
 
     if (GameFeel::enabled()) addMuteButton();
+    if (GameFeel::enabled()) addDailyButton();
     if (PointSystem::getFirstScene()) moveIn();
     return true;
 }
@@ -321,12 +327,61 @@ void MainScene::addMuteButton() {
     // the banner, so that it slides in and out with it.
     muteButton->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
     const engine::Size banner = mainTop->getContentSize();
-    muteButton->setPosition(banner.width - kMuteInset / s, banner.height - kMuteInset / s);
+    // The banner is stretched across screens wider than its picture; the loudspeaker is not, so
+    // it stays square, and its inset is the same across as down.
+    const float across = mainTop->getScaleX() != 0.0f ? mainTop->getScaleY() / mainTop->getScaleX() : 1.0f;
+    muteButton->setScale(across, 1.0f);
+    muteButton->setPosition(banner.width - across * kMuteInset / s, banner.height - kMuteInset / s);
     engine::Menu* muteMenu = engine::Menu::create();
     muteMenu->setName("muteMenu");
     muteMenu->setPosition(0.0f, 0.0f);
     muteMenu->addChild(muteButton);
     mainTop->addChild(muteMenu, 1);
+}
+
+void MainScene::addDailyButton() {
+    engine::Director& director = engine::Director::getInstance();
+    const engine::Size visible = director.getVisibleSize();
+    const float s = director.getContentScaleFactor();
+    const engine::Size size(440.0f / s, 180.0f / s);
+    dailyButton = TextButton::create("Daily", size, 70.0f / s, [this](engine::Ref* sender) { dailyCallback(sender); });
+    if (dailyButton == nullptr) return;
+    dailyButton->setName("dailyButton");
+    // A third of its height above the bottom banner's top: clear of the small buttons below and of the
+    // tap picture, which turns about the screen's middle.
+    const float bannerTop = mainBot->getBoundingBox().size.height;
+    dailyButton->setPosition(visible.width / 2.0f, bannerTop + 0.8f * size.height);
+    // A menu of its own, beside the button menu, whose buttons are the bare menu's.
+    engine::Menu* dailyMenu = engine::Menu::create();
+    if (dailyMenu == nullptr) return;
+    dailyMenu->setName("dailyMenu");
+    dailyMenu->setPosition(0.0f, 0.0f);
+    dailyMenu->addChild(dailyButton);
+    addChild(dailyMenu, 2);
+}
+
+void MainScene::showDailyButton(bool shown) {
+    if (dailyButton == nullptr) return;
+    dailyButton->setEnabled(shown);
+    if (shown)
+        showAgain(dailyButton);
+    else
+        hideForPanel(dailyButton);
+}
+
+void MainScene::dailyCallback(engine::Ref*) {
+    if (disableListener) {
+        if (firstTimeScene != nullptr) firstTimeScene->clickMe();
+        return;
+    }
+    if (DailyChallenge::startedToday()) {
+        DailyPanel::open(getParent());
+        return;
+    }
+    // Only a menu still here starts the day's run: one already on its way out starts its own.
+    if (!tapButton->isEnabled()) return;
+    DailyChallenge::requestRun();
+    tapCallback(this);
 }
 
 void MainScene::showMuted(bool muted) {
@@ -336,16 +391,37 @@ void MainScene::showMuted(bool muted) {
     muteButton->setContentSize(engine::Size(side, side));
 }
 
-void MainScene::fitFigures(float u, float m) {
-    // The two figures stand 2u apart, centre to centre: large ones would run into each other. Each
-    // keeps to its own side of the middle with a margin there, and both keep one size, so that
-    // they read as a pair.
-    const float room = 2.0f * u - 2.0f * m;
-    for (engine::Label* figure : {highScoreLabel, maxRowLabel})
-        figure->shrinkToFit(engine::Size(room, figure->getContentSize().height));
-    const float size = std::min(highScoreLabel->getFontSize(), maxRowLabel->getFontSize());
+void MainScene::fitFigures(float m) {
+    // The two figures stand 2u apart, centre to centre, each 1.5u from its side of the screen
+    // (u a fifth of its width). They keep their size while they stay apart and on the screen, a margin from each other
+    // and from the sides; a figure long enough to run into the other or off the screen makes both shrink alike, so that
+    // they read as a pair, until neither does.
+    engine::Director& director = engine::Director::getInstance();
+    const float left = director.getVisibleOrigin().x + m;
+    const float right = director.getVisibleOrigin().x + director.getVisibleSize().width - m;
+    const auto overrun = [this, m, left, right] {
+        const float high = highScoreLabel->getContentSize().width / 2.0f;
+        const float best = maxRowLabel->getContentSize().width / 2.0f;
+        const float highX = highScoreLabel->getPositionX();
+        const float bestX = maxRowLabel->getPositionX();
+        // The room each way as a share of what the figures take: below 1 where they do not fit.
+        const float between = high + best > 0.0f ? (bestX - highX - m) / (high + best) : 1.0f;
+        const float outerLeft = high > 0.0f ? (highX - left) / high : 1.0f;
+        const float outerRight = best > 0.0f ? (right - bestX) / best : 1.0f;
+        return std::min({between, outerLeft, outerRight});
+    };
+    float size = highScoreLabel->getFontSize();
+    const float ratio = overrun();
+    if (ratio >= 1.0f) return;
+    // Text grows about in proportion to its size: one guess, then whole pixels down until it fits.
+    size = std::max(1.0f, std::floor(size * std::max(0.0f, ratio)));
     highScoreLabel->setFontSize(size);
     maxRowLabel->setFontSize(size);
+    for (int step = 0; step < 64 && overrun() < 1.0f && size > 1.0f; ++step) {
+        size = std::max(1.0f, size - 1.0f);
+        highScoreLabel->setFontSize(size);
+        maxRowLabel->setFontSize(size);
+    }
 }
 
 void MainScene::moveIn() {
@@ -367,6 +443,10 @@ void MainScene::moveIn() {
     for (engine::Node* node : faded)
         node->setOpacity(0);
     tapButton->runAction(engine::FadeIn::create(kStep));
+    if (dailyButton != nullptr) {
+        dailyButton->setOpacity(0);
+        showAgain(dailyButton);
+    }
     // The rest fades in during the second half.
     runAction(engine::Sequence::create(
         {engine::Delay::create(kStep), engine::CallBack::create([this] {
@@ -418,6 +498,7 @@ void MainScene::tapCallback(engine::Ref*) {
     }
     lpLabel->runAction(engine::FadeOut::create(0.2f));
     moveY(lpLabel, 0.75f, topY + topHeight);
+    showDailyButton(false);
     moveY(rankBadge, kStep, topY + topHeight);
     tapButton->runAction(engine::FadeOut::create(kStep));
 
@@ -445,6 +526,7 @@ void MainScene::giftsCallback(engine::Ref*) {
         button->setEnabled(false);
         hideForPanel(button);
     }
+    showDailyButton(false);
     engine::Action* showBack = engine::Sequence::create(
         {engine::Delay::create(kStep), engine::TargetedAction::create(backButton, engine::FadeIn::create(kStep))});
     showBack->setTag(kBackFadeInTag);
@@ -464,6 +546,7 @@ void MainScene::moreGamesCallback(engine::Ref*) {
         button->setEnabled(false);
         hideForPanel(button);
     }
+    showDailyButton(false);
     engine::Action* layout = engine::Sequence::create({engine::Delay::create(kStep), engine::CallBack::create([this] {
                                                            if (moreGames != nullptr) moreGames->layout();
                                                        })});
@@ -486,6 +569,7 @@ void MainScene::backCallback(engine::Ref*) {
     backButton->setEnabled(false);
     for (engine::ImageButton* button : smallButtons())
         button->setEnabled(true);
+    if (dailyButton != nullptr) dailyButton->setEnabled(true);
     // Back fades out while the panel goes; half a second on, the small buttons and the tap picture
     // fade in, unless a panel opened meanwhile has stopped that step.
     runAction(engine::TargetedAction::create(backButton, engine::FadeOut::create(kStep)));
@@ -498,6 +582,7 @@ void MainScene::backCallback(engine::Ref*) {
         engine::Sequence::create({engine::Delay::create(kStep), engine::CallBack::create([this] {
                                       for (engine::ImageButton* button : smallButtons())
                                           showAgain(button);
+                                      if (dailyButton != nullptr) showAgain(dailyButton);
                                       showAgain(tapButton);
                                   })});
     showMainState->setTag(kMainStateShowTag);

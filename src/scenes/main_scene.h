@@ -47,6 +47,8 @@ public:
     void scoresCallback(engine::Ref* sender);
     // Turns the sound off or back on, remembered in the store.
     void muteCallback(engine::Ref* sender);
+    // Starts the day's run, or shows its result when it was played today.
+    void dailyCallback(engine::Ref* sender);
     // The introduction was dismissed: the menu answers touches again.
     void startButton() override;
 
@@ -75,6 +77,8 @@ public:
     engine::ImageButton* moreGamesButton = nullptr;
     engine::ImageButton* tapButton = nullptr;
     engine::ImageButton* backButton = nullptr;
+    // The daily challenge's button above the bottom banner (null while the game feel is off).
+    engine::ImageButton* dailyButton = nullptr;
     MoreGames* moreGames = nullptr;
     FreeStuff* freeStuff = nullptr;
     // The mute button in the top banner's corner (null while the game feel is off), and its two
@@ -95,11 +99,15 @@ private:
     }
     // Builds the mute button into the top banner.
     void addMuteButton();
+    // Builds the daily button into the button menu, between the tap picture and the bottom banner.
+    void addDailyButton();
+    // Hides the daily button for a panel or the way out, or shows it again.
+    void showDailyButton(bool shown);
     // Draws the button's loudspeaker as the setting is.
     void showMuted(bool muted);
     // Stops the steps of a panel opening still waiting to run, so that back wins over them.
     void cancelPanelOpening();
-    // Shrinks the high score and the best row, alike, so that they never touch (u the column
-    // unit, m the margin).
-    void fitFigures(float u, float m);
+    // Shrinks the high score and the best row, alike, where they would touch each other or leave
+    // the screen (m the margin kept from each other and from the sides).
+    void fitFigures(float m);
 };

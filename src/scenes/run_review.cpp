@@ -53,6 +53,20 @@ std::string secondsText(float seconds) {
     return text;
 }
 
+// What happened to the question, in words: right, right after wrong taps, hinted, not answered.
+std::string verdictText(const ReviewedQuestion& question) {
+    const std::string taps =
+        std::to_string(question.wrongTaps) + (question.wrongTaps == 1 ? " wrong tap" : " wrong taps");
+    std::string text;
+    if (!question.completed)
+        text = question.wrongTaps > 0 ? "not answered, " + taps : "not answered";
+    else if (question.wrongTaps > 0)
+        text = "right after " + taps;
+    else
+        return question.hinted ? "hinted" : "right";
+    return question.hinted ? text + ", hinted" : text;
+}
+
 } // namespace
 
 RunReview* RunReview::open(engine::Node* panel, const std::vector<ReviewedQuestion>& questions, std::size_t leftOut) {
@@ -83,7 +97,9 @@ void RunReview::layout(const std::vector<ReviewedQuestion>& questions, std::size
     const float factor = director.getContentScaleFactor();
     const float m = 25.0f / factor;
 
-    if (engine::ColorLayer* shade = engine::ColorLayer::create(engine::Color4B{0, 0, 0, 170})) {
+    // Opaque: through a see-through shade the results panel's lines and labels showed in slivers
+    // beside and between the review's box, cut by its edges.
+    if (engine::ColorLayer* shade = engine::ColorLayer::create(engine::Color4B{22, 27, 50, 255})) {
         shade->setName("reviewShade");
         shade->setPosition(origin);
         addChild(shade, 0);
@@ -129,7 +145,8 @@ void RunReview::layout(const std::vector<ReviewedQuestion>& questions, std::size
     addChild(list, 2);
 
     const float rowHeight = kRowHeight / factor;
-    const float width = list->getContentSize().width;
+    // The rows stop short of the scroll bar.
+    const float width = list->getContentSize().width - list->scrollBarRoom();
     // The questions left out are one line between the first ones and the last, which ended the run.
     const bool gap = leftOut > 0 && !questions.empty();
     const float gapHeight = gap ? 0.5f * rowHeight : 0.0f;
@@ -191,15 +208,16 @@ void RunReview::addRow(const ReviewedQuestion& question, std::size_t index, floa
             row->addChild(answer);
     }
 
-    // How it went, at the right: the time, and missed, hinted or right.
-    const char* verdict = question.missed() ? (question.hinted ? "missed, hinted" : "missed")
-                          : question.hinted ? "hinted"
-                                            : "right";
+    // How it went, at the right: the time, and what happened.
     const engine::Color4B colour = question.missed() ? kMissed : question.hinted ? kHinted : kRight;
     const std::string time = question.completed ? secondsText(question.seconds) : "open";
-    if (engine::Label* status = makeLabel(verdict, 45.0f / factor, colour, "reviewVerdict")) {
+    if (engine::Label* status = makeLabel(verdictText(question), 45.0f / factor, colour, "reviewVerdict")) {
         status->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
         status->setPosition(width - m, height - m);
+        // A long verdict shrinks rather than run over the caption beside it.
+        const float room = 0.5f * (width - textLeft);
+        const float own = status->getContentSize().width;
+        if (own > room && own > 0.0f) status->setScale(room / own);
         row->addChild(status, 1);
     }
     if (engine::Label* seconds = makeLabel(time, 45.0f / factor, kWhite, "reviewTime")) {

@@ -26,6 +26,8 @@
 namespace {
 
 using hosttest::kHostPath;
+using hosttest::readLines;
+using hosttest::startPiped;
 
 // --- Section: what the bot prints ---
 
@@ -261,46 +263,6 @@ TEST_F(BotTest, APerfectBotThrowsEachRunAtItsQuestionLimit) {
 }
 
 // --- Section: the kill test ---
-
-// The host with its standard error on a pipe, so that the test sees the game's log as it is written.
-pid_t startPiped(const std::vector<std::string>& command, const std::string& outPath, int& readEnd) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    std::vector<char*> arguments;
-    for (const std::string& argument : command)
-        arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    pid_t pid = -1;
-    const int failed = posix_spawn(&pid, arguments[0], &actions, nullptr, arguments.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (failed != 0) {
-        close(fds[0]);
-        return -1;
-    }
-    readEnd = fds[0];
-    return pid;
-}
-
-// Reads whole lines from the pipe into `lines`; false at the end of the stream.
-bool readLines(int fd, std::string& pending, std::vector<std::string>& lines) {
-    char buffer[4096];
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got <= 0) return false;
-    pending.append(buffer, static_cast<std::size_t>(got));
-    std::size_t newline = 0;
-    while ((newline = pending.find('\n')) != std::string::npos) {
-        lines.push_back(pending.substr(0, newline));
-        pending.erase(0, newline + 1);
-    }
-    return true;
-}
 
 struct Ending {
     long long number = 0;

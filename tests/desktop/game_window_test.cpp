@@ -218,8 +218,10 @@ TEST(GameWindow, ClicksStartARunAnswerToItsEndAndGoHome) {
     };
     char tap[64];
     std::snprintf(tap, sizeof tap, "tap %.1f %.1f\n", kEmptyX, kEmptyY);
-    // From the menu, a tap on empty screen and the first question once its buttons are in.
-    const std::string toFirst = std::string(tap) + "wait 1.1\n";
+    // From the menu, a tap on empty screen and the first question once its buttons are in: the
+    // menu leaves in half a second, and the options take taps once they show, the top row 0.875 s
+    // after the question.
+    const std::string toFirst = std::string(tap) + "wait 1.6\n";
     const hosttest::ProcessResult firstRun = headless("first", toFirst + "dump " + scratch.path("first.json") + "\n");
     ASSERT_EQ(firstRun.status, 0) << firstRun.err;
     std::string problem;
@@ -290,19 +292,29 @@ TEST(GameWindow, ClicksStartARunAnswerToItsEndAndGoHome) {
 
     // The first question's right answer builds the second, an ability question too; three of its
     // wrong answers take the three lives.
-    ASSERT_EQ(click(first->at(first->right)), 0);
+    // The options take clicks once the player can see them, the next question's also only a moment
+    // after the click that completed the one before: a click before then is taken by none, and
+    // the player clicks again. A wrong option costs a life once; it is gone after that.
     const auto twoQuestions = [](const std::vector<std::string>& lines) {
         return countOf(lines, "Ability question") >= 2;
     };
-    ASSERT_TRUE(host.waitForLog(twoQuestions, milliseconds(5000))) << "the right answer was not taken";
-    int wrong = 0;
-    for (int position = 1; position <= 9 && wrong < 3; ++position) {
-        if (position == second->right) continue;
-        ASSERT_EQ(click(second->at(position)), 0);
-        ++wrong;
+    bool answered = false;
+    for (int attempt = 0; attempt < 5 && !answered; ++attempt) {
+        ASSERT_EQ(click(first->at(first->right)), 0);
+        answered = host.waitForLog(twoQuestions, milliseconds(1000));
     }
-    ASSERT_TRUE(host.waitForLog(has("In HUD GAMEOVER"), milliseconds(5000)))
-        << "three wrong answers did not end the run";
+    ASSERT_TRUE(answered) << "the right answer was not taken";
+    bool over = false;
+    for (int attempt = 0; attempt < 5 && !over; ++attempt) {
+        int wrong = 0;
+        for (int position = 1; position <= 9 && wrong < 3; ++position) {
+            if (position == second->right) continue;
+            ASSERT_EQ(click(second->at(position)), 0);
+            ++wrong;
+        }
+        over = host.waitForLog(has("In HUD GAMEOVER"), milliseconds(1000));
+    }
+    ASSERT_TRUE(over) << "three wrong answers did not end the run:\n" << hosttest::readFile(scratch.path("window.log"));
 
     // The panel is up once it has logged its start; home builds a new menu, whose two panels log
     // theirs in turn. A run that scores this little is shown no advert over the panel.

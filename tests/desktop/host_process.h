@@ -67,9 +67,8 @@ inline std::vector<std::string> lines(const std::string& text) {
 // Environment changes for a child: a value sets the variable, none removes it.
 using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
 
-// Starts the program with its standard output and error going to the two files; -1 on failure.
-inline pid_t startProcess(const std::vector<std::string>& command, const std::string& outPath,
-                          const std::string& errPath, const EnvironmentChanges& changes = {}) {
+// The parent's environment with the changes made, as "NAME=value" strings.
+inline std::vector<std::string> environmentWith(const EnvironmentChanges& changes) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string variable(*entry);
@@ -77,7 +76,13 @@ inline pid_t startProcess(const std::vector<std::string>& command, const std::st
     }
     for (const auto& [name, value] : changes)
         if (value) environment.push_back(name + "=" + *value);
+    return environment;
+}
 
+// Starts the program with the file actions given (which it destroys); -1 on failure.
+inline pid_t spawnWith(const std::vector<std::string>& command, posix_spawn_file_actions_t& actions,
+                       const EnvironmentChanges& changes) {
+    std::vector<std::string> environment = environmentWith(changes);
     std::vector<char*> arguments;
     for (const std::string& argument : command)
         arguments.push_back(const_cast<char*>(argument.c_str()));
@@ -86,15 +91,56 @@ inline pid_t startProcess(const std::vector<std::string>& command, const std::st
     for (std::string& variable : environment)
         variables.push_back(variable.data());
     variables.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
     const int failed = posix_spawnp(&pid, arguments[0], &actions, nullptr, arguments.data(), variables.data());
     posix_spawn_file_actions_destroy(&actions);
     return failed == 0 ? pid : -1;
+}
+
+// Starts the program with its standard output and error going to the two files; -1 on failure.
+inline pid_t startProcess(const std::vector<std::string>& command, const std::string& outPath,
+                          const std::string& errPath, const EnvironmentChanges& changes = {}) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    return spawnWith(command, actions, changes);
+}
+
+// The host with its standard error on a pipe, so that the test sees the game's log as it is written:
+// `readEnd` is the pipe's end to read. -1 on failure.
+inline pid_t startPiped(const std::vector<std::string>& command, const std::string& outPath, int& readEnd,
+                        const EnvironmentChanges& changes = {}) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    const pid_t pid = spawnWith(command, actions, changes);
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return -1;
+    }
+    readEnd = fds[0];
+    return pid;
+}
+
+// Reads whole lines from the pipe into `lines`; false at the end of the stream.
+inline bool readLines(int fd, std::string& pending, std::vector<std::string>& lines) {
+    char buffer[4096];
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    pending.append(buffer, static_cast<std::size_t>(got));
+    std::size_t newline = 0;
+    while ((newline = pending.find('\n')) != std::string::npos) {
+        lines.push_back(pending.substr(0, newline));
+        pending.erase(0, newline + 1);
+    }
+    return true;
 }
 
 // The child's exit status; 128 plus the signal's number when a signal ended it.

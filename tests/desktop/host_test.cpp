@@ -4,6 +4,8 @@
 // program holds.
 #include "tests/desktop/host_process.h"
 
+#include "bank/bank_file.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -754,6 +756,62 @@ TEST_F(HostTest, BrokenAssetPackStopsTheRunNamingTheFile) {
     }
 }
 
+// A pack's own bank is asked about instead of the built-in tables; one that fails a check stops
+// the run before it starts, with one line naming the file, the row and the field.
+TEST_F(HostTest, APacksBankIsPlayedOrRefusedWithOneLine) {
+    const std::string pack = path("bank_pack");
+    BankTables renamed = BankFile::builtInTables();
+    for (std::size_t at = 0; at < renamed.champions.size(); ++at) {
+        renamed.champions[at][ChampionField::kName] = "Pack champion " + std::to_string(at + 1);
+        renamed.champions[at][ChampionField::kFeaturedAbility] = "Pack ability " + std::to_string(at + 1);
+    }
+    for (std::size_t at = 0; at < renamed.items.size(); ++at)
+        renamed.items[at][ItemField::kName] = "Pack item " + std::to_string(at + 1);
+    BankTables repeated = renamed;
+    repeated.champions[5][ChampionField::kQFrame] = repeated.champions[1][ChampionField::kQFrame];
+    BankTables unknownFrame = renamed;
+    unknownFrame.champions[0][ChampionField::kRFrame] = "AatroxR2.png";
+    struct Case {
+        const char* what;
+        std::string bank;
+        int status;
+        std::string error; // the whole line on standard error, or what the dump shows
+    };
+    const std::vector<Case> cases = {
+        {"a bank of its own", BankFile::encode(renamed), 0, "\"Pack "},
+        {"a Q icon twice", BankFile::encode(repeated), 2,
+         "vantrel: bank: '" + pack +
+             "/bank.json': 'champions' row 6, field 'q': \"RekSaiQ.png\" is also the Q icon "
+             "of row 2"},
+        {"a frame the sheets lack", BankFile::encode(unknownFrame), 2,
+         "vantrel: bank: '" + pack +
+             "/bank.json': 'champions' row 1, field 'r': no frame \"AatroxR2.png\" in the "
+             "pack's sheets"},
+        {"not JSON", "{\"champions\": [}", 2,
+         "vantrel: bank: '" + pack +
+             "/bank.json': line 1: not JSON (syntax error while parsing value - unexpected "
+             "'}'; expected '[', '{', or a literal)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(pack);
+        std::filesystem::copy(VANTREL_BINARY_DIR "/assets", pack, std::filesystem::copy_options::recursive);
+        hosttest::writeFile(pack + "/bank.json", c.bank);
+        const std::string dump = path("bank_pack.json");
+        std::filesystem::remove(dump);
+        const ProcessResult run =
+            host({"--assets", pack, "--test-scene", "game", "--seed", "4", "--frames", "40", "--dump", dump});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.status != 0) {
+            ASSERT_FALSE(run.err.empty());
+            EXPECT_EQ(hosttest::lines(run.err).back(), c.error);
+            EXPECT_FALSE(std::filesystem::exists(dump));
+        } else {
+            EXPECT_NE(hosttest::readFile(dump).find(c.error), std::string::npos);
+        }
+    }
+}
+
 // Keeps a named pipe from holding up whoever opens it to read: until the watch ends, each reader
 // that comes is met by a writer that leaves at once, so its read sees the end of the pipe instead
 // of waiting for ever. A test that must never open the pipe then fails, quickly, rather than hangs.
@@ -890,6 +948,26 @@ TEST_F(HostTest, EscapeOnTheMenuPressesBackOnlyWithAPanelOpen) {
 }
 
 // --- Section: seed and store ---
+
+// Escape closes the stand-ins' pop-up while a finger is held on its Watch button: the held touch
+// neither swallows back nor is ended by it, and let go afterwards it plays no video. The free-stuff
+// button sits at (202, 39) at 540x960, its lives button at (431, 685), the pop-up's Watch at
+// (165, 369).
+TEST_F(HostTest, EscapeClosesThePopUpWhileAFingerIsHeldOnIt) {
+    const ProcessResult launched = host({"--frames", "1"});
+    ASSERT_EQ(launched.status, 0) << launched.err;
+    const ProcessResult run =
+        host({"--script", script("tap 202 39\nwait 1.2\ntap 431 685\nwait 1\ndump " + path("popup.json") +
+                                 "\ndown 165 369\npress escape\ndump " + path("back.json") +
+                                 "\nup 165 369\nwait 1\ndump " + path("after.json") + "\n")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(findInDump(hosttest::readFile(path("popup.json")), "acceptButton").type, "ImageButton");
+    EXPECT_EQ(findInDump(hosttest::readFile(path("back.json")), "rewardPopUp").type, "")
+        << "back waited for the finger";
+    const std::string after = hosttest::readFile(path("after.json"));
+    EXPECT_EQ(findInDump(after, "rewardPopUp").type, "");
+    EXPECT_EQ(findInDump(after, "rewardedVideo").type, "") << "the held Watch, let go, played a video";
+}
 
 TEST_F(HostTest, TheSameSeedRepeatsBothGenerators) {
     const auto draws = [this](const std::string& seed) {

@@ -1,7 +1,9 @@
 // End-to-end rewards through the built host and its stand-ins: from a fresh store the
 // introduction is dismissed, free stuff offers a video for two extra lives, the next run starts
 // with five and the one after with three; then a hint reward inside a run once the gifted hints
-// are spent. Each stage replays the script so far and reads the positions it taps from a dump.
+// are spent; with no video to show (--no-video) offers and the hint button that say so and grant
+// nothing, and with videos that fail to start (--video-fails) no reward and a line that says so.
+// Each stage replays the script so far and reads the positions it taps from a dump.
 #include "tests/desktop/dump_reader.h"
 #include "tests/desktop/host_process.h"
 
@@ -68,6 +70,20 @@ protected:
         return node != nullptr ? node->text : "<no " + name + ">";
     }
 
+    // From a fresh store: the introduction dismissed, then the free-stuff panel opened; the script
+    // so far, and the dump at its end.
+    std::vector<std::string> toFreeStuff(const std::vector<std::string>& extra, std::optional<HostDump>& dump) {
+        std::vector<std::string> script = {"wait 0.5"};
+        dump = play(script, extra);
+        script.push_back(tapOn(dump, "letsStartButton"));
+        script.push_back("wait 0.5");
+        dump = play(script, extra);
+        script.push_back(tapOn(dump, "giftsButton"));
+        script.push_back("wait 0.8");
+        dump = play(script, extra);
+        return script;
+    }
+
     int stored(const char* key) const {
         engine::Store& values = engine::Store::getInstance();
         EXPECT_TRUE(values.open(store));
@@ -129,6 +145,61 @@ TEST_F(RewardRunTest, ExtraLivesFromFreeStuffThenAHintRewardInARun) {
     EXPECT_EQ(textOf(dump, "hintCountLabel"), "1");
     EXPECT_EQ(textOf(dump, "toastText"), "You have been awarded 1 hint");
     EXPECT_EQ(stored("hints"), 1);
+}
+
+TEST_F(RewardRunTest, WithNoVideoTheOffersAndTheHintButtonSaySoAndGrantNothing) {
+    const std::vector<std::string> noVideo = {"--no-video"};
+    std::optional<HostDump> dump;
+    std::vector<std::string> script = toFreeStuff(noVideo, dump);
+    ASSERT_TRUE(dump && dump->scene);
+    EXPECT_EQ(textOf(dump, "noVideoLabel"), wrapper::kNoVideoText);
+    for (const char* offer : {"livesButton", "doubleScoreButton"}) {
+        const DumpNode* button = dump->scene->find(offer);
+        ASSERT_NE(button, nullptr) << offer;
+        EXPECT_FALSE(button->enabled) << offer;
+    }
+    // Without the option the same taps find the offers as they always were.
+    std::optional<HostDump> withVideo = play(script);
+    ASSERT_TRUE(withVideo && withVideo->scene);
+    EXPECT_EQ(withVideo->scene->find("noVideoLabel"), nullptr);
+    const DumpNode* lives = withVideo->scene->find("livesButton");
+    ASSERT_NE(lives, nullptr);
+    EXPECT_TRUE(lives->enabled);
+
+    script.push_back(tapOn(dump, "livesButton"));
+    script.push_back("wait 0.2");
+    dump = play(script, noVideo, true);
+    EXPECT_EQ(dump->overlay.find("rewardPopUp"), nullptr) << "no pop-up that leads nowhere";
+    EXPECT_EQ(stored("extraLives"), 0);
+
+    // The hints the introduction gave spent, the hint button says no video instead of a pop-up.
+    std::vector<std::string> run = {"wait 0.5"};
+    for (int hint = 0; hint < 6; ++hint)
+        run.insert(run.end(), {"press h", "wait 0.2"});
+    std::vector<std::string> inRun = noVideo;
+    inRun.insert(inRun.end(), {"--test-scene", "game"});
+    dump = play(run, inRun, true);
+    EXPECT_EQ(textOf(dump, "hintCountLabel"), "0");
+    EXPECT_EQ(dump->overlay.find("rewardPopUp"), nullptr);
+    EXPECT_EQ(textOf(dump, "toastText"), wrapper::kNoVideoText);
+    EXPECT_EQ(stored("hints"), 0);
+}
+
+TEST_F(RewardRunTest, AVideoThatFailsToStartGrantsNothingAndSaysSo) {
+    const std::vector<std::string> fails = {"--video-fails"};
+    std::optional<HostDump> dump;
+    std::vector<std::string> script = toFreeStuff(fails, dump);
+    script.push_back(tapOn(dump, "livesButton"));
+    script.push_back("wait 0.2");
+    dump = play(script, fails);
+    EXPECT_EQ(textOf(dump, "rewardWhat"), "for 2 extra lives") << "the kit still says a video can be shown";
+    script.push_back(tapOn(dump, "acceptButton"));
+    script.push_back("wait 0.5");
+    dump = play(script, fails, true);
+    ASSERT_TRUE(dump);
+    EXPECT_EQ(dump->overlay.find("rewardedVideo"), nullptr);
+    EXPECT_EQ(textOf(dump, "toastText"), wrapper::kVideoFailedText);
+    EXPECT_EQ(stored("extraLives"), 0);
 }
 
 } // namespace

@@ -7,6 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
@@ -126,6 +136,84 @@ TEST(SoundHostTest, AMachineWithoutASoundDevicePlaysSilentlyWithOneLineSayingSo)
         if (line.find("audio") != std::string::npos || line.find("ALSA") != std::string::npos) about.push_back(line);
     ASSERT_EQ(about.size(), 1u) << result.err;
     EXPECT_EQ(about.front().rfind("audio: no sound", 0), 0u) << about.front();
+}
+
+// Reads lines from the pipe until one holds `text`; false at the end of the stream, or when
+// nothing comes for `guardMilliseconds` (a stuck process: the test fails rather than hangs).
+bool readUntil(int fd, std::string& pending, std::vector<std::string>& lines, const std::string& text,
+               int guardMilliseconds) {
+    const auto found = [&] {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    while (!found()) {
+        pollfd waiting{fd, POLLIN, 0};
+        if (::poll(&waiting, 1, guardMilliseconds) <= 0) return false;
+        if (!hosttest::readLines(fd, pending, lines)) return found();
+    }
+    return true;
+}
+
+// Reads lines until the other end closes the pipe (true), or nothing comes for
+// `guardMilliseconds` (false).
+bool closedWithin(int fd, std::string& pending, std::vector<std::string>& lines, int guardMilliseconds) {
+    while (true) {
+        pollfd waiting{fd, POLLIN, 0};
+        if (::poll(&waiting, 1, guardMilliseconds) <= 0) return false;
+        if (!hosttest::readLines(fd, pending, lines)) return true;
+    }
+}
+
+// A sound device that never takes its samples (SDL's disk driver writing into a FIFO whose
+// buffer is full and which nobody reads) keeps the run from ever finishing: the first ending
+// signal is taken but its frame never comes, and the device never closes. A second ending signal,
+// of the same kind or another, ends the process at once with the first one's status.
+TEST(SoundHostTest, ASecondEndingSignalEndsAProcessStuckOnItsSoundDeviceWithTheFirstsStatus) {
+    struct Case {
+        int first;
+        int second;
+    };
+    const Case cases[] = {{SIGTERM, SIGTERM}, {SIGINT, SIGINT}, {SIGHUP, SIGHUP}, {SIGTERM, SIGINT}};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(::testing::Message() << "signals " << each.first << " then " << each.second);
+        hosttest::TempDirectory scratch;
+        ASSERT_TRUE(scratch.valid());
+        const std::string device = scratch.path("device.fifo");
+        ASSERT_EQ(::mkfifo(device.c_str(), 0600), 0);
+        // A reader that never reads, and the FIFO's buffer filled: every write of the device blocks.
+        const int reader = ::open(device.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        const int filler = ::open(device.c_str(), O_WRONLY | O_NONBLOCK);
+        ASSERT_GE(filler, 0);
+        const std::string block(4096, '\0');
+        while (::write(filler, block.data(), block.size()) > 0) {
+        }
+        ASSERT_EQ(errno, EAGAIN);
+        int fd = -1;
+        const pid_t pid = hosttest::startPiped({hosttest::kHostPath, "--headless", "--sound", "--store",
+                                                scratch.path("store.db"), "--frames", "100000000"},
+                                               scratch.path("out.txt"), fd,
+                                               {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", device}});
+        ASSERT_GT(pid, 0);
+        constexpr int kGuard = 30000;
+        std::vector<std::string> log;
+        std::string pending;
+        EXPECT_TRUE(readUntil(fd, pending, log, "effects loaded, driver disk", kGuard));
+        ::kill(pid, each.first);
+        EXPECT_TRUE(readUntil(fd, pending, log, "received: ending after this frame", kGuard))
+            << "the first signal is taken and said to be";
+        ::kill(pid, each.second);
+        const bool ended = closedWithin(fd, pending, log, kGuard);
+        if (!ended) ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ::close(fd);
+        ::close(filler);
+        ::close(reader);
+        EXPECT_TRUE(ended) << "still running after the second signal";
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal's default action";
+        EXPECT_EQ(WEXITSTATUS(status), 128 + each.first);
+    }
 }
 
 } // namespace

@@ -112,6 +112,103 @@ TEST_F(ScrollViewTest, ScrollingStopsAtBothEnds) {
     EXPECT_FLOAT_EQ(view->getScrollOffset(), 0.0f);
 }
 
+TEST_F(ScrollViewTest, ADragLetGoWhileMovingFlingsOnAndSlowsToAStop) {
+    // 20 units a frame, a frame at a time: the speed the frames' time measures.
+    harness.touchDown(200.0f, 110.0f);
+    for (int frame = 1; frame <= 6; ++frame) {
+        harness.touchMove(200.0f, 110.0f + 20.0f * static_cast<float>(frame));
+        harness.advanceFrames(1);
+    }
+    harness.touchUp(200.0f, 230.0f);
+    EXPECT_FLOAT_EQ(view->getScrollOffset(), 120.0f);
+    ASSERT_TRUE(view->isFlinging());
+    harness.advanceFrames(1);
+    const float firstStep = view->getScrollOffset() - 120.0f;
+    EXPECT_NEAR(firstStep, 20.0f, 1.0f) << "it goes on at the drag's speed";
+    harness.advance(0.2f);
+    const float later = view->getScrollOffset();
+    harness.advanceFrames(1);
+    EXPECT_LT(view->getScrollOffset() - later, firstStep) << "and slows";
+    harness.advance(3.0f);
+    EXPECT_FALSE(view->isFlinging());
+    const float rest = view->getScrollOffset();
+    EXPECT_GT(rest, 300.0f);
+    EXPECT_LT(rest, view->maxScroll());
+    harness.advance(1.0f);
+    EXPECT_FLOAT_EQ(view->getScrollOffset(), rest);
+}
+
+TEST_F(ScrollViewTest, AFlingStopsAtAnEndOrUnderAFingerAndAStillFingerFlingsNothing) {
+    struct Case {
+        const char* what;
+        float perFrame;
+        int stillFrames;
+        bool touchedAgain;
+        float rest;
+    };
+    // A hard fling up the list stops at its foot; one down from the top stays at the top; a
+    // finger that stood still before letting go leaves the list where the drag did; a finger
+    // put down mid-fling holds it there.
+    const Case cases[] = {
+        {"to the foot", 60.0f, 0, false, 700.0f},
+        {"to the top", -60.0f, 0, false, 0.0f},
+        {"still before letting go", 20.0f, 3, false, 60.0f},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        view->setScrollOffset(test.perFrame < 0.0f ? 700.0f : 0.0f);
+        const float start = test.perFrame < 0.0f ? 290.0f : 110.0f;
+        harness.touchDown(200.0f, start);
+        float y = start;
+        for (int frame = 0; frame < 3; ++frame) {
+            y += test.perFrame;
+            harness.touchMove(200.0f, y);
+            harness.advanceFrames(1);
+        }
+        harness.advanceFrames(test.stillFrames);
+        harness.touchUp(200.0f, y);
+        harness.advance(5.0f);
+        EXPECT_FALSE(view->isFlinging());
+        EXPECT_FLOAT_EQ(view->getScrollOffset(), test.rest);
+        view->setScrollOffset(0.0f);
+    }
+
+    harness.touchDown(200.0f, 110.0f);
+    for (int frame = 1; frame <= 3; ++frame) {
+        harness.touchMove(200.0f, 110.0f + 30.0f * static_cast<float>(frame));
+        harness.advanceFrames(1);
+    }
+    harness.touchUp(200.0f, 200.0f);
+    harness.advanceFrames(5);
+    ASSERT_TRUE(view->isFlinging());
+    harness.touchDown(200.0f, 200.0f);
+    const float held = view->getScrollOffset();
+    EXPECT_FALSE(view->isFlinging());
+    harness.advance(1.0f);
+    EXPECT_FLOAT_EQ(view->getScrollOffset(), held);
+    harness.touchUp(200.0f, 200.0f);
+    EXPECT_TRUE(fired.empty()) << "the touch that stops a fling is no tap of a drag";
+}
+
+TEST_F(ScrollViewTest, ABarShowsHowMuchOfTheListTheBoxShowsAndWhere) {
+    engine::Node* bar = view->getScrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    // Three tenths of the list in the box: a bar three tenths of the box tall, at its right edge.
+    EXPECT_FLOAT_EQ(bar->getContentSize().height, 90.0f);
+    const engine::Rect top = bar->getBoundingBox();
+    EXPECT_FLOAT_EQ(top.getMaxY(), 300.0f);
+    EXPECT_GT(top.getMinX(), 180.0f);
+    EXPECT_LE(top.getMaxX(), 200.0f);
+    view->setScrollOffset(350.0f);
+    EXPECT_FLOAT_EQ(bar->getBoundingBox().getMidY(), 150.0f);
+    view->setScrollOffset(700.0f);
+    EXPECT_FLOAT_EQ(bar->getBoundingBox().getMinY(), 0.0f);
+    // A list that fits shows none.
+    view->setContentHeight(200.0f);
+    EXPECT_FALSE(bar->isVisible());
+}
+
 TEST_F(ScrollViewTest, ASmallWobbleIsStillATapAndAHiddenViewTakesNoTouch) {
     harness.touchDown(200.0f, 350.0f);
     harness.touchMove(205.0f, 355.0f);

@@ -102,7 +102,8 @@ protected:
         std::vector<std::string> found;
         for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {
             const std::string name = entry.path().filename().string();
-            if (name.starts_with("store.db.damaged-") && !name.ends_with("-journal")) {
+            if (name.starts_with("store.db.damaged-") && !name.ends_with("-journal") && !name.ends_with("-wal") &&
+                !name.ends_with("-shm")) {
                 found.push_back(entry.path().string());
             }
         }
@@ -282,6 +283,35 @@ TEST_F(StoreTest, ABadStatementOrOneOfAClosedFileFailsEveryCallWithALogLine) {
     EXPECT_EQ(count.integerColumn(0), 0);
 }
 
+// --- Section: the log ---
+
+// A backup takes the store's file alone (the phone's backs up store.db, never its log): once the
+// game went to the background and checkpointed, that file holds every value, the log is empty.
+TEST_F(StoreTest, ACheckpointLeavesEveryValueInTheFileAlone) {
+    engine::Store store;
+    ASSERT_TRUE(store.open(path));
+    ASSERT_TRUE(store.isWriteAhead());
+    ASSERT_TRUE(store.setString("bestScore", "1200"));
+    ASSERT_TRUE(store.writeAsOne([&store] {
+        store.setString("bestRow", "7");
+        store.setString("savedRun", "v1;kind 2");
+    }));
+    ASSERT_GT(fs::file_size(path + "-wal"), 0u) << "the writes wait in the log";
+    ASSERT_TRUE(store.checkpoint());
+    EXPECT_EQ(fs::file_size(path + "-wal"), 0u);
+    // The file copied alone, as a backup takes it, and read as a store of its own.
+    const std::string copy = directory + "/backup.db";
+    fs::copy_file(path, copy);
+    engine::Store restored;
+    ASSERT_TRUE(restored.open(copy));
+    EXPECT_EQ(restored.getString("bestScore"), "1200");
+    EXPECT_EQ(restored.getString("bestRow"), "7");
+    EXPECT_EQ(restored.getString("savedRun"), "v1;kind 2");
+    // The store goes on writing after it.
+    EXPECT_TRUE(store.setString("bestScore", "1300"));
+    EXPECT_EQ(store.getString("bestScore"), "1300");
+}
+
 // --- Section: permissions ---
 
 TEST_F(StoreTest, FilesAreReadableByTheirOwnerOnly) {
@@ -291,11 +321,11 @@ TEST_F(StoreTest, FilesAreReadableByTheirOwnerOnly) {
         engine::Store store;
         ASSERT_TRUE(store.open(path));
         EXPECT_EQ(permissionsOf(path), 0600u);
-        // The journal exists only while a write transaction is open; it holds old page contents.
-        ASSERT_TRUE(store.execute("BEGIN IMMEDIATE"));
+        // The log holds the pages written since the last checkpoint, its index what they are.
+        ASSERT_TRUE(store.isWriteAhead());
         EXPECT_TRUE(store.setString("secret", "value"));
-        EXPECT_EQ(permissionsOf(path + "-journal"), 0600u);
-        ASSERT_TRUE(store.execute("ROLLBACK"));
+        EXPECT_EQ(permissionsOf(path + "-wal"), 0600u);
+        EXPECT_EQ(permissionsOf(path + "-shm"), 0600u);
     }
     ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
     engine::Store reopened;
@@ -625,16 +655,18 @@ TEST_F(StoreTest, AGroupOfWritesIsKeptWholeOrNotAtAll) {
     EXPECT_EQ(reopened.getString("b"), "new b");
 }
 
-// A full disk or an I/O error makes SQLite roll the whole transaction back by itself; the disk is
-// freed at once, so the writes after the failure would succeed if they were let through.
+// With a rollback journal (a file system without shared memory for the log), a full disk or an I/O
+// error makes SQLite roll the whole transaction back by itself; the disk is freed at once, so the
+// writes after the failure would succeed if they were let through.
 TEST_F(StoreTest, AGroupStaysOneTransactionWhenSQLiteRollsItBackOnItsOwn) {
     for (const int code : {SQLITE_FULL, SQLITE_IOERR_WRITE}) {
         SCOPED_TRACE(code);
         fs::remove_all(fs::path(path).parent_path());
-        faultvfs::FaultVfs faults;
+        faultvfs::FaultVfs faults(false);
         {
             engine::Store store;
             ASSERT_TRUE(store.open(path));
+            ASSERT_FALSE(store.isWriteAhead());
             for (const char* key : {"exp", "maxRow", "highScore"})
                 ASSERT_TRUE(store.setString(key, "old"));
             engine::LogCapture capture;
@@ -657,6 +689,39 @@ TEST_F(StoreTest, AGroupStaysOneTransactionWhenSQLiteRollsItBackOnItsOwn) {
             EXPECT_EQ(capture.count("ROLLBACK"), 0);
             EXPECT_EQ(capture.lines().size(), 2u);
             // The next group starts afresh.
+            EXPECT_TRUE(store.writeAsOne([&store] { store.setString("lp", "kept"); }));
+        }
+        engine::Store reopened;
+        ASSERT_TRUE(reopened.open(path));
+        for (const char* key : {"exp", "maxRow", "highScore"})
+            EXPECT_EQ(reopened.getString(key), "old") << key;
+        EXPECT_EQ(reopened.getString("lp"), "kept");
+    }
+}
+
+// With the log, a group's pages reach the disk at its commit: a full disk or an I/O error there
+// keeps none of the group, says so once, and the next group starts afresh.
+TEST_F(StoreTest, AGroupWhoseLogCannotBeWrittenKeepsNoneOfIt) {
+    for (const int code : {SQLITE_FULL, SQLITE_IOERR_WRITE}) {
+        SCOPED_TRACE(code);
+        fs::remove_all(fs::path(path).parent_path());
+        faultvfs::FaultVfs faults;
+        {
+            engine::Store store;
+            ASSERT_TRUE(store.open(path));
+            ASSERT_TRUE(store.isWriteAhead());
+            for (const char* key : {"exp", "maxRow", "highScore"})
+                ASSERT_TRUE(store.setString(key, "old"));
+            engine::LogCapture capture;
+            faultvfs::FaultVfs::failWrites(1, code);
+            EXPECT_FALSE(store.writeAsOne([&store] {
+                for (const char* key : {"exp", "maxRow", "highScore"})
+                    store.setString(key, "new");
+            }));
+            EXPECT_EQ(faultvfs::FaultVfs::failedWrites(), 1);
+            EXPECT_EQ(capture.count("none of them is kept"), 1);
+            for (const char* key : {"exp", "maxRow", "highScore"})
+                EXPECT_EQ(store.getString(key), "old") << key;
             EXPECT_TRUE(store.writeAsOne([&store] { store.setString("lp", "kept"); }));
         }
         engine::Store reopened;

@@ -2,11 +2,13 @@
 // that tear down the screen they came from.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/director.h"
 #include "engine/core/menu.h"
+#include "engine/core/view.h"
 #include "engine/testing/harness.h"
 
 using engine::ImageButton;
@@ -104,6 +106,68 @@ TEST_F(TouchTest, AHitAreaWidensTheTargetInTheButtonsOwnCoordinatesAndNeverNarro
     harness.tap(150, 150);
     harness.tap(210, 210);
     EXPECT_EQ(fired, (std::vector<std::string>{"wide"}));
+}
+
+// A button asked to be seen first takes no touch below its touch opacity, its parents' fade
+// included, and one from there on.
+TEST_F(TouchTest, AButtonWithATouchOpacityTakesTouchesOnlyOnceItShows) {
+    ImageButton* button = addButton(harness.scene(), "faint", 300, 300);
+    button->setTouchOpacity(128);
+    button->getParent()->setCascadeOpacityEnabled(true);
+    struct Case {
+        std::uint8_t own;
+        std::uint8_t menu;
+        bool fires;
+    };
+    for (const Case& c : {Case{0, 255, false}, Case{127, 255, false}, Case{128, 255, true}, Case{255, 100, false},
+                          Case{255, 255, true}}) {
+        SCOPED_TRACE(::testing::Message() << int(c.own) << " under " << int(c.menu));
+        button->setOpacity(c.own);
+        button->getParent()->setOpacity(c.menu);
+        fired.clear();
+        harness.tap(300, 300);
+        EXPECT_EQ(fired.size(), c.fires ? 1u : 0u);
+        EXPECT_EQ(button->takesTouches(), c.fires);
+    }
+}
+
+// With a finger's minimum set, a small button takes touches over that many density-independent
+// pixels about its centre, kept on the screen; a large one takes only its own; nothing drawn moves.
+TEST_F(TouchTest, ASmallButtonGrowsToTheMinimumTargetWithinTheScreen) {
+    // 1536 by 2048: 3.84 pixels a dp, so 48 dp are 184.32 units.
+    ASSERT_NEAR(engine::Director::getInstance().getView()->getDesignUnitsPerDp(), 3.84f, 1e-4f);
+    ImageButton* small = addButton(harness.scene(), "small", 600, 600);
+    small->setScale(0.5f); // 50 units across
+    ImageButton* corner = addButton(harness.scene(), "corner", 30, 30);
+    corner->setScale(0.5f); // 5..55 each way, by the screen's corner
+    ImageButton* large = addButton(harness.scene(), "large", 1000, 1000);
+    large->setScale(2.0f); // 200 units across
+    ImageButton::setMinimumTarget(48.0f);
+    const float half = 184.32f / 2.0f;
+    struct Case {
+        float x, y;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {600 - half + 1, 600, "small"}, {600 + half - 1, 600 + half - 1, "small"},
+        {600 + half + 2, 600, ""},      {1, 1, "corner"},
+        {184, 184, "corner"},           {188, 30, ""},
+        {1000 - 99, 1000, "large"},     {1000 - 103, 1000, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
+        fired.clear();
+        harness.tap(c.x, c.y);
+        EXPECT_EQ(fired, c.expected[0] == 0 ? std::vector<std::string>{} : std::vector<std::string>{c.expected});
+    }
+    const engine::Rect box = corner->getTouchBox();
+    EXPECT_NEAR(box.getMinX(), 0.0f, 1e-3f);
+    EXPECT_NEAR(box.size.width, 184.32f, 1e-2f);
+    EXPECT_EQ(corner->getBoundingBox().size.width, 50.0f);
+    ImageButton::setMinimumTarget(0.0f);
+    fired.clear();
+    harness.tap(600 + half - 1, 600);
+    EXPECT_TRUE(fired.empty());
 }
 
 TEST_F(TouchTest, TransparentButtonStillFires) {

@@ -247,6 +247,44 @@ TEST_F(WrapperTest, OneWatchedVideoGrantsOneRewardHoweverOftenItIsReported) {
     }
 }
 
+TEST_F(WrapperTest, AFailedVideoGrantsNothingSaysSoAndAsksTheKitAgain) {
+    for (const int kind : {1, 2, 3}) {
+        SCOPED_TRACE(kind);
+        for (const char* key : {"extraLives", "x2Score", "hints"})
+            wrapper::saveData(0, key);
+        nativeReturnPop(kind);
+        recording::clearCalls();
+        recording::setVideoAvailable(false);
+        nativeAdFailed();
+        EXPECT_EQ(wrapper::getCurrency(), 0);
+        EXPECT_EQ(recording::calls(), (Calls{std::string("showDonePopUp|") + wrapper::kVideoFailedText}));
+        EXPECT_EQ(recording::videoQuestions(), 1);
+        EXPECT_FALSE(wrapper::videoAvailable()) << "the answer asked after the failure is kept";
+        // A success reported late for the failed video finds nothing pending.
+        nativeAdSuccess();
+        for (const char* key : {"extraLives", "x2Score", "hints"})
+            EXPECT_EQ(wrapper::loadData(key), 0) << key;
+    }
+    // A failure with nothing pending tells nobody anything.
+    recording::clearCalls();
+    engine::LogCapture capture;
+    nativeAdFailed();
+    EXPECT_TRUE(recording::calls().empty());
+    EXPECT_EQ(capture.count("a video failure with no reward pending changes nothing"), 1);
+}
+
+TEST_F(WrapperTest, TheVideosAvailabilityIsAskedOnceUntilAskedAgain) {
+    recording::setVideoAvailable(false);
+    EXPECT_FALSE(wrapper::videoAvailable());
+    EXPECT_FALSE(wrapper::videoAvailable());
+    EXPECT_EQ(recording::videoQuestions(), 1);
+    recording::setVideoAvailable(true);
+    EXPECT_FALSE(wrapper::videoAvailable()) << "kept until asked again";
+    wrapper::checkVideo();
+    EXPECT_TRUE(wrapper::videoAvailable());
+    EXPECT_EQ(recording::videoQuestions(), 2);
+}
+
 // --- Section: share text ---
 
 TEST_F(WrapperTest, ShareTextGivesHighScoreForOneAndBestRowOtherwise) {

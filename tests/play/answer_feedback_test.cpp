@@ -47,14 +47,15 @@ TEST_F(AnswerFeedbackTest, EveryOptionLooksPressedWhileTheFingerIsOnIt) {
     }
 }
 
-TEST_F(AnswerFeedbackTest, ARightOptionPulsesGreenOverTheNextQuestionWhichComesAtOnce) {
+TEST_F(AnswerFeedbackTest, ARightOptionPulsesGreenUnderTheNextQuestionsOptionsWhichComeAtOnce) {
     startRun();
     askKind(1);
     harness->advance(1.1f);
     const std::string frame = frameOf(option(rightPosition(1)));
     const engine::Vec2 place = option(rightPosition(1))->getPosition();
     tapOption(rightPosition(1));
-    // The next question is on screen in the same call, under the copy of the answer.
+    // The next question is on screen in the same call, the copy of the answer over its grid's
+    // panel and under its options, marked with a tick.
     ASSERT_NE(quiz()->answerMenu, nullptr);
     EXPECT_EQ(RunRecord::questions().size(), 2u);
     auto* copy = dynamic_cast<engine::Sprite*>(named("rightAnswerCopy"));
@@ -62,6 +63,9 @@ TEST_F(AnswerFeedbackTest, ARightOptionPulsesGreenOverTheNextQuestionWhichComesA
     EXPECT_EQ(copy->getSpriteFrameName(), frame);
     EXPECT_EQ(copy->getPosition(), place);
     EXPECT_EQ(copy->getColor(), AnswerFeedback::kRightTint);
+    EXPECT_LT(copy->getLocalZOrder(), quiz()->answerMenu->getLocalZOrder());
+    EXPECT_GT(copy->getLocalZOrder(), quiz()->answerPanel->getLocalZOrder());
+    EXPECT_NE(copy->getChildByName("rightMark"), nullptr);
     EXPECT_FLOAT_EQ(copy->getScale(), 1.0f);
 
     harness->advance(AnswerFeedback::kPulseSeconds / 2.0f);
@@ -89,6 +93,7 @@ TEST_F(AnswerFeedbackTest, ASlotFilledByARightTapPulsesGreenAndTheLastOneShowsOv
         auto* picture = dynamic_cast<engine::Sprite*>(placed);
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->getColor(), AnswerFeedback::kRightTint);
+        EXPECT_NE(placed->getChildByName("rightMark"), nullptr);
         harness->advance(AnswerFeedback::kPulseSeconds / 2.0f);
         EXPECT_NEAR(placed->getScale(), slotScale * AnswerFeedback::kPulseGrowth, 0.03f * slotScale);
         harness->advance(AnswerFeedback::kPulseSeconds / 2.0f + 0.02f);
@@ -103,6 +108,11 @@ TEST_F(AnswerFeedbackTest, ASlotFilledByARightTapPulsesGreenAndTheLastOneShowsOv
         auto* copy = dynamic_cast<engine::Sprite*>(named("rightAnswerCopy"));
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->getColor(), AnswerFeedback::kRightTint);
+        // Under the next screen's slots and their answers, whatever its kind.
+        for (engine::Node* child : quiz()->getChildren())
+            if (child->getName().rfind("box", 0) == 0 || child->getName().rfind("placed", 0) == 0) {
+                EXPECT_LT(copy->getLocalZOrder(), child->getLocalZOrder()) << child->getName();
+            }
         harness->advance(1.0f);
         EXPECT_EQ(named("rightAnswerCopy"), nullptr);
     }
@@ -118,20 +128,29 @@ TEST_F(AnswerFeedbackTest, AWrongOptionFlashesRedAndShakesBeforeItGoes) {
     const engine::Vec2 home = button->getPosition();
     tapOption(position);
     EXPECT_EQ(hud()->lives, 2);
-    EXPECT_EQ(button->getNormalImage()->getColor(), AnswerFeedback::kWrongTint);
+    // Red laid over the picture, whose own colours stay as they are (a dark icon is not blackened),
+    // and a cross over it.
+    engine::Node* red = button->getChildByName("wrongOverlay");
+    ASSERT_NE(red, nullptr);
+    const engine::RefPtr<engine::Node> keepRed(red);
+    EXPECT_EQ(red->getColor(), AnswerFeedback::kWrongOverlay);
+    EXPECT_EQ(red->getOpacity(), AnswerFeedback::kWrongOverlayOpacity);
+    EXPECT_EQ(red->getContentSize(), button->getContentSize());
+    EXPECT_EQ(button->getNormalImage()->getColor(), white());
+    EXPECT_NE(button->getChildByName("wrongMark"), nullptr);
     harness->advanceFrames(3);
     EXPECT_GT(std::abs(button->getPositionX() - home.x), 1.0f) << "shaken off its place";
     EXPECT_FLOAT_EQ(button->getPositionY(), home.y);
     harness->advance(AnswerFeedback::kShakeSeconds);
     EXPECT_EQ(button->getPosition(), home) << "the shake ends where it began";
-    EXPECT_GT(button->getNormalImage()->getColor().g, AnswerFeedback::kWrongTint.g);
+    EXPECT_LT(red->getOpacity(), AnswerFeedback::kWrongOverlayOpacity);
     // Gone when its retirement ends, as on the bare screen.
     harness->advance(0.1f);
     EXPECT_EQ(option(position), nullptr);
     EXPECT_EQ(button->getParent(), nullptr);
 }
 
-TEST_F(AnswerFeedbackTest, ARightIconTappedTooEarlyFlashesRedAndStaysWhereItWas) {
+TEST_F(AnswerFeedbackTest, ARightIconTappedTooEarlyFlashesRedAndStaysInSight) {
     startRun();
     askKind(2);
     harness->advance(1.1f);
@@ -141,11 +160,18 @@ TEST_F(AnswerFeedbackTest, ARightIconTappedTooEarlyFlashesRedAndStaysWhereItWas)
     const engine::Vec2 home = button->getPosition();
     tapOption(position);
     EXPECT_EQ(hud()->lives, 2);
-    EXPECT_EQ(button->getNormalImage()->getColor(), AnswerFeedback::kWrongTint);
+    EXPECT_NE(button->getChildByName("wrongOverlay"), nullptr);
+    EXPECT_NE(button->getChildByName("wrongMark"), nullptr);
+    // It never fades as a removed option does.
+    for (int frame = 0; frame < 30; ++frame) {
+        harness->advanceFrames(1);
+        ASSERT_EQ(button->getDisplayedOpacity(), 255) << "frame " << frame;
+    }
     harness->advance(1.0f);
     ASSERT_EQ(option(position), button);
     EXPECT_EQ(button->getPosition(), home);
-    EXPECT_EQ(button->getNormalImage()->getColor(), white());
+    EXPECT_EQ(button->getChildByName("wrongOverlay"), nullptr);
+    EXPECT_EQ(button->getChildByName("wrongMark"), nullptr);
 }
 
 TEST_F(AnswerFeedbackTest, AHintedAnswerIsMarkedAndPulsesInTheHintsColour) {
@@ -155,7 +181,10 @@ TEST_F(AnswerFeedbackTest, AHintedAnswerIsMarkedAndPulsesInTheHintsColour) {
     tapHint();
     engine::Node* placed = named("placed1");
     ASSERT_NE(placed, nullptr);
-    ASSERT_NE(placed->getChildByName("hintedMark"), nullptr);
+    engine::Node* mark = placed->getChildByName("hintedMark");
+    ASSERT_NE(mark, nullptr);
+    // Readable: at least 24 dp tall on screen, however small the slot.
+    EXPECT_GE(mark->getWorldBoundingBox().size.height, AnswerFeedback::kMarkDp * AnswerFeedback::unitsPerDp() * 0.999f);
     EXPECT_EQ(placed->getColor(), AnswerFeedback::kHintTint);
     // A tapped answer beside it carries no mark.
     tapOption(rightPosition(2));
@@ -185,6 +214,8 @@ TEST_F(AnswerFeedbackTest, WithTheSwitchOffTheScreenIsBare) {
     tapOption(wrong);
     harness->advanceFrames(3);
     EXPECT_EQ(button->getNormalImage()->getColor(), white());
+    EXPECT_EQ(button->getChildByName("wrongOverlay"), nullptr);
+    EXPECT_EQ(button->getChildByName("wrongMark"), nullptr);
     EXPECT_EQ(button->getPosition(), home);
     tapOption(rightPosition(1));
     EXPECT_EQ(named("rightAnswerCopy"), nullptr);

@@ -2,12 +2,14 @@
 // placing of right answers in grid order, answer handling and hints driven by touches at the
 // buttons' own positions, the end of a run, and the mends for taps after the last life and for
 // hints in item questions.
+#include "tests/support/bare_screens.h"
 #include "tests/support/run_fixture.h"
 
 #include "engine/core/draw_node.h"
 #include "engine/core/log.h"
 #include "scenes/game_over.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -246,6 +248,8 @@ TEST_F(QuizerTest, ATapAnywhereInAnOptionsGridCellIsATapOnThatOption) {
         << "the cell is not much larger than the picture: the test would show nothing";
 
     const int wrong = wrongPosition();
+    // Every option in sight, as a player sees them before he taps.
+    harness->advance(1.0f);
     const engine::Vec2 wrongCorner = cornerOf(wrong);
     EXPECT_FALSE(option(wrong)->getWorldBoundingBox().containsPoint(wrongCorner));
     harness->tap(wrongCorner.x, wrongCorner.y);
@@ -257,6 +261,70 @@ TEST_F(QuizerTest, ATapAnywhereInAnOptionsGridCellIsATapOnThatOption) {
     harness->tap(rightCorner.x, rightCorner.y);
     EXPECT_GT(hud()->score, 0) << "the tap in the right option's cell answered the question";
     EXPECT_EQ(hud()->lives, 2);
+}
+
+// A quick second tap after the tap that completed a question (a double tap, or a finger that
+// bounced) lands on the next question's options while they are still held and not yet seen: it is
+// not an answer to that question, and costs no life. A tap once they show is one.
+TEST_F(QuizerTest, ASecondTapRightAfterACompletingTapIsNoAnswer) {
+    struct Case {
+        float after;
+        bool answers;
+    };
+    for (const Case& c : {Case{0.08f, false}, Case{0.15f, false}, Case{0.25f, false}, Case{1.0f, true}}) {
+        SCOPED_TRACE(c.after);
+        // The first option of the bottom row, the first to show (at half its opacity 0.125 s after
+        // its question came), as a wrong answer of the question that follows.
+        const int wrong = 1;
+        auto rightAnswer = [](int position) {
+            const std::vector<int>& right = quizer_state::correctTags();
+            return std::find(right.begin(), right.end(), position) != right.end();
+        };
+        for (int attempt = 0; attempt < 20 && (attempt == 0 || rightAnswer(wrong)); ++attempt) {
+            startRun();
+            askKind(1);
+            tapOption(rightPosition(1));
+        }
+        ASSERT_FALSE(rightAnswer(wrong)) << "no question without a right answer at " << wrong;
+        ASSERT_EQ(hud()->lives, 3);
+        harness->advance(c.after);
+        const engine::Rect box = option(wrong)->getWorldBoundingBox();
+        harness->tap(box.getMidX(), box.getMidY());
+        EXPECT_EQ(hud()->lives, c.answers ? 2 : 3);
+        // Untaken, it stays on the grid and takes taps once it shows; taken, it is gone.
+        harness->advance(1.0f);
+        if (c.answers) {
+            EXPECT_EQ(option(wrong), nullptr);
+        } else {
+            ASSERT_NE(option(wrong), nullptr);
+            EXPECT_TRUE(option(wrong)->takesTouches());
+        }
+    }
+}
+
+// An option takes no tap while it is still too faint to be seen: the top row shows last.
+TEST_F(QuizerTest, AnOptionTakesNoTapUntilItShows) {
+    for (const bool bare : {false, true}) {
+        SCOPED_TRACE(bare ? "bare" : "game feel");
+        std::optional<BareScreens> screens;
+        if (bare) screens.emplace();
+        startRun();
+        askKind(1);
+        int wrong = 0;
+        for (int position = 9; position >= 7 && wrong == 0; --position)
+            if (position != rightPosition(1)) wrong = position;
+        harness->advance(0.5f);
+        ASSERT_LT(option(wrong)->getDisplayedOpacity(), 128);
+        const engine::Rect box = option(wrong)->getWorldBoundingBox();
+        harness->tap(box.getMidX(), box.getMidY());
+        // The bare screens take it, as they always did.
+        EXPECT_EQ(hud()->lives, bare ? 2 : 3);
+        harness->advance(0.5f);
+        if (!bare) {
+            harness->tap(box.getMidX(), box.getMidY());
+            EXPECT_EQ(hud()->lives, 2);
+        }
+    }
 }
 
 TEST_F(QuizerTest, WrongTapTakesALifeAndRetiresTheButtonWhileTheQuestionStays) {
@@ -288,9 +356,10 @@ TEST_F(QuizerTest, ChampionIconsMustBeTappedInSlotOrder) {
     EXPECT_EQ(hud()->lives, 2);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"1", "3"}));
     EXPECT_EQ(quizer_state::PosReach(), 1);
-    // It blinks and stays for later.
+    // It stays for later; with the game's feedback it flashes red over itself instead of the bare
+    // screens' blink, which would read as the option taken away.
     frames(15);
-    EXPECT_LT(option(q)->getDisplayedOpacity(), 255);
+    EXPECT_EQ(option(q)->getDisplayedOpacity(), 255);
     frames(15);
     ASSERT_NE(option(q), nullptr);
     EXPECT_TRUE(option(q)->isEnabled());
@@ -434,6 +503,21 @@ TEST_F(QuizerTest, StopwatchSumsTicksAndNeverEndsAQuestion) {
     EXPECT_EQ(layer->answerMenu, menu);
 }
 
+TEST_F(QuizerTest, NoHintLeftAndNoVideoSaysSoInsteadOfAPopUpAndTouchesNothing) {
+    askKind(2);
+    Quizer* layer = quiz();
+    tapOption(rightPosition(1));
+    Node* menu = layer->answerMenu;
+    recording::clearCalls();
+    recording::setVideoAvailable(false);
+    wrapper::checkVideo();
+    tapHint();
+    EXPECT_EQ(recording::calls(), (std::vector<std::string>{std::string("showDonePopUp|") + wrapper::kNoVideoText}));
+    EXPECT_EQ(wrapper::loadData("hints"), 0);
+    EXPECT_EQ(layer->answerMenu, menu);
+    EXPECT_EQ(layer->placedCount, 1);
+}
+
 TEST_F(QuizerTest, NoHintLeftAsksForTheRewardPopUpAndTouchesNothing) {
     askKind(2);
     Quizer* layer = quiz();
@@ -487,6 +571,7 @@ TEST_F(QuizerTest, ALastIconTappedAfterFourHintsScoresUnhinted) {
         tapHint();
     EXPECT_EQ(wrapper::loadData("hints"), 1);
     frames(30);
+    waitToSee(rightPosition(5));
     const float seconds = layer->elapsed;
     tapOption(rightPosition(5));
     // The speed bonus of an unhinted answer, not the base of a hinted one.

@@ -140,6 +140,25 @@ TEST_F(HUDTest, ScoreSaturatesInsteadOfWrapping) {
     EXPECT_EQ(panel->score, INT_MAX);
 }
 
+// The points show just under the top bar, the same picture pixels below it on every screen (in
+// design units they would land on a small screen's slot bracket).
+TEST_F(HUDTest, PopUpSitsUnderTheTopBarAtEverySize) {
+    std::vector<float> below;
+    for (const engine::Size frame : {engine::Size(1536.0f, 2048.0f), engine::Size(540.0f, 960.0f),
+                                     engine::Size(1080.0f, 2400.0f), engine::Size(800.0f, 800.0f)}) {
+        SCOPED_TRACE(frame.width);
+        startHarness(frame);
+        HUD* panel = makePanel();
+        panel->didScore(1, 1.0f, 0);
+        const Node* label = popUp(panel);
+        ASSERT_NE(label, nullptr);
+        EXPECT_LT(label->getPositionY(), panel->getMainPos());
+        below.push_back((panel->getMainPos() - label->getPositionY()) * factor());
+    }
+    for (const float pixels : below)
+        EXPECT_NEAR(pixels, below.front(), 0.01f);
+}
+
 TEST_F(HUDTest, PopUpCountUpAndPulse) {
     HUD* panel = makePanel();
     const engine::Size visible = engine::Director::getInstance().getVisibleSize();
@@ -151,7 +170,7 @@ TEST_F(HUDTest, PopUpCountUpAndPulse) {
     EXPECT_FLOAT_EQ(label->getFontSize(), 80.0f / factor());
     EXPECT_GE(label->getPositionX(), visible.width / 20.0f);
     EXPECT_LE(label->getPositionX(), 4.0f * visible.width / 20.0f);
-    EXPECT_FLOAT_EQ(label->getPositionY(), visible.height - 200.0f);
+    EXPECT_FLOAT_EQ(label->getPositionY(), visible.height - 200.0f / factor());
     EXPECT_EQ(label->getRotation(), std::round(label->getRotation()));
     EXPECT_GE(label->getRotation(), -30.0f);
     EXPECT_LE(label->getRotation(), 30.0f);

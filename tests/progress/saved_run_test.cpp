@@ -3,11 +3,13 @@
 #include "progress/saved_run.h"
 
 #include "bank/champion_bank.h"
+#include "bank/quiz_bank.h"
 #include "bank/quiz_graphic.h"
 #include "engine/core/log.h"
 #include "platform/wrapper.h"
 #include "progress/run_record.h"
 #include "tests/progress/temp_store.h"
+#include "tools/generated_roster.h"
 
 #include <gtest/gtest.h>
 
@@ -359,6 +361,45 @@ TEST_F(SavedRunStoreTest, ARunIsCountedOnceAndItsEndClearsOnlyItsOwnKeptRun) {
     ASSERT_TRUE(SavedRunStore::save(second));
     EXPECT_TRUE(SavedRunStore::countRun(RunIdentity{}));
     EXPECT_EQ(store().getString(SavedRun::kKey), second.encode());
+}
+
+// --- Section: runs of a pack's bank ---
+
+class SavedRunOfABankTest : public ::testing::Test {
+protected:
+    void TearDown() override { QuizBank::resetForTests(); }
+};
+
+TEST_F(SavedRunOfABankTest, ARunIsContinuedOnlyWithTheBankItWasKeptWith) {
+    // Of the built-in tables: written as before, with no bank named.
+    const SavedRun builtIn = championRun();
+    EXPECT_EQ(builtIn.encode().find("\nbank "), std::string::npos);
+
+    // The largest bank: its last champion row and its longest caption (100 letters of two bytes
+    // each) must fit a kept run.
+    BankTables tables = placeholder::generatedRoster(BankFile::kMaxRows, BankFile::kMaxRows);
+    std::string longest;
+    for (std::size_t letter = 0; letter < BankFile::kMaxTextCharacters; ++letter)
+        longest += "\xc3\xa9";
+    tables.champions.back()[ChampionField::kFeaturedAbility] = longest;
+    QuizBank::use(tables);
+    SavedRun large = championRun();
+    large.bank = QuizBank::fingerprint();
+    large.record = QuizBank::lastChampion();
+    large.review.back().record = large.record;
+    large.caption = longest;
+    std::string problem;
+    const std::optional<SavedRun> back = SavedRun::decode(large.encode(), problem);
+    ASSERT_TRUE(back) << problem;
+    EXPECT_EQ(*back, large);
+
+    // Each bank's run is set aside under the other.
+    EXPECT_FALSE(SavedRun::decode(builtIn.encode(), problem));
+    EXPECT_NE(problem.find("it was kept with another bank (built-in)"), std::string::npos) << problem;
+    QuizBank::useBuiltIn();
+    EXPECT_FALSE(SavedRun::decode(large.encode(), problem));
+    EXPECT_NE(problem.find("it was kept with another bank (" + large.bank + ")"), std::string::npos) << problem;
+    EXPECT_TRUE(SavedRun::decode(builtIn.encode(), problem)) << problem;
 }
 
 } // namespace

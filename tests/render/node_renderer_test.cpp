@@ -277,6 +277,29 @@ TEST_F(NodeRendererTest, MissingPictureIsReportedOnceAndDrawsNothing) {
     EXPECT_TRUE(near(at(20.5f, 20.5f), kGreen)) << "the rest of the frame still draws";
 }
 
+TEST_F(NodeRendererTest, PicturesPreparedBeforeTheFirstFrameAreNotReadAgainWhenTheyShow) {
+    const std::string second = sheets->writeSheet("second.plist", "second.png", 32, 32, {{0, 0, 16, 16, kGreen}},
+                                                  {{"green.png", Rect(0, 0, 16, 16), false, Vec2(), Size(16, 16)}});
+    const std::string absent = sheets->writePlist("gone.plist", "gone.png", 16, 16,
+                                                  {{"gone.png", Rect(0, 0, 16, 16), false, Vec2(), Size(16, 16)}});
+    ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(second));
+    ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(absent));
+    engine::LogCapture capture;
+    EXPECT_EQ(renderer->sheetsHeld(), 0u);
+    // The two readable sheets; the missing picture is tried once and reported.
+    EXPECT_EQ(renderer->preparePictures(), 2u);
+    EXPECT_EQ(renderer->sheetsHeld(), 3u);
+    EXPECT_EQ(capture.count("gone.png"), 1);
+    scene()->addChild(sprite("green.png", Vec2(20, 20)));
+    scene()->addChild(sprite("white.png", Vec2(60, 60)));
+    scene()->addChild(sprite("gone.png", Vec2(100, 100)));
+    renderer->drawFrame();
+    EXPECT_EQ(renderer->sheetsHeld(), 3u);
+    EXPECT_EQ(capture.count("gone.png"), 1);
+    EXPECT_TRUE(near(at(20.5f, 20.5f), kGreen));
+    EXPECT_TRUE(near(at(60.5f, 60.5f), kWhite));
+}
+
 // --- Section: opacity, visibility and order ---
 
 TEST_F(NodeRendererTest, CascadingOpacityReachesDescendants) {

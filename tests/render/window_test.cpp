@@ -1,16 +1,19 @@
 // Packed sheets drawn in a real window with the GL renderers (CTest runs this under xvfb-run, label
 // "window"): every frame at scale 1 is its original picture texel for texel, and scaled frames show
 // no texel from outside their rectangle, with each GL render driver SDL offers here.
+#include "engine/core/scene.h"
 #include "engine/core/sprite_frame_cache.h"
 #include "engine/render/node_renderer.h"
 #include "engine/render/window_target.h"
 #include "engine/testing/harness.h"
 #include "tests/render/packed_sheet.h"
 #include "tests/render/sheet_fixture.h"
+#include "tests/render/shown_picture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -112,6 +115,50 @@ TEST(RenderWindow, PackedSheetsDrawTexelExactAndWithoutBleedingInGl) {
         SpriteFrameCache::getInstance().removeAll();
     }
     EXPECT_GE(tested, 1) << "no GL renderer could draw here";
+}
+
+// SDL_RENDER_DRIVER=software on a display with GL: SDL then backs the window's surface with a GL
+// texture of its own, making a GL context current on the window, yet the game's frames are drawn
+// in software and shown by SDL's present alone. Each new frame must show, before a resize and
+// after it.
+TEST(RenderWindow, TheSoftwareDriverAskedForShowsEveryFrameAndAfterAResize) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X server: run through CTest's 'window' label";
+    ASSERT_TRUE(engine::render::initialise(true));
+    // As a player starts it: SDL's own choice of how to back the window's surface.
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    constexpr int kSide = 200;
+    std::unique_ptr<engine::render::WindowTarget> window =
+        engine::render::WindowTarget::create("Vantrel software", kSide, kSide);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->rendererName(), "software");
+    EXPECT_FALSE(window->isCopyingParts());
+    engine::testing::Harness harness(Size(kSide, kSide));
+    engine::ColorLayer* layer = engine::ColorLayer::create(engine::Color4B{255, 0, 0, 255});
+    harness.scene()->addChild(layer);
+    engine::render::NodeRenderer renderer(*window);
+    // What the window shows in its middle once the frame in that colour is drawn.
+    const auto shownAfter = [&](engine::Color3B colour) {
+        layer->setColor(colour);
+        harness.advanceFrames(1);
+        SDL_PumpEvents();
+        renderer.drawFrame();
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window->window(), &width, &height);
+        const std::vector<std::uint32_t> shown = render_test::shownPicture(window->window(), width, height);
+        if (shown.empty()) return std::uint32_t{0xFFFFFFFFu};
+        return shown[static_cast<std::size_t>(height / 2) * static_cast<std::size_t>(width) +
+                     static_cast<std::size_t>(width / 2)];
+    };
+    EXPECT_EQ(shownAfter(engine::Color3B{255, 0, 0}), 0xFF0000u);
+    EXPECT_EQ(shownAfter(engine::Color3B{0, 0, 255}), 0x0000FFu);
+    SDL_SetWindowSize(window->window(), kSide + 60, kSide + 40);
+    SDL_PumpEvents();
+    window->handleResize();
+    EXPECT_EQ(shownAfter(engine::Color3B{0, 255, 0}), 0x00FF00u);
+    EXPECT_EQ(shownAfter(engine::Color3B{255, 255, 0}), 0xFFFF00u);
 }
 
 } // namespace

@@ -158,6 +158,29 @@ TEST_P(FirstTimeSceneTest, ALaunchAfterOneKilledWithTheIntroductionUpShowsNone) 
     EXPECT_EQ(wrapper::loadData("hints"), 3);
 }
 
+// A start straight into a run on a fresh store (the desktop's test scene) builds the first menu,
+// with its introduction, and replaces it in the same frame. The introduction never comes back, so
+// the menu that Home brings answers its buttons and touches as any later menu does.
+TEST_P(FirstTimeSceneTest, AMenuReplacedWithTheIntroductionUpLeavesTheNextMenuAnswering) {
+    ASSERT_NE(launch(true), nullptr);
+    ASSERT_TRUE(MainScene::isListenerDisabled());
+    harness->runScene(GameScene::createScene());
+    harness->advanceFrames(1);
+    EXPECT_FALSE(MainScene::isListenerDisabled());
+
+    MainScene* m = launch();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->firstTimeScene, nullptr);
+    harness->advance(1.5f);
+    const engine::Rect gifts = m->giftsButton->getBoundingBox();
+    tapAt(Vec2(gifts.getMidX(), gifts.getMidY()));
+    EXPECT_TRUE(m->backButton->isEnabled());
+    harness->advance(1.5f);
+    tapAt(emptySpot());
+    harness->advance(0.6f);
+    EXPECT_TRUE(inGame());
+}
+
 // The first launch's mark and its five hints are one write: when the disk fails every write
 // transaction after the first, both are kept or neither, never the mark alone (which would leave a
 // player with no introduction and no hints from then on).

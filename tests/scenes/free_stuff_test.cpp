@@ -1,10 +1,12 @@
 // Tests of the free-stuff panel at two frame sizes: its layout and fade-in, the grey of rewards
 // held, the offers asking the host whatever their tint, moveOut's fade, log line and removal, and
-// the members after it: clickable() touches nothing, the next layout has fresh untinted buttons.
+// the members after it: clickable() touches nothing, the next layout has fresh untinted buttons;
+// with no video to show, offers that say so and take no tap, until the kit has one again.
 #include "scenes/free_stuff.h"
 
 #include "tests/scenes/scene_fixture.h"
 
+#include "engine/core/label.h"
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 
@@ -163,6 +165,48 @@ TEST_P(FreeStuffTest, EachWatchButtonAsksForItsPopUpGreyOrNot) {
     tapCentre(panel->doubleScoreButton);
     // The host gets the kind first, then the stored "x2Score" and "extraLives".
     EXPECT_EQ(recording::calls(), (Calls{"showPopUp|1|1|2", "showPopUp|2|1|2"}));
+}
+
+TEST_P(FreeStuffTest, WithNoVideoTheOffersSaySoAndTakeNoTapUntilOneCanBeShown) {
+    wrapper::saveData(2, "extraLives");
+    // Registered, as the menu registers it, so that a changed answer reaches it.
+    wrapper::setFS(panel);
+    recording::setVideoAvailable(false);
+    wrapper::checkVideo();
+    panel->layout();
+    harness->advance(0.5f);
+    engine::Node* caption = engine::testing::Harness::findByName(panel, "noVideoLabel");
+    ASSERT_NE(caption, nullptr);
+    const auto* label = dynamic_cast<engine::Label*>(caption);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), wrapper::kNoVideoText);
+    EXPECT_EQ(caption->getDisplayedOpacity(), 255);
+    // Below both offers, and on the screen.
+    EXPECT_LT(caption->getWorldBoundingBox().getMaxY(), panel->doubleScoreBar->getWorldBoundingBox().getMinY());
+    EXPECT_GE(caption->getWorldBoundingBox().getMinX(), 0.0f);
+    EXPECT_LE(caption->getWorldBoundingBox().getMaxX(), width());
+    for (engine::ImageButton* button : {panel->livesButton, panel->doubleScoreButton}) {
+        SCOPED_TRACE(button->getName());
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_EQ(button->getColor(), kGrey);
+        tapCentre(button);
+    }
+    EXPECT_EQ(recording::calls(), Calls{}) << "no pop-up that leads nowhere";
+    // The offer's callback reached by other means says so instead.
+    panel->watchAdFor(panel->livesButton, 1);
+    EXPECT_EQ(recording::calls(), (Calls{std::string("showDonePopUp|") + wrapper::kNoVideoText}));
+
+    // The kit has one again when asked next (the game back from the background): the offers are
+    // as they would be, the held reward still grey.
+    recording::clearCalls();
+    wrapper::checkVideo();
+    EXPECT_EQ(engine::testing::Harness::findByName(panel, "noVideoLabel"), nullptr);
+    EXPECT_TRUE(panel->livesButton->isEnabled());
+    EXPECT_TRUE(panel->doubleScoreButton->isEnabled());
+    EXPECT_EQ(panel->livesButton->getColor(), kGrey);
+    EXPECT_EQ(panel->doubleScoreButton->getColor(), Color3B::White);
+    tapCentre(panel->doubleScoreButton);
+    EXPECT_EQ(recording::calls(), (Calls{"showPopUp|2|0|2"}));
 }
 
 TEST_P(FreeStuffTest, MoveOutLogsAtOnceFadesAndEmptiesThePanelHalfASecondLater) {

@@ -9,7 +9,9 @@
 #include "engine/core/scene.h"
 #include "engine/core/sprite_frame_cache.h"
 #include "engine/core/view.h"
+#include "platform/wrapper.h"
 #include "scenes/hello_world.h"
+#include "tests/support/recording_host.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +202,23 @@ TEST_F(GameAppTest, BackgroundThenForegroundKeepsTheSceneAndLosesNoTime) {
     EXPECT_EQ(director.getRunningScene(), scene);
     ASSERT_EQ(scene->getChildrenCount(), 1u);
     EXPECT_EQ(scene->getChildren().front(), layer);
+}
+
+TEST_F(GameAppTest, ComingBackFromTheBackgroundAsksAgainWhetherAVideoCanBeShown) {
+    hostCreatesView({1080.0f, 1920.0f});
+    wrapper::resetForTesting();
+    recording::clearCalls();
+    GameApp app;
+    recording::setVideoAvailable(false);
+    ASSERT_FALSE(wrapper::videoAvailable());
+    // The network came back while the game was away.
+    recording::setVideoAvailable(true);
+    app.applicationDidEnterBackground();
+    EXPECT_FALSE(wrapper::videoAvailable());
+    app.applicationWillEnterForeground();
+    EXPECT_TRUE(wrapper::videoAvailable());
+    EXPECT_EQ(recording::videoQuestions(), 2);
+    wrapper::resetForTesting();
 }
 
 // --- Section: context attributes ---

@@ -245,6 +245,29 @@ TEST_P(MainSceneTest, FiguresComeFromTheStore) {
 
 // --- Section: entry animation and the tap picture ---
 
+// The high score and the best row keep their size while they stand apart on the screen; only
+// figures long enough to touch each other or leave the screen shrink them, both alike.
+TEST_P(MainSceneTest, FiguresKeepTheirSizeUntilTheyWouldTouch) {
+    const Figures f = figures();
+    for (const int figure : {0, 123, 4567, 9999999}) {
+        SCOPED_TRACE(figure);
+        wrapper::saveData(figure, "highScore");
+        wrapper::saveData(figure, "maxRow");
+        MainScene* m = launch();
+        ASSERT_NE(m, nullptr);
+        const engine::Rect high = m->highScoreLabel->getBoundingBox();
+        const engine::Rect best = m->maxRowLabel->getBoundingBox();
+        EXPECT_EQ(m->highScoreLabel->getFontSize(), m->maxRowLabel->getFontSize());
+        EXPECT_LE(high.getMaxX() + f.margin, best.getMinX() + 0.01f);
+        EXPECT_GE(high.getMinX(), f.margin - 0.01f);
+        EXPECT_LE(best.getMaxX(), width() - f.margin + 0.01f);
+        // Apart with a margin to spare at the Part's size, they keep it.
+        if (figure < 1000) {
+            EXPECT_NEAR(m->highScoreLabel->getFontSize(), f.bigFont, 0.01f);
+        }
+    }
+}
+
 TEST_P(MainSceneTest, OnlyMenusAfterTheFirstPlayTheEntryAnimation) {
     MainScene* first = launch();
     ASSERT_NE(first, nullptr);
@@ -517,6 +540,17 @@ TEST_P(MainSceneTest, APanelOpenedSoonAfterBackKeepsWhatItHidesHidden) {
             expectPanelState(m);
         }
     }
+}
+
+TEST_P(MainSceneTest, EachMenuThatOpensAsksAgainWhetherAVideoCanBeShown) {
+    recording::setVideoAvailable(false);
+    launch();
+    EXPECT_EQ(recording::videoQuestions(), 1);
+    EXPECT_FALSE(wrapper::videoAvailable());
+    recording::setVideoAvailable(true);
+    launch();
+    EXPECT_EQ(recording::videoQuestions(), 2);
+    EXPECT_TRUE(wrapper::videoAvailable());
 }
 
 TEST_P(MainSceneTest, ShareAndLeaderboardReachTheHostAndChangeNothing) {

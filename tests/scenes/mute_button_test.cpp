@@ -125,6 +125,14 @@ TEST_P(MuteButtonTest, KeepsItsSettingInTheStoreAndTapsOnceOnEachPress) {
         EXPECT_EQ(engine::Store::getInstance().getString(progressKeys[i]), before[i]) << progressKeys[i];
 }
 
+TEST_P(MuteButtonTest, StaysSquareHoweverWideTheBannerIsStretched) {
+    ASSERT_NE(launch(), nullptr);
+    harness->advance(2.0f);
+    ASSERT_NE(muteButton(), nullptr);
+    const engine::Rect box = muteButton()->getWorldBoundingBox();
+    EXPECT_NEAR(box.size.width, box.size.height, 0.01f * box.size.height);
+}
+
 TEST_P(MuteButtonTest, WaitsForTheIntroductionAndIsAbsentWithTheGameFeelOff) {
     ASSERT_NE(launch(true), nullptr);
     ASSERT_TRUE(MainScene::isListenerDisabled());

@@ -137,4 +137,39 @@ TEST_F(PausePanelTest, BackPausesTheRunResumesItClosesTheReviewAndGoesHome) {
     EXPECT_FALSE(BackKey::press());
 }
 
+// Back works whatever finger is down: a finger dragging the review or holding Retry is the one
+// touch the engine follows, and back neither waits for it nor ends it. Let go afterwards, the
+// finger does nothing more.
+TEST_F(PausePanelTest, BackWorksWhileAFingerDragsTheReviewOrHoldsRetry) {
+    startRun();
+    endRunFromPause();
+    harness->advance(0.3f);
+    tapNode(named("reviewButton"));
+    engine::Node* review = named("RunReview");
+    ASSERT_NE(review, nullptr);
+    const engine::Rect reviewBox = review->getWorldBoundingBox();
+    const engine::Vec2 middle(reviewBox.getMidX(), reviewBox.getMidY());
+    harness->touchDown(middle.x, middle.y);
+    harness->touchMove(middle.x, middle.y + 40.0f);
+    EXPECT_TRUE(BackKey::press());
+    harness->advanceFrames(1);
+    EXPECT_EQ(named("RunReview"), nullptr) << "back closes the review under the dragging finger";
+    harness->touchMove(middle.x, middle.y + 80.0f);
+    harness->touchUp(middle.x, middle.y + 80.0f);
+    harness->advanceFrames(1);
+    ASSERT_NE(named("GameOver"), nullptr);
+
+    engine::Node* retry = named("retryButton");
+    ASSERT_NE(retry, nullptr);
+    const engine::Rect retryBox = retry->getWorldBoundingBox();
+    harness->touchDown(retryBox.getMidX(), retryBox.getMidY());
+    EXPECT_TRUE(BackKey::press());
+    harness->advanceFrames(1);
+    EXPECT_NE(named("MainScene"), nullptr) << "back goes home while Retry is held";
+    harness->touchUp(retryBox.getMidX(), retryBox.getMidY());
+    harness->advanceFrames(2);
+    EXPECT_NE(named("MainScene"), nullptr);
+    EXPECT_EQ(named("GameScene"), nullptr) << "the held Retry, let go, starts no run";
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // pictures, right answers, times and verdicts, scrolls with a drag and closes again.
 #include <gtest/gtest.h>
 
+#include "engine/core/director.h"
 #include "engine/core/label.h"
 #include "scenes/run_review.h"
 #include "tests/support/bare_screens.h"
@@ -95,10 +96,10 @@ TEST_F(RunReviewTest, TheReviewListsTheRunsQuestionsAndHowEachWent) {
     };
     EXPECT_EQ(verdict(1), "right");
     EXPECT_EQ(time(1), "1.0 s");
-    EXPECT_EQ(verdict(2), "missed");
+    EXPECT_EQ(verdict(2), "right after 1 wrong tap");
     EXPECT_EQ(verdict(3), "hinted");
     EXPECT_EQ(verdict(4), "right");
-    EXPECT_EQ(verdict(8), "missed");
+    EXPECT_EQ(verdict(8), "not answered");
     EXPECT_EQ(time(8), "open");
     // The question's own caption is what the first row shows.
     EXPECT_FALSE(asked[0].caption.empty());
@@ -114,6 +115,15 @@ TEST_F(RunReviewTest, TheListScrollsWithADragAndTheReviewCloses) {
     ASSERT_NE(review(), nullptr);
     engine::ScrollView* list = review()->list;
     ASSERT_GT(list->maxScroll(), 0.0f) << "ten rows do not fit";
+    // Nothing of the results panel shows beside or through it, and a bar says there is more.
+    engine::Node* shade = named("reviewShade");
+    ASSERT_NE(shade, nullptr);
+    EXPECT_EQ(shade->getDisplayedOpacity(), 255);
+    const engine::Size screen = engine::Director::getInstance().getVisibleSize();
+    EXPECT_TRUE(shade->getWorldBoundingBox().containsPoint(engine::Vec2(0.0f, 0.0f)));
+    EXPECT_TRUE(shade->getWorldBoundingBox().containsPoint(engine::Vec2(screen.width, screen.height)));
+    ASSERT_NE(list->getScrollBar(), nullptr);
+    EXPECT_TRUE(list->getScrollBar()->isVisible());
     engine::Node* first = list->getContainer()->getChildByName("reviewRow1");
     const float before = first->getWorldBoundingBox().getMinY();
 
@@ -165,6 +175,46 @@ TEST_F(RunReviewTest, ALongRunListsItsFirstQuestionsAndItsLastAndSaysHowManyItLe
     EXPECT_FLOAT_EQ(container->getChildByName("reviewRow1")->getBoundingBox().getMaxY(),
                     review()->list->getContentHeight());
     EXPECT_NEAR(last->getBoundingBox().getMinY(), 0.0f, 0.01f);
+}
+
+TEST_F(RunReviewTest, EachRowSaysWhatHappenedToItsQuestion) {
+    startRun();
+    answerRight(0.3f);
+    endRunFromPause();
+    struct Case {
+        int wrongTaps;
+        bool hinted;
+        bool completed;
+        const char* verdict;
+    };
+    const Case cases[] = {
+        {0, false, true, "right"},
+        {0, true, true, "hinted"},
+        {1, false, true, "right after 1 wrong tap"},
+        {2, true, true, "right after 2 wrong taps, hinted"},
+        {0, false, false, "not answered"},
+        {3, false, false, "not answered, 3 wrong taps"},
+        {0, true, false, "not answered, hinted"},
+    };
+    std::vector<ReviewedQuestion> questions;
+    for (const Case& test : cases) {
+        ReviewedQuestion question = RunRecord::questions().front();
+        question.wrongTaps = test.wrongTaps;
+        question.hinted = test.hinted;
+        question.completed = test.completed;
+        questions.push_back(question);
+    }
+    ASSERT_NE(RunReview::open(named("GameOver"), questions, 0), nullptr);
+    engine::Node* container = review()->list->getContainer();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].verdict);
+        engine::Node* row = container->getChildByName("reviewRow" + std::to_string(i + 1));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(text(row, "reviewVerdict"), cases[i].verdict);
+        // Within its half of the row, clear of the caption.
+        engine::Node* label = row->getChildByName("reviewVerdict");
+        EXPECT_LE(label->getBoundingBox().size.width, 0.5f * row->getContentSize().width + 0.01f);
+    }
 }
 
 TEST_F(RunReviewTest, WithTheSwitchOffThePanelIsBare) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/play.sh called from another folder: relative paths among the game's arguments mean that
-# folder, not the checkout. Runs a copy of the script in a checkout of its own, whose build step
-# does nothing and whose game is the built host.
+# folder, not the checkout, and it builds the game alone. Runs a copy of the script in a checkout of
+# its own, whose build step only writes down what it was asked to build and whose game is the
+# built host.
 # Usage: tests/scripts/play_test.sh path/to/play.sh path/to/vantrel
 set -euo pipefail
 
@@ -13,7 +14,8 @@ trap 'rm -rf "$scratch"' EXIT
 checkout=$scratch/checkout
 mkdir -p "$checkout/scripts" "$checkout/build/desktop" "$scratch/elsewhere"
 cp "$play" "$checkout/scripts/play.sh"
-printf '#!/bin/sh\nexit 0\n' >"$checkout/scripts/build.sh"
+# The stand-in build writes down what it was asked to build.
+printf '#!/bin/sh\necho "$@" >>"%s"\nexit 0\n' "$scratch/built" >"$checkout/scripts/build.sh"
 chmod +x "$checkout/scripts/play.sh" "$checkout/scripts/build.sh"
 ln -s "$(cd "$(dirname "$host")" && pwd)/$(basename "$host")" "$checkout/build/desktop/vantrel"
 
@@ -39,5 +41,10 @@ for file in scripted.json end.png store.db; do
     failures=$((failures + 1))
   fi
 done
+# Playing builds the game alone, not the tests and benchmarks of a whole build.
+if [[ "$(cat "$scratch/built" 2>/dev/null)" != "build vantrel" ]]; then
+  echo "FAIL: play.sh asked the build for '$(cat "$scratch/built" 2>/dev/null)', not 'build vantrel'"
+  failures=$((failures + 1))
+fi
 echo "play.sh from another folder: $failures failed"
 [[ $failures -eq 0 ]]

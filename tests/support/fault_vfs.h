@@ -14,11 +14,13 @@ struct State {
     // Writes still to fail, and the code each of them returns.
     int writesToFail = 0;
     int code = SQLITE_FULL;
-    // When 0 or more: rollback journals still to open before every later write fails. Each write
-    // transaction opens its journal once, so this fails every transaction after that many.
+    // When 0 or more: write transactions still to begin before every later write fails. Each one
+    // opens its rollback journal once, or takes the write lock of the log's index once.
     int journalsBeforeFault = -1;
     // Writes failed so far.
     int failed = 0;
+    // Off: a layer without shared memory, under which the store keeps a rollback journal.
+    bool sharedMemory = true;
     sqlite3_vfs* real = nullptr;
 };
 
@@ -34,6 +36,13 @@ struct File {
 };
 
 inline sqlite3_file* realOf(sqlite3_file* file) { return reinterpret_cast<File*>(file)->real; }
+
+inline void transactionBegins() {
+    State& faults = state();
+    if (faults.journalsBeforeFault < 0) return;
+    if (faults.journalsBeforeFault == 0) faults.writesToFail = 1 << 30;
+    --faults.journalsBeforeFault;
+}
 
 inline int fileClose(sqlite3_file* file) { return realOf(file)->pMethods->xClose(realOf(file)); }
 inline int fileRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
@@ -68,8 +77,22 @@ inline int fileDeviceCharacteristics(sqlite3_file* file) {
     return realOf(file)->pMethods->xDeviceCharacteristics(realOf(file));
 }
 
-// Version 1: no shared memory and no memory mapping, which a rollback journal does not need.
-inline const sqlite3_io_methods kFileMethods = {1,
+// The log's index in shared memory, as the real layer keeps it; its write lock (slot 0) is taken once
+// by each write transaction.
+inline int fileShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** mapped) {
+    return realOf(file)->pMethods->xShmMap(realOf(file), region, size, extend, mapped);
+}
+inline int fileShmLock(sqlite3_file* file, int offset, int count, int flags) {
+    if (offset == 0 && flags == (SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE)) transactionBegins();
+    return realOf(file)->pMethods->xShmLock(realOf(file), offset, count, flags);
+}
+inline void fileShmBarrier(sqlite3_file* file) { realOf(file)->pMethods->xShmBarrier(realOf(file)); }
+inline int fileShmUnmap(sqlite3_file* file, int deleting) {
+    return realOf(file)->pMethods->xShmUnmap(realOf(file), deleting);
+}
+
+// Version 2: shared memory, which the store's write-ahead log needs; no memory mapping.
+inline const sqlite3_io_methods kFileMethods = {2,
                                                 fileClose,
                                                 fileRead,
                                                 fileWrite,
@@ -82,25 +105,43 @@ inline const sqlite3_io_methods kFileMethods = {1,
                                                 fileControl,
                                                 fileSectorSize,
                                                 fileDeviceCharacteristics,
-                                                nullptr,
-                                                nullptr,
-                                                nullptr,
-                                                nullptr,
+                                                fileShmMap,
+                                                fileShmLock,
+                                                fileShmBarrier,
+                                                fileShmUnmap,
                                                 nullptr,
                                                 nullptr};
+// Version 1: no shared memory, as on a file system that cannot share the log's index.
+inline const sqlite3_io_methods kFileMethodsWithoutSharedMemory = {1,
+                                                                   fileClose,
+                                                                   fileRead,
+                                                                   fileWrite,
+                                                                   fileTruncate,
+                                                                   fileSync,
+                                                                   fileSize,
+                                                                   fileLock,
+                                                                   fileUnlock,
+                                                                   fileCheckReservedLock,
+                                                                   fileControl,
+                                                                   fileSectorSize,
+                                                                   fileDeviceCharacteristics,
+                                                                   nullptr,
+                                                                   nullptr,
+                                                                   nullptr,
+                                                                   nullptr,
+                                                                   nullptr,
+                                                                   nullptr};
 
 inline int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
-    State& faults = state();
-    if ((flags & SQLITE_OPEN_MAIN_JOURNAL) != 0 && faults.journalsBeforeFault >= 0) {
-        if (faults.journalsBeforeFault == 0) faults.writesToFail = 1 << 30;
-        --faults.journalsBeforeFault;
-    }
+    if ((flags & SQLITE_OPEN_MAIN_JOURNAL) != 0) transactionBegins();
     auto* shim = reinterpret_cast<File*>(file);
     shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
     shim->real->pMethods = nullptr;
     const int result = state().real->xOpen(state().real, name, shim->real, flags, outFlags);
     // SQLite closes a file whose methods are set, even when the open failed.
-    shim->base.pMethods = shim->real->pMethods != nullptr ? &kFileMethods : nullptr;
+    shim->base.pMethods = shim->real->pMethods == nullptr ? nullptr
+                          : state().sharedMemory          ? &kFileMethods
+                                                          : &kFileMethodsWithoutSharedMemory;
     return result;
 }
 inline int vfsDelete(sqlite3_vfs*, const char* name, int syncDirectory) {
@@ -123,9 +164,11 @@ inline int vfsGetLastError(sqlite3_vfs*, int size, char* out) {
 
 class FaultVfs {
 public:
-    FaultVfs() {
+    // Without shared memory, the store falls back to its rollback journal.
+    explicit FaultVfs(bool sharedMemory = true) {
         State& faults = state();
         faults = State{};
+        faults.sharedMemory = sharedMemory;
         faults.real = sqlite3_vfs_find(nullptr);
         sqlite3_vfs& vfs = record();
         assert(faults.real != nullptr && "SQLite has no default file system layer");

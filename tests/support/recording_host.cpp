@@ -14,16 +14,28 @@ std::vector<std::string>& list() {
 
 std::string text(const char* value) { return value != nullptr ? value : "(null)"; }
 
+bool videoAvailable = true;
+int videoAsked = 0;
+
 } // namespace
 
 namespace recording {
 
 const std::vector<std::string>& calls() { return list(); }
-void clearCalls() { list().clear(); }
+void clearCalls() {
+    list().clear();
+    videoAvailable = true;
+    videoAsked = 0;
+}
+
+void setVideoAvailable(bool available) { videoAvailable = available; }
+int videoQuestions() { return videoAsked; }
 
 } // namespace recording
 
 void host::callShare() { list().push_back("callShare"); }
+
+void host::shareText(const char* shared) { list().push_back("shareText|" + text(shared)); }
 
 void host::AccesBrowerPopUp(const char* url) { list().push_back("AccesBrowerPopUp|" + text(url)); }
 
@@ -40,6 +52,11 @@ void AdMob::showFullscreenAd() { list().push_back("showFullscreenAd"); }
 
 void AdColony::showVideoAC(bool withPrePopup, bool withPostPopup) {
     list().push_back(std::string("showVideoAC|") + (withPrePopup ? "1" : "0") + "|" + (withPostPopup ? "1" : "0"));
+}
+
+bool AdColony::canShowVideo() {
+    ++videoAsked;
+    return videoAvailable;
 }
 
 void GooglePlayServices::submitScore(const char* leaderboardId, long score) {

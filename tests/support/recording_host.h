@@ -8,6 +8,12 @@
 namespace recording {
 
 const std::vector<std::string>& calls();
+// Empties the list and makes videos available again.
 void clearCalls();
+
+// What AdColony::canShowVideo answers (true until set), and how often it was asked. The question
+// is not one of the recorded calls, which list what the game makes happen.
+void setVideoAvailable(bool available);
+int videoQuestions();
 
 } // namespace recording

@@ -100,8 +100,22 @@ protected:
     }
     // The grid position of the button showing right answer n of the current question.
     static int rightPosition(int n) { return quizer_state::correctTags().at(static_cast<std::size_t>(n - 1)); }
+    // As a player waits to see what he taps: while the options that follow a completing tap take
+    // none, and while the option at the position is still fading in (at most a second).
+    void waitToSee(int position = 0) const {
+        for (int frame = 0; frame < 90; ++frame) {
+            Quizer* layer = quiz();
+            // A run that is over fades its options out: there is nothing to wait for.
+            if (hud() != nullptr && hud()->isGameOver()) return;
+            engine::ImageButton* button = position != 0 ? option(position) : nullptr;
+            const bool fading = button != nullptr && button->isEnabled() && !button->takesTouches();
+            if ((layer == nullptr || !layer->holdingOptions()) && !fading) return;
+            harness->advanceFrames(1);
+        }
+    }
     // A position whose button is still on the grid, enabled, and shows no right answer.
     int wrongPosition() const {
+        waitToSee();
         const std::vector<int>& right = quizer_state::correctTags();
         for (int position = 1; position <= 9; ++position) {
             engine::ImageButton* button = option(position);
@@ -118,7 +132,10 @@ protected:
         const engine::Rect box = node->getWorldBoundingBox();
         harness->tap(box.getMidX(), box.getMidY());
     }
-    void tapOption(int position) { tapNode(option(position)); }
+    void tapOption(int position) {
+        waitToSee(position);
+        tapNode(option(position));
+    }
     void tapHint() { tapNode(quiz()->hintButton); }
 
     static int countCalls(const std::string& prefix) {

@@ -176,10 +176,17 @@ TEST_F(MixerAudioTest, EffectFilesThatCannotBePlayedAreLeftOutWithAReason) {
     writeFile("formatless.wav", std::string("RIFF\x0c\0\0\0WAVEdata\0\0\0\0", 20));
     // Four seconds: a valid file, but longer than any effect may play.
     writeFile("long.wav", wavBytes(4 * 8000, 8000));
+    // 3,044 bytes whose 1,500 samples come one a second: converted to the device's rate they
+    // would take about a gigabyte. Refused from the header, before any decoding.
+    writeFile("slow.wav", wavBytes(1500, 1));
+    std::string rateless = wavBytes(100, 22050);
+    rateless.replace(24, 4, std::string(4, '\0'));
+    writeFile("rateless.wav", rateless);
     std::filesystem::create_directory(directory + "/folder.wav");
     const Case refused[] = {{"huge", "more than"},          {"garbage", "not a RIFF WAVE file"},
                             {"lying", "runs past the end"}, {"formatless", "no format"},
-                            {"long", "longer than"},        {"folder", "left out"},
+                            {"long", "longer than"},        {"slow", "its header claims 1500.0 s"},
+                            {"rateless", "no sample rate"}, {"folder", "left out"},
                             {"missing", "left out"}};
 
     MixerAudio audio;
@@ -202,6 +209,41 @@ TEST_F(MixerAudioTest, EffectFilesThatCannotBePlayedAreLeftOutWithAReason) {
     EXPECT_TRUE(audio.played().empty());
     audio.playEffect("fine");
     EXPECT_EQ(audio.playedCount(), 1u);
+}
+
+// The bytes of a damaged chunk's id reach the log escaped: no escape sequence that clears a
+// terminal, no NUL that cuts the line, no byte of another encoding.
+TEST_F(MixerAudioTest, ADamagedChunkIdIsWrittenEscapedIntoTheLog) {
+    struct Case {
+        const char* name;
+        std::string id;
+        const char* shown;
+    };
+    const Case cases[] = {{"clears", std::string("\x1b[2J", 4), "'\\x1b[2J'"},
+                          {"cut", std::string("a\0b\n", 4), "'a\\x00b\\x0a'"},
+                          {"quoted", std::string("'\\\xff", 3) + "z", "'\\'\\\\\\xffz'"}};
+    std::vector<std::string> names;
+    for (const Case& each : cases) {
+        // A chunk after the format chunk whose length runs past the end of the file.
+        std::string bytes = wavBytes(10, 22050);
+        bytes.replace(36, 8, each.id + std::string("\xF0\xFF\xFF\x7F", 4));
+        writeFile(std::string(each.name) + ".wav", bytes);
+        names.push_back(each.name);
+    }
+    MixerAudio audio;
+    engine::LogCapture capture;
+    ASSERT_TRUE(audio.open(names, directory));
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        EXPECT_FALSE(audio.hasEffect(each.name));
+        EXPECT_EQ(capture.count(std::string("its chunk ") + each.shown + " runs past the end"), 1);
+    }
+    for (const std::string& line : capture.lines()) {
+        for (const char character : line) {
+            const auto byte = static_cast<unsigned char>(character);
+            EXPECT_TRUE(byte >= 0x20 && byte < 0x7f) << "byte " << static_cast<int>(byte) << " in: " << line;
+        }
+    }
 }
 
 TEST_F(MixerAudioTest, ADriverThatCannotOpenLeavesTheGameSilent) {

@@ -27,6 +27,11 @@ TEST(FrameStatistics, IntervalsRunFromStartToStartAndARestartLeavesTheWaitOut) {
     EXPECT_DOUBLE_EQ(statistics.intervalPercentile(1.0), 20.0);
     EXPECT_DOUBLE_EQ(statistics.workPercentile(0.99), 2.0);
     EXPECT_DOUBLE_EQ(statistics.workPercentile(1.0), 9.0);
+    // The slowest first: the 9 ms frame, then the first of the 2 ms ones.
+    ASSERT_EQ(statistics.slowest().size(), FrameStatistics::kSlowKept);
+    EXPECT_EQ(statistics.slowest()[0].frame, 100);
+    EXPECT_NEAR(statistics.slowest()[0].milliseconds, 9.0, 1e-6);
+    EXPECT_NEAR(statistics.slowest()[1].milliseconds, 2.0, 1e-6);
 }
 
 TEST(FrameStatistics, NoFramesGiveZeroAndExtremesAreBounded) {

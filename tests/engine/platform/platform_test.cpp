@@ -264,6 +264,35 @@ TEST_F(PlatformWindowTest, AResizedOrMaximisedWindowShowsTheFrameLetterboxedAndM
         frameAfter(kInterval);
         return touches.empty() ? std::string() : touches.front();
     };
+    // A press that goes down at one point, slides to another and comes up there: all the game saw.
+    const auto drag = [&](bool withFinger, int x0, int y0, int x1, int y1) {
+        touches.clear();
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        const auto across = [&](int x, int y) {
+            return std::pair<float, float>(static_cast<float>(x) / static_cast<float>(width),
+                                           static_cast<float>(y) / static_cast<float>(height));
+        };
+        if (withFinger) {
+            push(finger(SDL_FINGERDOWN, 1, 3, across(x0, y0).first, across(x0, y0).second));
+            push(finger(SDL_FINGERMOTION, 1, 3, across(x1, y1).first, across(x1, y1).second));
+            push(finger(SDL_FINGERUP, 1, 3, across(x1, y1).first, across(x1, y1).second));
+        } else {
+            push(mouseButton(SDL_MOUSEBUTTONDOWN, 0, x0, y0));
+            SDL_Event motion{};
+            motion.type = SDL_MOUSEMOTION;
+            motion.motion.x = x1;
+            motion.motion.y = y1;
+            push(motion);
+            push(mouseButton(SDL_MOUSEBUTTONUP, 0, x1, y1));
+        }
+        frameAfter(kInterval);
+        std::string seenByGame;
+        for (const std::string& touch : touches)
+            seenByGame += (seenByGame.empty() ? "" : "; ") + touch;
+        return seenByGame;
+    };
     constexpr Uint32 kRed = 0xffff0000u;
     constexpr Uint32 kBlue = 0xff0000ffu;
     constexpr Uint32 kBar = 0xff000000u;
@@ -278,7 +307,15 @@ TEST_F(PlatformWindowTest, AResizedOrMaximisedWindowShowsTheFrameLetterboxedAndM
     EXPECT_EQ(pixel(330, 250), kBlue) << "the frame's bottom-right quarter starts at its own middle";
     EXPECT_EQ(pixel(470, 470), kBlue);
     EXPECT_EQ(click(160 + 80, 120), "began 80,360");
-    EXPECT_EQ(click(80, 240), "began -80,240") << "a click on a bar lands beside the frame";
+    // A press that goes down on a bar is none of the game's, wherever it goes; one that goes down
+    // on the picture is the game's to its end, wherever that is.
+    EXPECT_EQ(click(80, 240), "") << "a click on a bar reaches nothing";
+    EXPECT_EQ(click(600, 20), "");
+    for (const bool withFinger : {false, true}) {
+        SCOPED_TRACE(withFinger ? "finger" : "mouse");
+        EXPECT_EQ(drag(withFinger, 80, 240, 240, 240), "");
+        EXPECT_EQ(drag(withFinger, 240, 120, 80, 240), "began 80,360; moved -80,240; ended -80,240");
+    }
 
     // Twice as tall: bars above and below.
     ASSERT_TRUE(resize(kWidth, 2 * kHeight));
@@ -288,6 +325,9 @@ TEST_F(PlatformWindowTest, AResizedOrMaximisedWindowShowsTheFrameLetterboxedAndM
     EXPECT_EQ(pixel(10, 250), kRed);
     EXPECT_EQ(pixel(310, 710), kBlue);
     EXPECT_EQ(click(80, 240 + 120), "began 80,360");
+    EXPECT_EQ(click(160, 120), "");
+    EXPECT_EQ(click(160, 840), "");
+    EXPECT_EQ(drag(true, 160, 900, 160, 600), "");
 
     // Maximised. Xvfb has no window manager to grant it: SDL marks the window maximised and its
     // size stays, so it is restored and given the display's usable area, as a granted maximise

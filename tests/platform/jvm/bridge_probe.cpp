@@ -157,6 +157,10 @@ extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_showVideoAC(JNIEn
     AdColony::showVideoAC(first == JNI_TRUE, second == JNI_TRUE);
 }
 
+extern "C" JNIEXPORT jboolean JNICALL Java_com_vantrel_test_Bridge_canShowVideo(JNIEnv*, jclass) {
+    return AdColony::canShowVideo() ? JNI_TRUE : JNI_FALSE;
+}
+
 extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_submitScore(JNIEnv* env, jclass, jstring board,
                                                                            jlong score) {
     GooglePlayServices::submitScore(text(env, board).c_str(), static_cast<long>(score));

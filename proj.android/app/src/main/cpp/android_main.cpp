@@ -63,16 +63,21 @@ extern "C" int SDL_main(int /*argc*/, char* /*argv*/[]) {
         engine::setSoundSink(&audio);
     // The view exists at the screen's size before the launch handler runs, as the game expects.
     Director& director = Director::getInstance();
-    director.setView(
-        engine::View::create("Vantrel", engine::Size(static_cast<float>(platform->window().pixelWidth()),
-                                                     static_cast<float>(platform->window().pixelHeight()))));
-    application->applicationDidFinishLaunching();
+    const engine::Size screen(static_cast<float>(platform->window().pixelWidth()),
+                              static_cast<float>(platform->window().pixelHeight()));
+    engine::View* view = engine::View::create("Vantrel", screen);
+    // A finger's measure on this display; a display that does not say is taken as a phone of its shape.
+    view->setDensity(platform->displayDensity().value_or(engine::densityOfShape(screen)));
+    director.setView(view);
+    // A pack whose bank fails its checks is not played (the log names the file, row and field).
+    const bool launched = application->applicationDidFinishLaunching();
+    if (!launched) engine::androidLog(engine::LogPriority::Error, "main", "SDL_main: the pack's bank is refused");
     // The host activity keeps the back key from SDL and hands it over through onBackInvoked; a back
     // that SDL still reports itself goes to the same decision.
     platform->setKeyHandler([](const std::string& key) {
         if (key == "back") BackKey::press();
     });
-    const int status = platform->run(std::numeric_limits<long long>::max());
+    const int status = launched ? platform->run(std::numeric_limits<long long>::max()) : 2;
 
     // SDL may run SDL_main again in the same process when the activity comes back: leave the
     // fresh-process state behind.

@@ -10,6 +10,8 @@ public final class HostActivity {
 
     public static void callShare() { Calls.record("callShare", getShareText(1), getShareText(0)); }
 
+    public static void shareText(String text) { Calls.record("shareText", text); }
+
     public static void AccesBrowerPopUp(String url) { Calls.record("AccesBrowerPopUp", url); }
 
     public static void showPopUp(int kind, int x2Score, int extraLives) {

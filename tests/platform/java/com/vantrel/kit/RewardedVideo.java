@@ -1,9 +1,11 @@
-// Test stand-in for the kit's rewarded-video class: it declares the native the kit calls when a
-// video has been watched through.
+// Test stand-in for the kit's rewarded-video class: it declares the natives the kit calls when a
+// video has been watched through and when one failed.
 package com.vantrel.kit;
 
 public final class RewardedVideo {
     private RewardedVideo() {}
 
     public static native void adSuccess();
+
+    public static native void adFailed();
 }

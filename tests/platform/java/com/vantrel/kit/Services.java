@@ -1,4 +1,5 @@
-// Test stand-in for the services kit's Java class: every operation is recorded with its arguments.
+// Test stand-in for the services kit's Java class: every operation is recorded with its arguments;
+// canShowVideo answers what the test sets (false, as the real kit with no network wired in).
 package com.vantrel.kit;
 
 import com.vantrel.test.Calls;
@@ -14,6 +15,13 @@ public final class Services {
 
     public static void showVideoAC(boolean withPrePopup, boolean withPostPopup) {
         Calls.record("showVideoAC", withPrePopup, withPostPopup);
+    }
+
+    public static boolean videoAvailable = false;
+
+    public static boolean canShowVideo() {
+        Calls.record("canShowVideo");
+        return videoAvailable;
     }
 
     public static void submitScore(String leaderboardId, long score) {

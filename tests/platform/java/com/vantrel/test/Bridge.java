@@ -35,6 +35,7 @@ final class Bridge {
     static native void hideBannerAd();
     static native void showFullscreenAd();
     static native void showVideoAC(boolean withPrePopup, boolean withPostPopup);
+    static native boolean canShowVideo();
     static native void submitScore(String leaderboardId, long score);
     static native void showLeaderboards();
 

@@ -8,6 +8,7 @@ package com.vantrel.test;
 
 import com.vantrel.game.HostActivity;
 import com.vantrel.kit.RewardedVideo;
+import com.vantrel.kit.Services;
 
 import java.io.IOException;
 import java.nio.file.Files;
@@ -203,6 +204,8 @@ public final class BridgeTest {
                 new Case("showPopUp", () -> Bridge.showPopUp(3), List.of("showPopUp|3|1|2")),
                 new Case("showDonePopUp", () -> Bridge.callWithString(HOST, "showDonePopUp", "m"),
                          List.of("showDonePopUp|m")),
+                new Case("shareText", () -> Bridge.callWithString(HOST, "shareText", "Vantrel daily"),
+                         List.of("shareText|Vantrel daily")),
                 new Case("callShare", Bridge::wrapShare, List.of("callShare|4321|12")),
                 new Case("showVideoAC", () -> Bridge.showVideoAC(false, false), List.of("showVideoAC|false|false")));
         for (Case c : cases) {
@@ -285,12 +288,50 @@ public final class BridgeTest {
         checkEquals(List.of("showVideoAC|false|false", "showDonePopUp|You have been awarded 1 hint"),
                     Calls.take(), "one video request and one award message");
 
+        videoFailures();
+
         Bridge.saveData(987, "highScore");
         Bridge.saveData(6, "maxRow");
         int[][] shareCases = {{1, 987}, {0, 6}, {2, 6}};
         for (int[] c : shareCases) {
             checkEquals(c[1], HostActivity.getShareText(c[0]), "getShareText(" + c[0] + ")");
         }
+    }
+
+    // Whether a video can be shown is the Java kit's answer, false when it throws. A video that
+    // fails after the pop-up was accepted (to start, or mid-way) grants nothing, says so, and the
+    // kit is asked again; a success reported after it finds nothing pending.
+    private static void videoFailures() {
+        for (boolean available : new boolean[] {true, false}) {
+            Services.videoAvailable = available;
+            Calls.take();
+            checkEquals(available, Bridge.canShowVideo(), "canShowVideo with the kit answering " + available);
+            checkEquals(List.of("canShowVideo"), Calls.take(), "canShowVideo asks the kit's Java half");
+        }
+        Services.videoAvailable = true;
+        Calls.throwNextCallOf("canShowVideo");
+        checkEquals(false, Bridge.canShowVideo(), "a kit that throws shows no video");
+        checkEquals(0, Bridge.localRefCount(), "canShowVideo leaves no local reference");
+
+        Bridge.reset();
+        storeRewardValues(List.of(0, 0, 4));
+        Services.videoAvailable = false;
+        Calls.take();
+        call("returnPop(1)", () -> HostActivity.returnPop(1));
+        Bridge.runEngineFrame();
+        call("adFailed", RewardedVideo::adFailed);
+        checkEquals(List.of("showVideoAC|false|false"), Calls.take(), "adFailed waits for the engine's next frame");
+        checkEquals(1, Bridge.runEngineFrame(), "adFailed posted one piece of work");
+        checkEquals(List.of(0, 0, 4), rewardValues(), "a failed video grants nothing");
+        checkEquals(List.of("showDonePopUp|The video did not play through: no reward", "canShowVideo"), Calls.take(),
+                    "a failed video says so, and the kit is asked again");
+        Bridge.beginLogCapture();
+        call("adSuccess after the failure", RewardedVideo::adSuccess);
+        Bridge.runEngineFrame();
+        check(linesWith(Bridge.endLogCapture(), "grants nothing").size() == 1,
+              "a success after the failure finds nothing pending");
+        checkEquals(List.of(0, 0, 4), rewardValues(), "nothing granted after the failure");
+        Services.videoAvailable = false;
     }
 
     // The pop-up's accept button and the video network call from threads of their own. Nothing is

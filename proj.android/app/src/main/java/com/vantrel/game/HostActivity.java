@@ -160,6 +160,21 @@ public class HostActivity extends SDLActivity {
         });
     }
 
+    // Shares a text the game made whole (the daily challenge's result) through the same chooser.
+    public static void shareText(String text) {
+        final String shared = text != null ? text : "";
+        runOnUi("shareText", activity -> {
+            final Intent send = new Intent(Intent.ACTION_SEND);
+            send.setType("text/plain");
+            send.putExtra(Intent.EXTRA_TEXT, shared);
+            try {
+                activity.startActivity(Intent.createChooser(send, activity.getString(R.string.share_title)));
+            } catch (ActivityNotFoundException e) {
+                Log.w(TAG, "shareText: nothing can share text", e);
+            }
+        });
+    }
+
     // Opens a store page in the browser (or the app that handles it). Only http and https addresses
     // are opened: any other scheme could start an arbitrary activity.
     public static void AccesBrowerPopUp(String url) {

@@ -1,5 +1,5 @@
-// The services kit's Java half: the six operations its native half forwards to (banner,
-// interstitial and rewarded-video advertisements, leaderboards). No advertisement network or game
+// The services kit's Java half: the seven operations its native half forwards to (banner,
+// interstitial and rewarded-video advertisements, whether a video can be shown, leaderboards). No advertisement network or game
 // service is wired in: each operation logs, and the comment marked INTEGRATION POINT says what the
 // network's code does there.
 package com.vantrel.kit;
@@ -32,9 +32,20 @@ public final class Services {
 
     public static void showVideoAC(boolean withPrePopup, boolean withPostPopup) {
         // INTEGRATION POINT: the rewarded-video network plays a video; its "watched through"
-        // listener calls RewardedVideo.onWatchedThrough(), and nothing is called for an abandoned
-        // video. Until then no reward is ever granted on Android.
+        // listener calls RewardedVideo.onWatchedThrough(), its failure listeners (no start, a stop
+        // mid-way) RewardedVideo.onFailed(), and nothing is called for an abandoned video. The game
+        // asks canShowVideo() first, so with no network it never comes here; if it does, the
+        // failure is reported.
         Log.i(TAG, "showVideoAC(" + withPrePopup + ", " + withPostPopup + "): no rewarded-video network is wired in");
+        RewardedVideo.onFailed();
+    }
+
+    // Whether a rewarded video can be shown now. Without one the game offers none: the free-stuff
+    // offers say so and take no tap, and the hint button says so instead of offering a pop-up.
+    public static boolean canShowVideo() {
+        // INTEGRATION POINT: the rewarded-video network answers whether it is online and has a
+        // video loaded to fill the slot. None is wired in, so no video can ever be shown.
+        return false;
     }
 
     public static void submitScore(String leaderboardId, long score) {
