@@ -341,8 +341,11 @@ bool Bot::playMenu() {
             think(1.2, 1.8);
             return true;
         }
-        if (dailyShown && (everyPanel || (roll >= 0.3 && roll < 0.35)))
+        const bool pictures = !options.pictureDirectory.empty();
+        if (dailyShown && ((pictures && !taken("daily")) || (roll >= 0.3 && roll < 0.35)))
             menuGoals.insert(menuGoals.end(), {"dailyButton", "picture:daily", "backButton"});
+        if (dailyShown && ((pictures && !taken("stats")) || (roll >= 0.35 && roll < 0.4)))
+            menuGoals.insert(menuGoals.end(), {"statsButton", "picture:stats", "backButton"});
         menuGoals.emplace_back("tapButton");
         // The menu fades in for a second before a player taps it.
         think(1.2, 1.8);

@@ -31,7 +31,7 @@ struct BotOptions {
     // When set, a picture of each screen and panel the first time it settles there.
     std::string pictureDirectory;
     // Plays the day's daily run first (the host was given a day to play), and looks at its result
-    // now and then afterwards.
+    // and the Stats panel now and then afterwards.
     bool daily = false;
 };
 

@@ -17,6 +17,7 @@
 #include "play/quizer.h"
 #include "progress/hud.h"
 #include "progress/point_system.h"
+#include "progress/practice_run.h"
 
 namespace {
 
@@ -145,12 +146,16 @@ void Monkey::followRuns() {
 void Monkey::checkEnd(int score, int bestRow) {
     runEnded = true;
     Figures expected = atStart;
-    if (atStart.exp < kLevelThirtyExp)
+    // A practice counts nothing; every other run (a daily one too) counts as its figures say.
+    if (PracticeRun::active()) {
+    } else if (atStart.exp < kLevelThirtyExp)
         expected.exp = atStart.exp + score;
     else if (atStart.lp + score / 2500 > 0)
         expected.lp = std::min(atStart.lp + score / 2500, kLpCap);
-    expected.highScore = std::max(atStart.highScore, score);
-    expected.maxRow = std::max(atStart.maxRow, bestRow);
+    if (!PracticeRun::active()) {
+        expected.highScore = std::max(atStart.highScore, score);
+        expected.maxRow = std::max(atStart.maxRow, bestRow);
+    }
     const Figures now = stored();
     if (!(now == expected))
         fault("run " + std::to_string(runsStarted) + " stored " + describe(now) + ", its own figures give " +
@@ -218,6 +223,11 @@ void Monkey::noteAddedScreens(Node* scene) {
     if (findNamed(scene, "PausePanel") != nullptr) screens.insert("pause");
     if (findNamed(scene, "RunReview") != nullptr) screens.insert("review");
     if (findNamed(scene, "ResumePanel") != nullptr) screens.insert("resume offer");
+    if (findNamed(scene, "DailyPanel") != nullptr) screens.insert("daily result");
+    if (findNamed(scene, "StatsPanel") != nullptr) screens.insert("stats");
+    if (findNamed(scene, "PracticeDone") != nullptr) screens.insert("practice done");
+    if (findNamed(scene, "dailyLine") != nullptr) screens.insert("daily game over");
+    if (PracticeRun::active() && findNamed(scene, "Quizer") != nullptr) screens.insert("practice");
 }
 
 void Monkey::fault(const std::string& what) {

@@ -29,7 +29,28 @@ for entry in $shapes; do
     exit 1
   }
 done
+# The daily challenge's results panel and the Stats panel at two sizes of phone: the bot plays the
+# day's run first, then an ordinary one, and looks at both panels.
+daily_sizes="540x960 1080x2400"
+for size in $daily_sizes; do
+  mkdir -p "$scratch/daily_$size"
+  VANTREL_URL_OPENER=true "$dir/desktop/vantrel" --headless --size "$size" --seed 4 --date 2027-01-03 \
+    --store "$scratch/daily_$size/store.db" --bot 0.9 --bot-runs 4 --bot-pictures "$scratch/daily_$size" \
+    --frames 2000000 >/dev/null 2>"$scratch/daily_$size/log.txt" || {
+    tail -5 "$scratch/daily_$size/log.txt" >&2
+    exit 1
+  }
+done
 mkdir -p docs
+for size in $daily_sizes; do
+  for pair in game_over:daily_results stats:stats; do
+    if [[ ! -f "$scratch/daily_$size/${pair%%:*}.png" ]]; then
+      echo "pictures: the bot never reached '${pair%%:*}' at $size with a daily run" >&2
+      exit 1
+    fi
+    cp "$scratch/daily_$size/${pair%%:*}.png" "docs/${pair#*:}_$size.png"
+  done
+done
 for entry in $shapes; do
   shape=${entry%%:*}
   for picture in menu question_kind1; do

@@ -53,8 +53,13 @@ const char* rewardWords(int kind) {
 bool askedDuringARun(int kind) { return kind == 3; }
 
 // What the player already holds, from the two stored values the game passed. During a run a
-// doubled score counts in that very run; between runs it waits for the next one.
-std::string waitingLine(int kind, int x2Score, int extraLives) {
+// doubled score counts in that very run; between runs it waits for the next one. The reward the
+// pop-up is about, already held, is said once above this line, so it is left out here.
+std::string waitingLine(int kind, int x2Score, int extraLives, bool held) {
+    if (held) {
+        if (kind == 1) extraLives = 0;
+        if (kind == 2) x2Score = 0;
+    }
     std::string line;
     std::vector<std::string> waiting;
     if (x2Score == 1) {
@@ -167,10 +172,11 @@ void DesktopServices::showRewardPopUp(int kind, int x2Score, int extraLives) {
     if (panel == nullptr) return;
     const bool held = alreadyHeld(kind, x2Score, extraLives);
     panel->addText("rewardTitle", "Free reward", 0.5f, 0.86f, 0.036f);
-    panel->addText("rewardText", held ? "Already yours, no video needed:" : "Watch a short video", 0.5f, 0.68f, 0.026f);
+    panel->addText("rewardText", held ? "Already waiting for your next run:" : "Watch a short video", 0.5f, 0.68f,
+                   0.026f);
     // "for 2 extra lives" names the reward after "for ".
     panel->addText("rewardWhat", held ? words + 4 : words, 0.5f, 0.56f, 0.026f);
-    const std::string waiting = waitingLine(kind, x2Score, extraLives);
+    const std::string waiting = waitingLine(kind, x2Score, extraLives, held);
     if (!waiting.empty()) panel->addText("rewardWaiting", waiting, 0.5f, 0.42f, 0.018f);
     if (held) {
         // Nothing to watch for: the one button closes the pop-up, as a decline does.
@@ -312,8 +318,9 @@ void DesktopServices::showLeaderboards() {
     OverlayPanel* panel = OverlayPanel::createModal(kLeaderboards, 0.4f);
     if (panel == nullptr) return;
     panel->addText("leaderboardsTitle", "Leaderboards", 0.5f, 0.86f, 0.036f);
-    panel->addText("highScoreBest", "High score: " + bestText(table.best(kLeaderboardHighScore)), 0.5f, 0.62f, 0.026f);
-    panel->addText("bestRowBest", "Best row: " + bestText(table.best(kLeaderboardMaxRow)), 0.5f, 0.44f, 0.026f);
+    // The two figures named as the menu names them.
+    panel->addText("highScoreBest", "High Score: " + bestText(table.best(kLeaderboardHighScore)), 0.5f, 0.62f, 0.026f);
+    panel->addText("bestRowBest", "Max Row: " + bestText(table.best(kLeaderboardMaxRow)), 0.5f, 0.44f, 0.026f);
     panel->addButton("closeButton", "Close", 0.5f, 0.15f, [] { close(kLeaderboards); });
     present(panel, kPanelZ);
 }

@@ -194,6 +194,38 @@ int QuizGraphic::currentRow() {
     return 0;
 }
 
+std::string QuizGraphic::askAbout(int kind, int row) {
+    if (kind == kAbilityQuestion || kind == kChampionQuestion) {
+        if (row < QuizBank::firstChampion() || row > QuizBank::lastChampion()) return {};
+        const ChampionRecord champion = QuizBank::champion(row);
+        const bool ability = kind == kAbilityQuestion;
+        currentKind = kind;
+        currentRecord = champion;
+        remember(champion[ability ? ChampionField::kFeaturedAbility : ChampionField::kPortraitFrame]);
+        shownOptions.assign(1, champion[ability ? ChampionField::kPortraitFrame : ChampionField::kQFrame]);
+        return ability ? featuredIcon(champion) : champion[ChampionField::kPortraitFrame];
+    }
+    if (kind == kItemQuestion) {
+        if (row < QuizBank::firstItem() || row > QuizBank::lastItem()) return {};
+        const ItemRecord item = QuizBank::item(row);
+        currentKind = kind;
+        currentRecord = item;
+        remember(item[ItemField::kPictureFrame]);
+        shownOptions = {item[ItemField::kFirstComponentFrame], item[ItemField::kSecondComponentFrame]};
+        return item[ItemField::kPictureFrame];
+    }
+    return {};
+}
+
+std::string QuizGraphic::subjectName(int kind, int row) {
+    if ((kind == kAbilityQuestion || kind == kChampionQuestion) && row >= QuizBank::firstChampion() &&
+        row <= QuizBank::lastChampion())
+        return QuizBank::champion(row)[ChampionField::kName];
+    if (kind == kItemQuestion && row >= QuizBank::firstItem() && row <= QuizBank::lastItem())
+        return QuizBank::item(row)[ItemField::kName];
+    return {};
+}
+
 std::string QuizGraphic::restoreQuestion(int kind, int row, const std::vector<std::string>& options) {
     std::string picture;
     if (kind == kAbilityQuestion || kind == kChampionQuestion) {

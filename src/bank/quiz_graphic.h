@@ -66,6 +66,13 @@ public:
     // not a question of the bank.
     static std::vector<std::pair<int, int>> askedQuestions();
     static bool restoreAskedQuestions(const std::vector<std::pair<int, int>>& asked);
+    // Starts a question of that kind about that row, as getRandObj("quiz") starts a drawn one (its
+    // subject remembered, its right answers kept from the wrong options drawn next), and returns
+    // its picture. Empty, changing nothing, for a kind or row that does not exist. For a practice
+    // of the questions a player missed.
+    static std::string askAbout(int kind, int row);
+    // The name of a row's champion (kinds 1 and 2) or item (kind 3); empty for no such row.
+    static std::string subjectName(int kind, int row);
 
     // --- Section: the no-repeat list kept aside ---
     // The subjects asked recently, oldest first, and putting such a list in its place (a run that

@@ -32,6 +32,9 @@ int pendingKind = 0;
 
 // The kit's last answer to whether a rewarded video can be shown now; empty until first asked.
 std::optional<bool> videoShown;
+// A rewarded video the player asked for is on its way: the game's next trip to the background
+// is that video covering it, not the player leaving.
+bool videoAsked = false;
 
 const char* awardMessage(int kind) {
     switch (kind) {
@@ -114,6 +117,8 @@ void wrapper::videoFailed() {
     }
     engine::log("wrapper: the video for the currency of %d failed; nothing granted", pendingKind);
     pendingKind = 0;
+    // A video that never showed sends the game nowhere: the next trip away is the player's.
+    videoAsked = false;
     host::showDonePopUp(kVideoFailedText);
     // A failure may mean the network has no video now: the offers say so from here on.
     checkVideo();
@@ -123,6 +128,7 @@ void wrapper::videoFailed() {
 
 void wrapper::showRewardedVideo() {
     engine::log("Show rew video for the currency of %d", pendingKind);
+    videoAsked = true;
     AdColony::showVideoAC(false, false);
 }
 
@@ -177,4 +183,11 @@ void wrapper::resetForTesting() {
     effectPlayer = nullptr;
     pendingKind = 0;
     videoShown.reset();
+    videoAsked = false;
+}
+
+bool wrapper::takeVideoAsked() {
+    const bool asked = videoAsked;
+    videoAsked = false;
+    return asked;
 }

@@ -73,6 +73,10 @@ public:
     // --- Section: rewards and host callbacks ---
     // Logs the pending reward kind and asks the services kit for a rewarded video.
     static void showRewardedVideo();
+    // Whether a rewarded video the player asked for was on its way (cleared by the asking): the
+    // trip to the background that follows is that video covering the game, not the player
+    // leaving it. A video that failed is not on its way.
+    static bool takeVideoAsked();
     // Grants the pending reward once and sends the host its award message; with none pending it
     // grants nothing and logs why.
     static void showDonePopUp();

@@ -35,8 +35,13 @@ void runStarted(bool continued) {
     tell([continued](QuizListener& listener) { listener.runStarted(continued); });
 }
 
-void questionDrawing() {
-    tell([](QuizListener& listener) { listener.questionDrawing(); });
+std::optional<QuestionChoice> questionDrawing() {
+    std::optional<QuestionChoice> chosen;
+    tell([&chosen](QuizListener& listener) {
+        std::optional<QuestionChoice> choice = listener.questionDrawing();
+        if (!chosen) chosen = choice;
+    });
+    return chosen;
 }
 
 void questionShown(const QuestionShown& shown) {

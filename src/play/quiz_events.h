@@ -4,6 +4,7 @@
 // file, so that a new feature adds a listener instead of another call in the quiz layer.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,16 @@ struct QuestionShown {
     std::string picture;
     // The right answers' frames, in slot order.
     std::vector<std::string> answers;
+    // The bank row it asks about (QuizGraphic::currentRow()).
+    int row = 0;
     // Built again for a continued run, rather than drawn.
     bool continued = false;
+};
+
+// A question a listener asks for instead of a drawn one: its kind and bank row.
+struct QuestionChoice {
+    int kind = 0;
+    int row = 0;
 };
 
 struct TapJudged {
@@ -53,8 +62,9 @@ public:
     virtual ~QuizListener() = default;
     // A new run, before its first question is drawn (a continued one too).
     virtual void runStarted(bool continued) { (void)continued; }
-    // The next question is about to be drawn: the only place a listener may seed the draws.
-    virtual void questionDrawing() {}
+    // The next question is about to be drawn: the only place a listener may seed the draws, or
+    // choose the question (the first listener that returns one decides).
+    virtual std::optional<QuestionChoice> questionDrawing() { return std::nullopt; }
     virtual void questionShown(const QuestionShown&) {}
     virtual void tapJudged(const TapJudged&) {}
     virtual void hintSpent(const HintSpent&) {}
@@ -72,7 +82,8 @@ void listen(QuizListener* listener);
 void stopListening(QuizListener* listener);
 
 void runStarted(bool continued);
-void questionDrawing();
+// The question a listener chose, or none: draw one.
+std::optional<QuestionChoice> questionDrawing();
 void questionShown(const QuestionShown& shown);
 void tapJudged(const TapJudged& tap);
 void hintSpent(const HintSpent& hint);

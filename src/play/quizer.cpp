@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "bank/quiz_bank.h"
@@ -145,13 +146,23 @@ void Quizer::getQuiz(HUD* hud) {
     slotHinted.fill(false);
 
     optionFrames.fill(std::string());
-    if (restoring == nullptr) QuizEvents::questionDrawing();
-    state = restoring != nullptr ? restoring->kind : QuizGraphic::getState();
+    // A listener may choose the question (a practice of what was missed); else it is drawn.
+    const std::optional<QuestionChoice> choice =
+        restoring == nullptr ? QuizEvents::questionDrawing() : std::optional<QuestionChoice>();
+    std::string pictureFrame;
+    if (restoring != nullptr) {
+        state = restoring->kind;
+        pictureFrame = restoring->picture;
+    } else if (choice && !(pictureFrame = QuizGraphic::askAbout(choice->kind, choice->row)).empty()) {
+        state = choice->kind;
+    } else {
+        state = QuizGraphic::getState();
+        pictureFrame = QuizGraphic::getRandObj("quiz");
+    }
     if (state == 1) engine::log("Ability question");
 
     // The question picture and its caption on the picture's top edge.
-    questionPicture = engine::Sprite::createWithSpriteFrameName(restoring != nullptr ? restoring->picture
-                                                                                     : QuizGraphic::getRandObj("quiz"));
+    questionPicture = engine::Sprite::createWithSpriteFrameName(pictureFrame);
     questionPicture->setName("questionPicture");
     questionPicture->setScale(state == 2 ? 1.5f : 2.8125f);
     questionPicture->setPosition(vw / 2.0f, 1.65f * vh / 2.0f);
@@ -302,6 +313,7 @@ void Quizer::getQuiz(HUD* hud) {
                                             .caption = captionLabel->getString(),
                                             .picture = questionPicture->getSpriteFrameName(),
                                             .answers = rightAnswers(state),
+                                            .row = QuizGraphic::currentRow(),
                                             .continued = restoring != nullptr});
     if (GameFeel::enabled()) addBonusBar(barBottom);
 }

@@ -112,13 +112,14 @@ public:
         if (!continued) QuizGraphic::restoreRecentSubjects({});
     }
 
-    void questionDrawing() override {
-        if (!inPlay) return;
+    std::optional<QuestionChoice> questionDrawing() override {
+        if (!inPlay) return std::nullopt;
         // Each question from a seed of its own: the day's and its number.
         const std::uint32_t seed = DailyChallenge::seedFor(DailyChallenge::today()) ^
                                    (0x9E3779B9u * static_cast<std::uint32_t>(marks.size() + 1));
         engine::seedRandom(seed);
         engine::seedSystemRandom(seed ^ 0x5bd1e995u);
+        return std::nullopt;
     }
 
     void questionShown(const QuestionShown&) override {

@@ -17,11 +17,13 @@
 #include "platform/wrapper.h"
 #include "play/quiz_events.h"
 #include "progress/point_system.h"
+#include "progress/practice_run.h"
 #include "progress/run_record.h"
 #include "progress/saved_run.h"
 #include "progress/sound_effects.h"
 #include "scenes/game_over.h"
 #include "scenes/gui_utils.h"
+#include "scenes/practice_done.h"
 
 namespace {
 
@@ -211,10 +213,14 @@ void HUD::didScore(int kind, float seconds, int hinted) {
 void HUD::wrongAnswer() {
     if (ended) return;
     SoundEffects::play(SoundEffects::kWrong);
-    lives -= 1;
+    // The row's label now reads "Rows: 0" until the row reaches 2 again.
     missed = true;
-    livesLabel->setString(withNumber("Lives ", lives));
-    pulse(livesLabel);
+    // A practice costs no life.
+    if (!PracticeRun::active()) {
+        lives -= 1;
+        livesLabel->setString(withNumber("Lives ", lives));
+        pulse(livesLabel);
+    }
 
     row = 0;
     rowLabel->setString(withNumber("Rows: ", row));
@@ -229,6 +235,10 @@ void HUD::gameOver() {
     if (ended) return;
     ended = true;
     engine::log("In HUD GAMEOVER");
+    if (PracticeRun::active()) {
+        endPractice();
+        return;
+    }
 
     // The run's results go to the store as one: a kill at any instant keeps all of them or none.
     // The bests are submitted once they are kept.
@@ -276,6 +286,20 @@ void HUD::gameOver() {
         addChild(panel, 1);
         panel->layout();
     }
+}
+
+void HUD::endPractice() {
+    // Nothing of a practice counts: the kept run goes, the listeners hear the end, and the panel
+    // says what it cleared.
+    wrapper::saveAsOne([this] {
+        SavedRunStore::clear();
+        QuizEvents::runEnded(RunEnded{.score = score, .maxRow = maxRow, .lives = lives});
+    });
+    for (engine::Label* label : {scoreLabel, rowLabel, livesLabel, hintCountLabel}) {
+        label->stopActionByTag(kLabelFadeInTag);
+        label->runAction(engine::FadeOut::create(0.25f));
+    }
+    if (PracticeDone* panel = PracticeDone::create()) addChild(panel, 1);
 }
 
 void HUD::restoreFigures(int keptLives, int keptScore, int keptRow, int keptMaxRow, bool keptMissed) {

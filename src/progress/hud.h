@@ -61,5 +61,8 @@ protected:
     HUD() = default;
 
 private:
+    // The end of a practice run: nothing stored but what the practice cleared, its own panel.
+    void endPractice();
+
     bool ended = false;
 };

@@ -23,11 +23,23 @@ engine::ImageButton* activeButtonNamed(engine::Node* root, const std::string& na
     return nullptr;
 }
 
+// A node of that name shown in the tree (null when none).
+engine::Node* shownNamed(engine::Node* root, const std::string& name) {
+    if (root == nullptr || !root->isVisible()) return nullptr;
+    if (root->getName() == name) return root;
+    for (engine::Node* child : root->sortedChildren())
+        if (engine::Node* found = shownNamed(child, name)) return found;
+    return nullptr;
+}
+
 } // namespace
 
 bool press() {
     engine::Director& director = engine::Director::getInstance();
     engine::Node* scene = director.getRunningScene();
+    // The offer of an unfinished run waits for its answer: back gives the run up no more than it
+    // leaves the game, and the offer stays.
+    if (shownNamed(scene, "ResumePanel") != nullptr) return true;
     for (const char* name : {"backButton", "resumeButton", "closeReviewButton", "homeButton"}) {
         engine::ImageButton* button = activeButtonNamed(scene, name);
         if (button == nullptr) continue;

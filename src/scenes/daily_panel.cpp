@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
@@ -72,10 +73,12 @@ void DailyPanel::addSquares(engine::Node* parent, const std::string& marks, floa
     }
 }
 
-DailyPanel* DailyPanel::open(engine::Node* parent) {
+DailyPanel* DailyPanel::open(engine::Node* parent, std::function<void()> closed) {
     if (parent == nullptr || parent->getChildByName(kName) != nullptr) return nullptr;
     DailyPanel* panel = engine::createWith<DailyPanel>([](DailyPanel& made) { return made.initPanel(); });
-    if (panel != nullptr) parent->addChild(panel, kPanelZ, kName);
+    if (panel == nullptr) return nullptr;
+    panel->onClosed = std::move(closed);
+    parent->addChild(panel, kPanelZ, kName);
     return panel;
 }
 
@@ -167,6 +170,7 @@ bool DailyPanel::initPanel() {
 void DailyPanel::closeCallback(engine::Ref*) {
     const engine::RefPtr<DailyPanel> keep(this);
     removeFromParent();
+    if (onClosed) onClosed();
 }
 
 void DailyPanel::addToResults(engine::Node* resultsPanel) {

@@ -2,6 +2,8 @@
 // and the day's line with its squares and a Share button under a daily run's results panel.
 #pragma once
 
+#include <functional>
+
 #include "engine/core/scene.h"
 #include "progress/daily_challenge.h"
 
@@ -11,7 +13,8 @@ public:
 
     // Opens the panel over `parent` (the menu's scene layer): today's result, or a line saying the
     // day's run was left unfinished; the streak; Share and a back button. Null when it cannot be made.
-    static DailyPanel* open(engine::Node* parent);
+    // `closed` runs when it closes (the menu shows what it hid for it).
+    static DailyPanel* open(engine::Node* parent, std::function<void()> closed = {});
 
     // The results panel of a daily run: its day line, a square for each question and a Share
     // button, below the panel's buttons. Nothing when the run that ended was not a daily run.
@@ -28,4 +31,6 @@ protected:
 
 private:
     bool initPanel();
+
+    std::function<void()> onClosed;
 };

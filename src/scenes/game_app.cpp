@@ -84,6 +84,9 @@ bool GameApp::applicationDidFinishLaunching() {
 }
 
 void GameApp::applicationDidEnterBackground() {
+    // Covered by a video the player asked for (a hint's, a reward's), the game comes back to the
+    // run at once; anything else that sends it away is the player leaving.
+    coveredByVideo = wrapper::takeVideoAsked();
     // The system may end the game while it is away: the run in play is kept to continue.
     GameScene::saveLiveRun();
     // What is stored is then in the store's file itself: a backup of that file has all of it, and a
@@ -94,8 +97,11 @@ void GameApp::applicationDidEnterBackground() {
 
 void GameApp::applicationWillEnterForeground() {
     engine::Director::getInstance().startAnimation();
-    // A run left for the background comes back paused, so that no question runs on unseen.
-    PausePanel::pauseRun();
+    // A run left for the background comes back paused, so that no question runs on unseen. Back
+    // from a video the player chose to watch, it goes on where it stood: its stopwatch stood still
+    // meanwhile, as the frames did.
+    if (!coveredByVideo) PausePanel::pauseRun();
+    coveredByVideo = false;
     // The network may have come or gone meanwhile.
     wrapper::checkVideo();
 }

@@ -21,4 +21,8 @@ public:
     // seeds it with the current time.
     // A host that makes runs reproducible sets it before the launch.
     static void setLaunchSeed(std::optional<unsigned int> seed);
+
+private:
+    // Away behind a video the player asked for, not left by the player.
+    bool coveredByVideo = false;
 };

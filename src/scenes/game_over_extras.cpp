@@ -23,13 +23,13 @@ constexpr engine::Color4B kGold{255, 205, 40, 255};
 // The game-over panel fades in over this long.
 constexpr float kPanelFadeIn = 0.25f;
 
-// What fell, or empty when nothing did.
+// What fell, or empty when nothing did, named as the menu names the two figures.
 std::string newBestText() {
     const bool score = RunRecord::beatHighScore();
     const bool row = RunRecord::beatBestRow();
-    if (score && row) return "New best score and row!";
-    if (score) return "New best score!";
-    if (row) return "New best row!";
+    if (score && row) return "New high score and max row!";
+    if (score) return "New high score!";
+    if (row) return "New max row!";
     return "";
 }
 

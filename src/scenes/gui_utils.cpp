@@ -1,10 +1,11 @@
 // Shared scene-graph walks: a pre-order depth-first visit that a predicate can stop, and the
-// cascade-opacity switch for a whole subtree built on it, and the stretch of a framing bar. No
-// state of its own.
+// cascade-opacity switch for a whole subtree built on it, the stretch of a framing bar, and what a
+// panel covers. No state of its own.
 #include "scenes/gui_utils.h"
 
 #include <utility>
 
+#include "engine/core/menu.h"
 #include "engine/core/ref.h"
 
 void GuiUtils::iterateRecursively(engine::Node* node, std::function<bool(engine::Node*)> predicate) {
@@ -38,4 +39,14 @@ void GuiUtils::spanWidth(engine::Node* bar, float width) {
     const float shown = bar->getBoundingBox().size.width;
     if (shown <= 0.0f || shown >= width) return;
     bar->setScaleX(bar->getScaleX() * width / shown);
+}
+
+bool GuiUtils::panelCovers(engine::Node* panel, const engine::Vec2& worldPoint) {
+    if (panel == nullptr || !panel->isVisibleInTree()) return false;
+    for (engine::Node* child : panel->getChildren()) {
+        if (dynamic_cast<engine::Menu*>(child) != nullptr || !child->isVisible() || child->getDisplayedOpacity() == 0)
+            continue;
+        if (child->getWorldBoundingBox().containsPoint(worldPoint)) return true;
+    }
+    return false;
 }

@@ -20,4 +20,7 @@ public:
     // wider one it would leave the screen's sides bare, and the white labels over it white on
     // white. It is stretched across, along its width only; where it spans already it is left as it is.
     static void spanWidth(engine::Node* bar, float width);
+    // Whether what a panel shows (its pictures, not the menus over them, which take their own
+    // touches) covers the point, in world coordinates: a panel takes the touches that fall on it.
+    static bool panelCovers(engine::Node* panel, const engine::Vec2& worldPoint);
 };

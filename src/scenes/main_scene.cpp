@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/actions.h"
@@ -14,6 +15,7 @@
 #include "engine/core/menu.h"
 #include "engine/core/progress_bar.h"
 #include "engine/core/random.h"
+#include "engine/core/ref.h"
 #include "engine/core/sprite.h"
 #include "engine/core/touch.h"
 #include "platform/services_kit.h"
@@ -29,6 +31,7 @@
 #include "scenes/gui_utils.h"
 #include "scenes/more_games.h"
 #include "scenes/resume_panel.h"
+#include "scenes/stats_panel.h"
 #include "scenes/text_button.h"
 
 namespace {
@@ -42,6 +45,9 @@ constexpr engine::Color3B kPressedTint{160, 160, 160};
 // How far the top banner sits above the screen before the entry, and goes when leaving, in picture pixels.
 constexpr float kTopBannerTravel = 255.0f;
 constexpr float kStep = 0.5f;
+// A button that fades takes touches from half its full opacity: what the player cannot see does
+// not answer him.
+constexpr std::uint8_t kSeenOpacity = 128;
 // The two steps of a panel opening that run later, so that back can stop them. An opening needs
 // the small buttons, which only back enables again, so at most one of each is ever pending.
 constexpr int kPanelLayoutTag = 4201;
@@ -232,6 +238,8 @@ bool MainScene::init() {
     tapButton = engine::ImageButton::create(engine::Sprite::createWithSpriteFrameName("TAPtext.png"), nullptr,
                                             [this](engine::Ref* sender) { tapCallback(sender); });
     tapButton->setName("tapButton");
+    // Faded out under an open panel, the tap picture takes none of the panel's touches.
+    if (GameFeel::enabled()) tapButton->setTouchOpacity(kSeenOpacity);
     tapButton->setPosition(W / 2.0f, H / 2.0f);
     tapButton->setRotation(static_cast<float>(engine::randomInt(10, 30)));
 
@@ -347,26 +355,48 @@ void MainScene::addDailyButton() {
     dailyButton = TextButton::create("Daily", size, 70.0f / s, [this](engine::Ref* sender) { dailyCallback(sender); });
     if (dailyButton == nullptr) return;
     dailyButton->setName("dailyButton");
-    // A third of its height above the bottom banner's top: clear of the small buttons below and of the
-    // tap picture, which turns about the screen's middle.
+    statsButton = TextButton::create("Stats", size, 70.0f / s, [this](engine::Ref* sender) { statsCallback(sender); });
+    if (statsButton == nullptr) return;
+    statsButton->setName("statsButton");
+    // A third of their height above the bottom banner's top: clear of the small buttons below and
+    // of the tap picture, which turns about the screen's middle.
     const float bannerTop = mainBot->getBoundingBox().size.height;
-    dailyButton->setPosition(visible.width / 2.0f, bannerTop + 0.8f * size.height);
+    dailyButton->setPosition(0.3f * visible.width, bannerTop + 0.8f * size.height);
+    statsButton->setPosition(0.7f * visible.width, bannerTop + 0.8f * size.height);
     // A menu of its own, beside the button menu, whose buttons are the bare menu's.
     engine::Menu* dailyMenu = engine::Menu::create();
     if (dailyMenu == nullptr) return;
     dailyMenu->setName("dailyMenu");
     dailyMenu->setPosition(0.0f, 0.0f);
     dailyMenu->addChild(dailyButton);
+    dailyMenu->addChild(statsButton);
     addChild(dailyMenu, 2);
 }
 
+std::vector<engine::ImageButton*> MainScene::comeBackButtons() const {
+    std::vector<engine::ImageButton*> buttons;
+    for (engine::ImageButton* button : {dailyButton, statsButton})
+        if (button != nullptr) buttons.push_back(button);
+    return buttons;
+}
+
 void MainScene::showDailyButton(bool shown) {
-    if (dailyButton == nullptr) return;
-    dailyButton->setEnabled(shown);
-    if (shown)
-        showAgain(dailyButton);
-    else
-        hideForPanel(dailyButton);
+    for (engine::ImageButton* button : comeBackButtons()) {
+        button->setEnabled(shown);
+        if (shown)
+            showAgain(button);
+        else
+            hideForPanel(button);
+    }
+}
+
+void MainScene::statsCallback(engine::Ref*) {
+    if (disableListener) {
+        if (firstTimeScene != nullptr) firstTimeScene->clickMe();
+        return;
+    }
+    const engine::RefPtr<MainScene> menu(this);
+    if (StatsPanel::open(getParent(), [menu] { menu->showDailyButton(true); })) showDailyButton(false);
 }
 
 void MainScene::dailyCallback(engine::Ref*) {
@@ -375,7 +405,10 @@ void MainScene::dailyCallback(engine::Ref*) {
         return;
     }
     if (DailyChallenge::startedToday()) {
-        DailyPanel::open(getParent());
+        // The panel's box would stand over these two buttons; they come back when it closes. The
+        // menu lives as long as its scene, the panel too.
+        const engine::RefPtr<MainScene> menu(this);
+        if (DailyPanel::open(getParent(), [menu] { menu->showDailyButton(true); })) showDailyButton(false);
         return;
     }
     // Only a menu still here starts the day's run: one already on its way out starts its own.
@@ -443,9 +476,9 @@ void MainScene::moveIn() {
     for (engine::Node* node : faded)
         node->setOpacity(0);
     tapButton->runAction(engine::FadeIn::create(kStep));
-    if (dailyButton != nullptr) {
-        dailyButton->setOpacity(0);
-        showAgain(dailyButton);
+    for (engine::ImageButton* button : comeBackButtons()) {
+        button->setOpacity(0);
+        showAgain(button);
     }
     // The rest fades in during the second half.
     runAction(engine::Sequence::create(
@@ -461,7 +494,12 @@ void MainScene::moveIn() {
 
 // --- Section: actions ---
 
-bool MainScene::onTouchBegan(engine::Touch*) {
+bool MainScene::onTouchBegan(engine::Touch* touch) {
+    // An open panel takes the touches that fall on it: a tap between its buttons starts no run
+    // under it. Anywhere else a tap starts a run from a panel state too.
+    if (GameFeel::enabled() && (GuiUtils::panelCovers(freeStuff, touch->getLocation()) ||
+                                GuiUtils::panelCovers(moreGames, touch->getLocation())))
+        return true;
     if (!disableListener) tapCallback(this);
     return true;
 }
@@ -569,7 +607,8 @@ void MainScene::backCallback(engine::Ref*) {
     backButton->setEnabled(false);
     for (engine::ImageButton* button : smallButtons())
         button->setEnabled(true);
-    if (dailyButton != nullptr) dailyButton->setEnabled(true);
+    for (engine::ImageButton* button : comeBackButtons())
+        button->setEnabled(true);
     // Back fades out while the panel goes; half a second on, the small buttons and the tap picture
     // fade in, unless a panel opened meanwhile has stopped that step.
     runAction(engine::TargetedAction::create(backButton, engine::FadeOut::create(kStep)));
@@ -582,7 +621,8 @@ void MainScene::backCallback(engine::Ref*) {
         engine::Sequence::create({engine::Delay::create(kStep), engine::CallBack::create([this] {
                                       for (engine::ImageButton* button : smallButtons())
                                           showAgain(button);
-                                      if (dailyButton != nullptr) showAgain(dailyButton);
+                                      for (engine::ImageButton* button : comeBackButtons())
+                                          showAgain(button);
                                       showAgain(tapButton);
                                   })});
     showMainState->setTag(kMainStateShowTag);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/core/scene.h"
 #include "platform/registered_screens.h"
@@ -35,8 +36,8 @@ public:
     void moveIn();
 
     // --- Section: actions ---
-    // A touch that no button above the layer claimed: starts a run, unless the guard is up.
-    // Claims every touch it gets.
+    // A touch that no button above the layer claimed: starts a run, unless the guard is up or it
+    // falls on an open panel. Claims every touch it gets.
     bool onTouchBegan(engine::Touch* touch);
     // The button callbacks; while the introduction is up each only pulses its start button.
     void tapCallback(engine::Ref* sender);
@@ -49,6 +50,8 @@ public:
     void muteCallback(engine::Ref* sender);
     // Starts the day's run, or shows its result when it was played today.
     void dailyCallback(engine::Ref* sender);
+    // Opens the Stats panel.
+    void statsCallback(engine::Ref* sender);
     // The introduction was dismissed: the menu answers touches again.
     void startButton() override;
 
@@ -79,6 +82,8 @@ public:
     engine::ImageButton* backButton = nullptr;
     // The daily challenge's button above the bottom banner (null while the game feel is off).
     engine::ImageButton* dailyButton = nullptr;
+    // The Stats panel's button beside it (null while the game feel is off).
+    engine::ImageButton* statsButton = nullptr;
     MoreGames* moreGames = nullptr;
     FreeStuff* freeStuff = nullptr;
     // The mute button in the top banner's corner (null while the game feel is off), and its two
@@ -99,10 +104,12 @@ private:
     }
     // Builds the mute button into the top banner.
     void addMuteButton();
-    // Builds the daily button into the button menu, between the tap picture and the bottom banner.
+    // Builds the daily and stats buttons into a menu of their own, between the tap picture and the
+    // bottom banner.
     void addDailyButton();
-    // Hides the daily button for a panel or the way out, or shows it again.
+    // Hides those two buttons for a panel or the way out, or shows them again.
     void showDailyButton(bool shown);
+    std::vector<engine::ImageButton*> comeBackButtons() const;
     // Draws the button's loudspeaker as the setting is.
     void showMuted(bool muted);
     // Stops the steps of a panel opening still waiting to run, so that back wins over them.

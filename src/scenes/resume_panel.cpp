@@ -74,6 +74,12 @@ bool ResumePanel::init() {
     const float factor = director.getContentScaleFactor();
     const float inset = 40.0f / factor;
 
+    // The menu behind the offer is dimmed, as behind every panel: the offer is what answers now.
+    if (engine::ColorLayer* shade = engine::ColorLayer::create(engine::Color4B{0, 0, 0, 140})) {
+        shade->setName("resumeShade");
+        shade->setPosition(origin);
+        addChild(shade, 0);
+    }
     resumeBox = engine::Sprite::createWithSpriteFrameName("gameOverBox.png");
     if (resumeBox == nullptr) return false;
     resumeBox->setName("resumeBox");

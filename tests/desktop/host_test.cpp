@@ -518,8 +518,11 @@ TEST_F(HostTest, TheRewardRoadRunsThroughTheStandInsAndItsRewardIsKept) {
         host({"--test-scene", "services", "--script",
               script("dump " + path("offer.json") + "\npress escape\nwait 0.1\n"), "--log", second});
     ASSERT_EQ(declined.status, 0) << declined.err;
-    EXPECT_NE(hosttest::readFile(path("offer.json")).find("Waiting for your next run: 2 extra lives"),
-              std::string::npos);
+    // The lives already wait: the offer says so, once.
+    const std::string offer = hosttest::readFile(path("offer.json"));
+    EXPECT_NE(offer.find("Already waiting for your next run:"), std::string::npos);
+    EXPECT_NE(offer.find("\"2 extra lives\""), std::string::npos);
+    EXPECT_EQ(offer.find("Waiting for your next run: 2 extra lives"), std::string::npos);
     EXPECT_NE(hosttest::readFile(second).find("vantrel: reward pop-up declined"), std::string::npos);
 }
 

@@ -3,6 +3,7 @@
 // figures and the stopwatch it comes back with; its results stored once when it ends, continued or
 // given up; a saved run that is damaged, of another version or not of the bank set aside with a
 // line while the menu shows as usual; the background keeping the run; a hint kept with the run.
+#include "scenes/back_key.h"
 #include "tests/support/run_fixture.h"
 
 #include "engine/core/label.h"
@@ -231,6 +232,35 @@ TEST_F(ResumeTest, GivingUpStoresTheResultsOnceAndShowsTheGameOverPanel) {
     EXPECT_EQ(named("ResumePanel"), nullptr);
     EXPECT_FALSE(MainScene::isListenerDisabled());
     EXPECT_EQ(wrapper::loadData("exp"), earned);
+}
+
+// The offer dims the menu behind it, and waits for its answer: back takes nothing away (the run
+// is still kept and offered) and tells the host it was taken, so the game is not left either.
+TEST_F(ResumeTest, TheOfferDimsTheMenuAndBackKeepsIt) {
+    startRun();
+    harness->advanceFrames(60);
+    answerQuestion();
+    const std::string kept = engine::Store::getInstance().getString(SavedRun::kKey);
+    ASSERT_NE(kept, "");
+    relaunch();
+    ASSERT_NE(named("ResumePanel"), nullptr);
+    const Node* shade = named("resumeShade");
+    ASSERT_NE(shade, nullptr);
+    const engine::Size visible = engine::Director::getInstance().getVisibleSize();
+    EXPECT_GE(shade->getContentSize().width, visible.width);
+    EXPECT_GE(shade->getContentSize().height, visible.height);
+    EXPECT_GT(shade->getOpacity(), 0);
+    for (int press = 0; press < 3; ++press) {
+        EXPECT_TRUE(BackKey::press());
+        harness->advanceFrames(30);
+    }
+    EXPECT_NE(named("ResumePanel"), nullptr);
+    EXPECT_EQ(named("GameOver"), nullptr);
+    EXPECT_EQ(engine::Store::getInstance().getString(SavedRun::kKey), kept);
+    // The choice still answers.
+    tapNode(named("continueButton"));
+    harness->advanceFrames(60);
+    EXPECT_NE(named("GameScene"), nullptr);
 }
 
 TEST_F(ResumeTest, ASavedRunThatCannotBeReadIsSetAsideWithALineAndTheMenuShowsAsUsual) {

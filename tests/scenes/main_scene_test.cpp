@@ -6,6 +6,7 @@
 #include "scenes/main_scene.h"
 
 #include "tests/scenes/menu_fixture.h"
+#include "tests/support/bare_screens.h"
 
 #include "engine/core/label.h"
 #include "engine/core/progress_bar.h"
@@ -15,6 +16,7 @@
 #include "scenes/more_games.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -368,6 +370,35 @@ TEST_P(MainSceneTest, TapPictureOrEmptyScreenStartsARunFromEveryState) {
         harness->advanceFrames(3);
         EXPECT_TRUE(inGame());
         EXPECT_EQ(menu(), nullptr);
+    }
+}
+
+// An open panel takes the taps that fall on it: a tap on the blank part of one of its bars starts
+// no run under it (the bare menu starts one, as it always did); off the panel a tap still does.
+TEST_P(MainSceneTest, AnOpenPanelTakesTheTapsThatFallOnIt) {
+    for (const bool bare : {false, true}) {
+        for (const char* opener : {"giftsButton", "moreGamesButton"}) {
+            SCOPED_TRACE(std::string(opener) + (bare ? ", bare" : ""));
+            std::optional<BareScreens> screens;
+            if (bare) screens.emplace();
+            MainScene* m = launch();
+            ASSERT_NE(m, nullptr);
+            tapCentre(engine::testing::Harness::findByName(m, opener));
+            harness->advance(1.0f);
+            engine::Node* panel = std::string(opener) == "giftsButton" ? static_cast<engine::Node*>(m->freeStuff)
+                                                                       : static_cast<engine::Node*>(m->moreGames);
+            ASSERT_GT(panel->getChildrenCount(), 0u);
+            // The bar's left end, well clear of its button on the right.
+            const engine::Node* bar = panel->getChildren().front();
+            const engine::Rect box = bar->getWorldBoundingBox();
+            tapAt(Vec2(box.getMinX() + box.size.width / 10.0f, box.getMidY()));
+            harness->advance(0.6f);
+            EXPECT_EQ(inGame(), bare);
+            if (bare) continue;
+            tapAt(emptySpot());
+            harness->advance(0.6f);
+            EXPECT_TRUE(inGame());
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 // its last life would, and opens the game-over panel. No pause outside a run or with the switch off.
 #include <gtest/gtest.h>
 
+#include "platform/host_callbacks.h"
+#include "platform/wrapper.h"
 #include "scenes/back_key.h"
 #include "scenes/game_app.h"
 #include "scenes/hello_world.h"
@@ -93,6 +95,38 @@ TEST_F(PausePanelTest, ComingBackFromTheBackgroundMidRunShowsIt) {
     for (engine::Node* child : named("GameScene")->getChildren())
         panels += child->getName() == "PausePanel" ? 1 : 0;
     EXPECT_EQ(panels, 1);
+}
+
+// A video the player asked for (a hint's with none left, or a reward's) covers the game as an
+// activity of its own: back from it, the run goes on at once, with no pause panel to dismiss. A
+// video that failed to show leaves the next trip away the player's own, which pauses.
+TEST_F(PausePanelTest, BackFromAVideoThePlayerAskedForTheRunGoesOn) {
+    GameApp app;
+    startRun();
+    askKind(1);
+    wrapper::saveData(0, "hints");
+    tapHint();
+    // The player accepts the pop-up's offer: the host hands the kind back and a video plays.
+    nativeReturnPop(3);
+    app.applicationDidEnterBackground();
+    app.applicationWillEnterForeground();
+    EXPECT_EQ(PausePanel::current(), nullptr);
+    const float elapsed = quiz()->elapsed;
+    harness->advance(0.5f);
+    EXPECT_GT(quiz()->elapsed, elapsed) << "the run went on";
+    // Then the player leaves the game himself: it comes back paused.
+    app.applicationDidEnterBackground();
+    app.applicationWillEnterForeground();
+    EXPECT_NE(PausePanel::current(), nullptr);
+    ASSERT_TRUE(BackKey::press());
+    harness->advanceFrames(1);
+    ASSERT_EQ(PausePanel::current(), nullptr);
+    // A video that failed never covered the game.
+    nativeReturnPop(3);
+    nativeAdFailed();
+    app.applicationDidEnterBackground();
+    app.applicationWillEnterForeground();
+    EXPECT_NE(PausePanel::current(), nullptr);
 }
 
 TEST_F(PausePanelTest, ThereIsNoPauseOutsideARunOrWithTheSwitchOff) {

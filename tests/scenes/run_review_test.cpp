@@ -31,9 +31,9 @@ TEST_F(RunReviewTest, TheNewBestLineShowsOnlyWhenAStoredRecordFell) {
         int storedBestRow;
         const char* line;
     } cases[] = {
-        {"a first run beats both", 0, 0, "New best score and row!"},
-        {"a better score only", 0, 50, "New best score!"},
-        {"a longer row only", 99999999, 0, "New best row!"},
+        {"a first run beats both", 0, 0, "New high score and max row!"},
+        {"a better score only", 0, 50, "New high score!"},
+        {"a longer row only", 99999999, 0, "New max row!"},
         {"neither", 99999999, 50, ""},
         {"an equalled score is no record", -1, 50, ""},
     };

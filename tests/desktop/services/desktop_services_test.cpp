@@ -126,8 +126,9 @@ TEST_F(DesktopServicesTest, AnAcceptedPopUpPlaysTheVideoAndItsEndGrantsTheReward
 }
 
 TEST_F(DesktopServicesTest, TheStoredValuesTheGamePassesAreShownInThePopUp) {
+    // The lives already held are the pop-up's own subject, said above; the doubled score waits too.
     host::showPopUp(1, 1, 2);
-    EXPECT_EQ(text("rewardWaiting"), "Waiting for your next run: x2 score and 2 extra lives");
+    EXPECT_EQ(text("rewardWaiting"), "Waiting for your next run: x2 score");
     host::showPopUp(2, 0, 0);
     // The second offer replaces the first and has nothing waiting to mention.
     EXPECT_EQ(text("rewardWhat"), "for x2 score");
@@ -145,18 +146,23 @@ TEST_F(DesktopServicesTest, ARewardAlreadyWaitingIsOfferedNoVideo) {
         const char* waiting;
     };
     const Case cases[] = {
-        {1, 0, 2, "2 extra lives", "Waiting for your next run: 2 extra lives"},
-        {1, 1, 2, "2 extra lives", "Waiting for your next run: x2 score and 2 extra lives"},
-        {2, 1, 0, "x2 score", "Waiting for your next run: x2 score"},
+        {1, 0, 2, "2 extra lives", ""},
+        {1, 1, 2, "2 extra lives", "Waiting for your next run: x2 score"},
+        {2, 1, 0, "x2 score", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         log.clear();
         host::showPopUp(c.kind, c.x2Score, c.extraLives);
         ASSERT_NE(overlayNode("rewardPopUp"), nullptr);
-        EXPECT_EQ(text("rewardText"), "Already yours, no video needed:");
+        // The held reward is said once: what waits besides it, if anything, on the line below.
+        EXPECT_EQ(text("rewardText"), "Already waiting for your next run:");
         EXPECT_EQ(text("rewardWhat"), c.what);
-        EXPECT_EQ(text("rewardWaiting"), c.waiting);
+        if (*c.waiting == '\0')
+            EXPECT_EQ(overlayNode("rewardWaiting"), nullptr);
+        else
+            EXPECT_EQ(text("rewardWaiting"), c.waiting);
+        EXPECT_EQ(text("rewardWaiting").find(c.what), std::string::npos);
         EXPECT_EQ(overlayNode("acceptButton"), nullptr);
         EXPECT_EQ(log.count("no video offered for the kind " + std::to_string(c.kind)), 1);
         ASSERT_TRUE(tapOverlay("declineButton"));
@@ -313,8 +319,8 @@ TEST_F(DesktopServicesTest, EachBoardKeepsItsBestValueAcrossReopening) {
     EXPECT_EQ(wrapper::loadData("hints"), 5);
 
     GooglePlayServices::showLeaderboards();
-    EXPECT_EQ(text("highScoreBest"), "High score: 1200");
-    EXPECT_EQ(text("bestRowBest"), "Best row: 9");
+    EXPECT_EQ(text("highScoreBest"), "High Score: 1200");
+    EXPECT_EQ(text("bestRowBest"), "Max Row: 9");
     ASSERT_TRUE(tapOverlay("closeButton"));
     EXPECT_EQ(overlayNode("leaderboards"), nullptr);
 }
@@ -354,14 +360,14 @@ TEST_F(DesktopServicesTest, ADamagedBestIsIgnoredAndReplacedByTheNextOne) {
         GooglePlayServices::submitScore(kLeaderboardHighScore, 800);
         EXPECT_EQ(table.best(kLeaderboardHighScore), 900);
         GooglePlayServices::showLeaderboards();
-        EXPECT_EQ(text("highScoreBest"), "High score: 900");
+        EXPECT_EQ(text("highScoreBest"), "High Score: 900");
         ASSERT_TRUE(tapOverlay("closeButton"));
     }
 }
 
 TEST_F(DesktopServicesTest, AnEmptyBoardShowsNoneYet) {
     GooglePlayServices::showLeaderboards();
-    EXPECT_EQ(text("highScoreBest"), "High score: none yet");
+    EXPECT_EQ(text("highScoreBest"), "High Score: none yet");
 }
 
 // --- Section: sharing ---

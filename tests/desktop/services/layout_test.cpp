@@ -23,9 +23,13 @@
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
 #include "play/game_scene.h"
+#include "play/quiz_events.h"
 #include "play/quizer.h"
+#include "progress/daily_challenge.h"
 #include "progress/hud.h"
+#include "progress/play_stats.h"
 #include "progress/point_system.h"
+#include "progress/practice_run.h"
 #include "scenes/hello_world.h"
 #include "scenes/main_scene.h"
 #include "tests/desktop/host_process.h"
@@ -323,6 +327,39 @@ protected:
         return false;
     }
 
+    // The play record as wide as it gets: thirty runs of seven digits, and the names of the bank
+    // that are widest missed most.
+    static void recordWidestPlay() {
+        std::vector<std::pair<float, int>> champions;
+        std::vector<std::pair<float, int>> items;
+        for (int row = 2; row <= 41; ++row)
+            if (engine::Label* label =
+                    engine::Label::createWithTTF(QuizGraphic::subjectName(2, row), "fonts/Marker Felt.ttf", 50.0f))
+                champions.emplace_back(-label->getContentSize().width, row);
+        for (int row = 1; row <= 32; ++row)
+            if (engine::Label* label =
+                    engine::Label::createWithTTF(QuizGraphic::subjectName(3, row), "fonts/Marker Felt.ttf", 50.0f))
+                items.emplace_back(-label->getContentSize().width, row);
+        std::sort(champions.begin(), champions.end());
+        std::sort(items.begin(), items.end());
+        for (int run = 0; run < PlayStats::kChartRuns; ++run) {
+            QuizEvents::runStarted(false);
+            for (std::size_t i = 0; i < 5 && i < champions.size() && i < items.size(); ++i) {
+                for (const auto& [kind, row] :
+                     {std::make_pair(2, champions[i].second), std::make_pair(3, items[i].second)}) {
+                    QuestionShown shown;
+                    shown.kind = kind;
+                    shown.row = row;
+                    QuizEvents::questionShown(shown);
+                    TapJudged wrong;
+                    wrong.kind = kind;
+                    QuizEvents::tapJudged(wrong);
+                }
+            }
+            wrapper::saveAsOne([] { QuizEvents::runEnded(RunEnded{.score = 9999999, .maxRow = 9999}); });
+        }
+    }
+
     void expectNone(const std::vector<std::string>& found) {
         for (const std::string& line : found)
             ADD_FAILURE() << line;
@@ -364,6 +401,64 @@ TEST_P(LayoutTest, EveryScreenFitsTheFrame) {
         expectNone(findings(button));
         ++screens;
     }
+
+    // The daily challenge's result and the Stats panel, with the widest figures and names they show.
+    DailyChallenge::resetForTests();
+    DailyChallenge::setDate(DailyChallenge::Date{2027, 12, 28});
+    engine::Store::getInstance().setString(DailyChallenge::kResultKey, "1 2027-12-28 10 9999999 9999 RHMRHMRHM-");
+    wrapper::saveData(static_cast<int>(DailyChallenge::dayNumber(DailyChallenge::today())),
+                      DailyChallenge::kStartedKey);
+    wrapper::saveData(9999, DailyChallenge::kStreakKey);
+    recordWidestPlay();
+    for (const char* button : {"dailyButton", "statsButton"}) {
+        launchMenu();
+        Node* opener = sceneNode(button);
+        ASSERT_NE(opener, nullptr);
+        const Rect box = opener->getWorldBoundingBox();
+        harness->tap(box.getMidX(), box.getMidY());
+        harness->advance(1.0f);
+        Node* opened = sceneNode(std::string(button) == "dailyButton" ? "DailyPanel" : "StatsPanel");
+        ASSERT_NE(opened, nullptr) << button;
+        expectNone(findings(button, opened));
+        ++screens;
+    }
+
+    // A practice's end over its run.
+    PracticeRun::requestRun();
+    harness->runScene(GameScene::createScene());
+    ASSERT_TRUE(PracticeRun::active());
+    dynamic_cast<HUD*>(sceneNode("HUD"))->gameOver();
+    harness->advance(1.0f);
+    ASSERT_NE(sceneNode("PracticeDone"), nullptr);
+    expectNone(findings("practice done", sceneNode("PracticeDone")));
+    ++screens;
+    PracticeRun::resetForTests();
+
+    // A daily run's results panel, its day line and squares under it.
+    engine::Store::getInstance().setString(DailyChallenge::kResultKey, "");
+    wrapper::saveData(0, DailyChallenge::kStartedKey);
+    DailyChallenge::requestRun();
+    harness->runScene(GameScene::createScene());
+    ASSERT_TRUE(DailyChallenge::active());
+    {
+        auto* daily = dynamic_cast<HUD*>(sceneNode("HUD"));
+        ASSERT_NE(daily, nullptr);
+        daily->score = 9999999;
+        daily->maxRow = 9999;
+        auto* quiz = dynamic_cast<Quizer*>(sceneNode("Quizer"));
+        ASSERT_NE(quiz, nullptr);
+        quiz->giveUp();
+        harness->advance(2.0f);
+        if (Node* close = Harness::findByName(overlayNode("interstitial"), "closeButton")) {
+            const Rect closeBox = close->getWorldBoundingBox();
+            harness->tap(closeBox.getMidX(), closeBox.getMidY());
+            harness->advanceFrames(1);
+        }
+        ASSERT_NE(sceneNode("dailyLine"), nullptr);
+        expectNone(findings("daily game over"));
+        ++screens;
+    }
+    DailyChallenge::resetForTests();
 
     // Each kind of question with the widest caption of its bank, under the widest figures of the
     // top bar.
