@@ -32,6 +32,7 @@
 #include "engine/render/offscreen_target.h"
 #include "engine/render/redraw_check.h"
 #include "engine/render/render_target.h"
+#include "engine/render/window_redraw_check.h"
 #include "engine/render/window_target.h"
 #include "engine/testing/harness.h"
 #include "engine/testing/tree_dump.h"
@@ -238,8 +239,18 @@ bool Host::openTarget() {
         std::fprintf(stderr, "vantrel: cannot open a window; --headless runs without a display\n");
         return false;
     }
-    engine::log("vantrel: %dx%d window, %s renderer", options.width, options.height,
-                platform->window().rendererName().c_str());
+    const engine::render::WindowTarget& window = platform->window();
+    const std::string parts = !window.isAccelerated()    ? "its surface kept"
+                              : window.isCopyingParts()  ? "parts of the back buffer copied"
+                              : !window.eglWay().empty() ? "EGL's " + window.eglWay()
+                                                         : "none, whole frames";
+    engine::log("vantrel: %dx%d window, %s renderer, drawn in part through %s", options.width, options.height,
+                window.rendererName().c_str(), parts.c_str());
+    if (options.checkRedraw) {
+        windowRedrawCheck =
+            std::make_unique<engine::render::WindowRedrawCheck>(platform->renderer(), platform->window());
+        if (!windowRedrawCheck->valid()) return false;
+    }
     // A window destroyed from outside is closed as the player closes it.
     closeWatch = std::make_unique<WindowCloseWatch>(platform->window().window(), [this] { requestQuit(); });
     return true;
@@ -277,6 +288,11 @@ int Host::finish(int status) {
         std::fflush(stdout);
         if (redrawCheck->framesDiffering() != 0) status = 1;
     }
+    if (windowRedrawCheck) {
+        std::printf("window redraw check: %s\n", windowRedrawCheck->summary().c_str());
+        std::fflush(stdout);
+        if (windowRedrawCheck->framesDiffering() != 0) status = 1;
+    }
     if (audio) {
         // What was heard, for scripts and tests; the latest names only after a long run.
         std::string names;
@@ -293,10 +309,13 @@ int Host::finish(int status) {
     // With its X connection closed from outside, taking the window down would wait forever for the
     // server's answer: the window is left for the process's end to free.
     const bool connectionLost = closeWatch && closeWatch->connectionWasLost();
-    if (connectionLost)
+    if (connectionLost) {
+        static_cast<void>(windowRedrawCheck.release());
         static_cast<void>(platform.release());
-    else
+    } else {
+        windowRedrawCheck.reset();
         platform.reset();
+    }
     closeWatch.reset();
     app.reset();
     engine::Store::getInstance().close();
@@ -364,10 +383,12 @@ int Host::runWindow() {
         tick(dt);
         if (options.frameStatistics) noteFirstQuestion(start);
     });
-    // Stopped: the loop sleeps until the window comes back rather than spinning, unless a script
-    // or a covering stand-in still needs frames.
+    // Stopped: the loop sleeps until the window comes back rather than spinning, unless a script,
+    // the monkey (which brings the game back from its trips to the background) or a covering
+    // stand-in still needs frames.
     platform->setIdleTest([this] {
-        return !Director::getInstance().isAnimating() && scriptDone && !DesktopServices::getInstance().isCovered();
+        return !Director::getInstance().isAnimating() && scriptDone && !monkey &&
+               !DesktopServices::getInstance().isCovered();
     });
     platform->setKeyHandler([this](const std::string& key) { pressKey(key == "back" ? "escape" : key); });
     platform->setLifecycleHandler([this](bool background) {

@@ -29,6 +29,7 @@ class Platform;
 namespace render {
 class NodeRenderer;
 class RedrawCheck;
+class WindowRedrawCheck;
 class OffscreenTarget;
 } // namespace render
 } // namespace engine
@@ -107,6 +108,8 @@ private:
     std::unique_ptr<engine::audio::MixerAudio> audio;
     // --check-redraw: each frame drawn in part and whole, compared.
     std::unique_ptr<engine::render::RedrawCheck> redrawCheck;
+    // --check-redraw in a window: each frame's back buffer compared with a hidden twin's.
+    std::unique_ptr<engine::render::WindowRedrawCheck> windowRedrawCheck;
 
     long long framesRun = 0;
     // --frame-stats: how long the frame that first showed a question took, in milliseconds (below

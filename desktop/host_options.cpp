@@ -213,10 +213,6 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
         error = "--bot and --monkey cannot play at once";
         return false;
     }
-    if (options.checkRedraw && !options.headless) {
-        error = "--check-redraw needs --headless";
-        return false;
-    }
     return true;
 }
 
@@ -235,8 +231,8 @@ std::string usageText() {
            "  --bare             the bare screens: no tap feedback, bonus bar, pause panel, new-best line or review\n"
            "  --no-video         no rewarded video can be shown (as offline): the offers say so\n"
            "  --video-fails      every rewarded video fails to start: no reward, and the player is told\n"
-           "  --check-redraw     headless: draw every frame both in part and whole and compare them; a\n"
-           "                     difference fails the run\n"
+           "  --check-redraw     draw every frame both in part and whole and compare them (headless offscreen,\n"
+           "                     in a window its back buffer with a hidden twin's); a difference fails the run\n"
            "  --frame-stats      in a window: at exit, percentiles of the frame interval and of each frame's\n"
            "                     work, and the time of the frame that showed the first question\n"
            "  --frames N         stop after N frames, even mid-script (default: headless, the script's length,\n"

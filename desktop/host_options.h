@@ -30,8 +30,9 @@ struct HostOptions {
     // wired in answers), or starts every video only to fail at once.
     bool noVideo = false;
     bool videoFails = false;
-    // Headless: every frame is drawn twice offscreen, in part and whole, and the two compared; a
-    // difference fails the run (a check of drawing in part, mostly under the monkey).
+    // Every frame is drawn twice, in part and whole, and the two compared: headless offscreen, in a
+    // window into its back buffer and a hidden twin's; a difference fails the run (a check of
+    // drawing in part, mostly under the monkey).
     bool checkRedraw = false;
     // In a window: at exit, the percentiles of the frame interval and of each frame's own work,
     // and how long the frame that showed the first question took.

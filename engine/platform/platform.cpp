@@ -273,6 +273,8 @@ void Platform::handleEvent(const SDL_Event& event) {
     case SDL_APP_DIDENTERBACKGROUND: enterBackground(); break;
     case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
     case SDL_WINDOWEVENT:
+        // Another window of the process (a check's hidden twin) is not the game's.
+        if (target && event.window.windowID != SDL_GetWindowID(target->window())) break;
         switch (event.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN: enterBackground(); break;

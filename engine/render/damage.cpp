@@ -148,10 +148,13 @@ std::optional<Damage> DamageFinder::grow(const GeometryBatch::Recording& after, 
     return damage;
 }
 
-std::optional<Damage> DamageFinder::changedOnly(const GeometryBatch::Recording& after, double wholeShare) const {
+std::optional<Damage> DamageFinder::changedOnly(const GeometryBatch::Recording& after, double wholeShare,
+                                                const std::vector<SDL_Rect>& missed) const {
     Damage boxes;
     boxes.region = changedBoxes;
-    for (const SDL_Rect& box : changedBoxes)
+    boxes.region.insert(boxes.region.end(), missed.begin(), missed.end());
+    if (!missed.empty()) mergeRegion(boxes.region);
+    for (const SDL_Rect& box : boxes.region)
         boxes.area += areaOf(box);
     const long long wholeArea = static_cast<long long>(width) * height;
     if (boxes.region.size() > kMaxRectangles ||

@@ -48,7 +48,10 @@ public:
     // Or, for a renderer that draws each command clipped to the region's rectangles, the boxes
     // alone, `drawnArea` counting each command's part inside each rectangle it touches; none when
     // they cover more than `wholeShare` of the target or are too many. Call after compare().
-    std::optional<Damage> changedOnly(const GeometryBatch::Recording& after, double wholeShare = 0.7) const;
+    // `missed` adds the changes of frames the target's picture is behind (a window's older back
+    // buffer), drawn again the same way.
+    std::optional<Damage> changedOnly(const GeometryBatch::Recording& after, double wholeShare = 0.7,
+                                      const std::vector<SDL_Rect>& missed = {}) const;
 
 private:
     // Adds the part of `box` inside the target to the region, unless a rectangle there holds it;

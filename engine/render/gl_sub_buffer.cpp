@@ -1,6 +1,8 @@
 // Looking up GLX's sub-buffer copy for the current context, and copying rectangles with it.
 #include "engine/render/gl_sub_buffer.h"
 
+#include "engine/render/gl_extensions.h"
+
 #include <cstring>
 
 namespace engine::render {
@@ -25,23 +27,8 @@ void* xlibLibrary() {
     return library;
 }
 
-template <typename Function> Function libraryFunction(void* library, const char* name) {
-    return library != nullptr ? reinterpret_cast<Function>(SDL_LoadFunction(library, name)) : nullptr;
-}
-
 template <typename Function> Function glxFunction(const char* name) {
     return libraryFunction<Function>(glxLibrary(), name);
-}
-
-// Whether the space-separated list holds that name whole.
-bool listed(const char* list, const char* name) {
-    const std::size_t length = std::strlen(name);
-    for (const char* at = list; (at = std::strstr(at, name)) != nullptr; at += length) {
-        const bool starts = at == list || at[-1] == ' ';
-        const bool ends = at[length] == ' ' || at[length] == '\0';
-        if (starts && ends) return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -66,7 +53,7 @@ std::unique_ptr<GlSubBuffer> GlSubBuffer::forCurrentContext() {
     int screen = 0;
     if (queryContext(display, context, kGlxScreen, &screen) != 0) return nullptr;
     const char* extensions = queryExtensions(display, screen);
-    if (extensions == nullptr || !listed(extensions, "GLX_MESA_copy_sub_buffer")) return nullptr;
+    if (extensions == nullptr || !extensionListed(extensions, "GLX_MESA_copy_sub_buffer")) return nullptr;
     return std::unique_ptr<GlSubBuffer>(new GlSubBuffer(display, drawable, copy, geometry));
 }
 

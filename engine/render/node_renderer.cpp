@@ -81,6 +81,7 @@ void NodeRenderer::drawFrame() {
     } else if (!plan->damage.region.empty()) {
         if (plan->clipped) {
             mergeRegion(plan->damage.region);
+            target.willDrawRegion(plan->damage.region);
             batch.flushClipped(plan->damage.region);
         } else if (plan->overKept) {
             batch.flushRegion(plan->damage.region, plan->first, kept);
@@ -93,10 +94,16 @@ void NodeRenderer::drawFrame() {
         partCommandPixels += plan->damage.drawnArea;
         partCommandPixelsAll += plan->recordedArea;
     }
-    if (plan)
+    if (beforePresent) beforePresent();
+    if (!presenting) {
+        // Nothing shown: the target keeps the frame as drawn.
+    } else if (plan) {
         target.presentRegion(plan->damage.region);
-    else
+        if (!plan->damage.region.empty()) presentedChanges.presented(plan->damage.region);
+    } else {
         target.present();
+        presentedChanges.presentedWhole();
+    }
     batch.swapRecording(lastFrame);
     lastFrameHeld = true;
     lastDrawn = drawn;
@@ -136,8 +143,13 @@ std::optional<NodeRenderer::PartPlan> NodeRenderer::planPart() {
         return std::nullopt;
     }
     // A renderer that clips exactly draws the changed boxes alone, each command clipped to them.
+    // A window that cycles through back buffers may hold an older frame than the last: what the
+    // frames since changed is drawn again too.
     if (batch.clipsExactly()) {
-        std::optional<Damage> boxes = damage.changedOnly(now);
+        const std::optional<std::vector<SDL_Rect>> missed =
+            presenting ? presentedChanges.behind(target.pictureAge(), {}) : std::vector<SDL_Rect>{};
+        if (!missed) return std::nullopt;
+        std::optional<Damage> boxes = damage.changedOnly(now, 0.7, *missed);
         if (!boxes) return std::nullopt;
         return PartPlan{std::move(*boxes), 0, false, true, commandArea(0, now.commands.size())};
     }

@@ -8,10 +8,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "engine/core/types.h"
 #include "engine/render/damage.h"
+#include "engine/render/damage_history.h"
 #include "engine/render/geometry_batch.h"
 #include "engine/render/render_target.h"
 #include "engine/render/text_cache.h"
@@ -59,6 +61,11 @@ public:
     // Off: every frame is drawn whole (measurements, and the tests that compare the two ways).
     void setPartialRedraw(bool partial) { partialRedraw = partial; }
     bool isRedrawingPartially() const { return partialRedraw; }
+    // Called in each frame drawn by drawFrame once it is drawn, before it is presented (a check
+    // that reads the target's pixels then); none by default.
+    void setBeforePresent(std::function<void()> call) { beforePresent = std::move(call); }
+    // Off: frames are drawn but never presented (a target read back and never shown).
+    void setPresenting(bool on) { presenting = on; }
     // Frames drawn in part, and the pixels their regions held, since the start.
     unsigned long long partFramesDrawn() const { return partFrames; }
     long long partPixelsDrawn() const { return partPixels; }
@@ -151,7 +158,12 @@ private:
     GeometryBatch::Recording lastFrame;
     bool lastFrameHeld = false;
     bool partialRedraw = true;
+    bool presenting = true;
+    std::function<void()> beforePresent;
     DamageFinder damage;
+    // What the frames presented lately changed, for a target whose picture may be older than the
+    // last frame.
+    DamageHistory presentedChanges;
     unsigned long long partFrames = 0;
     long long partPixels = 0;
     long long partCommandPixels = 0;

@@ -39,6 +39,13 @@ public:
     // Whether what was drawn stays in the target after present(), to be drawn over next frame; a
     // window whose back buffer is lost at each swap says no.
     virtual bool keepsPicture() const { return true; }
+    // How many presents ago the picture now in the target was drawn: 1 when it holds the last
+    // frame presented (a target that keeps its picture), more for a window that cycles through
+    // back buffers, 0 when what it holds is unknown. Asked once per frame, before drawing.
+    virtual int pictureAge() const { return keepsPicture() ? 1 : 0; }
+    // The frame about to be drawn changes only `region` (pixels from the top-left): a target that
+    // can be told before drawing is told. Called before the frame's first command is carried out.
+    virtual void willDrawRegion(const std::vector<SDL_Rect>& region) { (void)region; }
     // The pixel format SDL's software renderer draws into, where the target is pixels of ours;
     // SDL_PIXELFORMAT_UNKNOWN otherwise (an accelerated window). A texture of the renderer in
     // this format holds what the target would, pixel for pixel, and copies back unchanged.

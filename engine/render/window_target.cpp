@@ -51,8 +51,10 @@ std::unique_ptr<WindowTarget> WindowTarget::create(const std::string& title, int
             // frames are not drawn through that context, and only SDL's own present shows them.
             const bool drawsThroughGl = known && (info.flags & SDL_RENDERER_SOFTWARE) == 0 && info.name != nullptr &&
                                         std::strncmp(info.name, "opengl", 6) == 0;
-            if (drawsThroughGl && SDL_GL_GetCurrentWindow() == window)
+            if (drawsThroughGl && SDL_GL_GetCurrentWindow() == window) {
                 made->subBuffer = GlSubBuffer::forCurrentContext();
+                if (made->subBuffer == nullptr) made->eglParts = EglSurface::forCurrentContext();
+            }
             made->copyingParts = made->subBuffer != nullptr;
             if (made->subBuffer != nullptr) SDL_AddEventWatch(&WindowTarget::watchResize, made.get());
             return made;
@@ -92,6 +94,10 @@ int WindowTarget::pixelHeight() const {
 
 void WindowTarget::present() {
     if (renderer == nullptr) return;
+    if (eglParts != nullptr) {
+        presentEgl({SDL_Rect{0, 0, pixelWidth(), pixelHeight()}});
+        return;
+    }
     if (copyingParts) {
         presentRegion({SDL_Rect{0, 0, pixelWidth(), pixelHeight()}});
         return;
@@ -102,8 +108,39 @@ void WindowTarget::present() {
     if (!accelerated && SDL_UpdateWindowSurface(sdlWindow) != 0) log("Render: window update: %s", SDL_GetError());
 }
 
+int WindowTarget::pictureAge() const {
+    if (eglParts == nullptr || !backBufferKept) return keepsPicture() ? 1 : 0;
+    // A window whose size changed since its last swap has new buffers, whatever EGL says of them.
+    if (pixelWidth() != swappedWidth || pixelHeight() != swappedHeight) return 0;
+    return eglParts->bufferAge();
+}
+
+void WindowTarget::willDrawRegion(const std::vector<SDL_Rect>& region) {
+    if (eglParts != nullptr && backBufferKept) eglParts->setDamage(region, pixelHeight());
+}
+
+void WindowTarget::presentEgl(const std::vector<SDL_Rect>& region) {
+    // The same picture again: the window shows it already, and the buffers stay as they are.
+    if (region.empty() && backBufferKept) return;
+    const int width = pixelWidth();
+    const int height = pixelHeight();
+    // A frame whose commands did not make the window's context current (there were none, and
+    // another window's context is) is swapped through SDL, which makes it current.
+    bool swapped = false;
+    if (eglParts->swapsWithDamage() && !region.empty() && SDL_GL_GetCurrentWindow() == sdlWindow &&
+        width == swappedWidth && height == swappedHeight) {
+        SDL_RenderFlush(renderer);
+        swapped = eglParts->swap(region, height);
+    }
+    if (!swapped) SDL_RenderPresent(renderer);
+    backBufferKept = true;
+    swappedWidth = width;
+    swappedHeight = height;
+}
+
 void WindowTarget::presentRegion(const std::vector<SDL_Rect>& region) {
     if (renderer == nullptr) return;
+    if (eglParts != nullptr) return presentEgl(region);
     if (!accelerated) {
         SDL_RenderPresent(renderer);
         if (!region.empty() &&

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/egl_surface.h"
 #include "engine/render/gl_sub_buffer.h"
 #include "engine/render/render_target.h"
 
@@ -30,10 +31,20 @@ public:
     // frame to the next. An accelerated back buffer is undefined after a swap, and after a resize;
     // it keeps its pixels while frames are shown by copying parts of it instead.
     bool keepsPicture() const override { return !accelerated || backBufferKept; }
+    // Through EGL, the back buffer's age where EGL tells it; a preserved back buffer or a copied
+    // part is always one frame old.
+    int pictureAge() const override;
+    void willDrawRegion(const std::vector<SDL_Rect>& region) override;
     // Off: an accelerated window swaps every frame whole, as if GL could not show a part (on by
     // default where it can).
     void setCopyingParts(bool copy);
     bool isCopyingParts() const { return copyingParts; }
+    // Whether frames can be drawn in part in this window: a software window, a GL one that copies
+    // parts, or an EGL one with buffer age or a preserved back buffer.
+    bool drawsInPart() const { return !accelerated || copyingParts || eglParts != nullptr; }
+    // What EGL offers this window for drawing in part ("" where it draws through no EGL, or EGL
+    // offers nothing for it).
+    std::string eglWay() const { return eglParts != nullptr ? eglParts->description() : std::string(); }
     // Whether presenting a frame waits for the display's next refresh (a renderer with vsync that
     // swaps): then the frame loop needs no pacing of its own after a frame that presented. A copy
     // of a part of the back buffer does not wait.
@@ -53,6 +64,8 @@ public:
     void handleResize();
 
 private:
+    // Swaps through EGL, telling it the damage where it can be told.
+    void presentEgl(const std::vector<SDL_Rect>& region);
     // Swaps a window that copies parts of its back buffer when its size changes (an event watch).
     static int watchResize(void* watching, SDL_Event* event);
 
@@ -69,6 +82,8 @@ private:
     // How GL shows a part of the back buffer; null where it cannot.
     std::unique_ptr<GlSubBuffer> subBuffer;
     bool copyingParts = false;
+    // How EGL lets the window draw in part; null where it cannot (or draws through GLX).
+    std::unique_ptr<EglSurface> eglParts;
     // The back buffer holds the last frame presented.
     bool backBufferKept = false;
     // The window's size at the last swap, none before the first.

@@ -10,6 +10,7 @@
 #include "engine/core/store.h"
 #include "play/quiz_events.h"
 #include "progress/daily_challenge.h"
+#include "progress/game_feel.h"
 
 namespace {
 
@@ -89,7 +90,8 @@ public:
         questions.back().seconds = completed.seconds;
     }
     void runEnded(const RunEnded& ended) override {
-        if (!recording || !ensureTables()) return;
+        // The bare game keeps nothing beyond its own stored values.
+        if (!recording || !GameFeel::enabled() || !ensureTables()) return;
         engine::Store& store = engine::Store::getInstance();
         Statement run = store.prepare(kInsertRun);
         if (!run.bindInteger(1, ended.score) || !run.bindInteger(2, ended.maxRow) ||

@@ -110,6 +110,16 @@ protected:
         return found;
     }
 
+    // After a group that failed and one that did not: reopened, the store holds the values from
+    // before the failed one and the later one's.
+    void expectOnlyTheGroupAfterKept() const {
+        engine::Store reopened;
+        ASSERT_TRUE(reopened.open(path));
+        for (const char* key : {"exp", "maxRow", "highScore"})
+            EXPECT_EQ(reopened.getString(key), "old") << key;
+        EXPECT_EQ(reopened.getString("lp"), "kept");
+    }
+
     std::string directory;
     std::string path;
 };
@@ -691,11 +701,7 @@ TEST_F(StoreTest, AGroupStaysOneTransactionWhenSQLiteRollsItBackOnItsOwn) {
             // The next group starts afresh.
             EXPECT_TRUE(store.writeAsOne([&store] { store.setString("lp", "kept"); }));
         }
-        engine::Store reopened;
-        ASSERT_TRUE(reopened.open(path));
-        for (const char* key : {"exp", "maxRow", "highScore"})
-            EXPECT_EQ(reopened.getString(key), "old") << key;
-        EXPECT_EQ(reopened.getString("lp"), "kept");
+        expectOnlyTheGroupAfterKept();
     }
 }
 
@@ -724,11 +730,7 @@ TEST_F(StoreTest, AGroupWhoseLogCannotBeWrittenKeepsNoneOfIt) {
                 EXPECT_EQ(store.getString(key), "old") << key;
             EXPECT_TRUE(store.writeAsOne([&store] { store.setString("lp", "kept"); }));
         }
-        engine::Store reopened;
-        ASSERT_TRUE(reopened.open(path));
-        for (const char* key : {"exp", "maxRow", "highScore"})
-            EXPECT_EQ(reopened.getString(key), "old") << key;
-        EXPECT_EQ(reopened.getString("lp"), "kept");
+        expectOnlyTheGroupAfterKept();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "tests/support/run_fixture.h"
 
 #include "play/quiz_events.h"
+#include "progress/game_feel.h"
 #include "progress/play_stats.h"
 #include "progress/practice_run.h"
 
@@ -70,6 +71,17 @@ TEST_F(PlayRecordTest, ARunIsRecordedWithItsEndAndOnlyThen) {
     ASSERT_EQ(missed.size(), 2u);
     EXPECT_EQ(std::make_pair(missed[0].kind, missed[0].row), lastOpen);
     EXPECT_EQ(std::make_pair(missed[1].kind, missed[1].row), wrongOnce);
+}
+
+TEST_F(PlayRecordTest, TheBareGameRecordsNothing) {
+    GameFeel::setEnabled(false);
+    QuizEvents::runStarted(false);
+    ASSERT_TRUE(wrapper::saveAsOne([] { QuizEvents::runEnded(RunEnded{.score = 5, .maxRow = 1}); }));
+    GameFeel::setEnabled(true);
+    EXPECT_EQ(PlayStats::summary().runs, 0);
+    QuizEvents::runStarted(false);
+    ASSERT_TRUE(wrapper::saveAsOne([] { QuizEvents::runEnded(RunEnded{.score = 5, .maxRow = 1}); }));
+    EXPECT_EQ(PlayStats::summary().runs, 1);
 }
 
 TEST_F(PlayRecordTest, TheRecordKeepsTheLastThousandRuns) {

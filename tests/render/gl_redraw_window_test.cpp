@@ -49,12 +49,16 @@ public:
             why = "SDL's video does not start";
             return false;
         }
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        // GL through GLX by default; VANTREL_TEST_GL_DRIVER=opengles2 with SDL_VIDEO_X11_FORCE_EGL=1
+        // is the phone's path, GLES2 over EGL.
+        const char* wanted = std::getenv("VANTREL_TEST_GL_DRIVER");
+        const std::string driver = wanted != nullptr && *wanted != '\0' ? wanted : "opengl";
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver.c_str());
         partWindow = WindowTarget::create("Vantrel in part", width, height);
         wholeWindow = WindowTarget::create("Vantrel whole", width, height);
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
-        if (!partWindow || !wholeWindow || partWindow->rendererName() != "opengl") {
-            why = "no GL renderer on this display";
+        if (!partWindow || !wholeWindow || partWindow->rendererName() != driver) {
+            why = "no " + driver + " renderer on this display";
             return false;
         }
         // Side by side, so that neither hides the other's picture.
@@ -178,7 +182,7 @@ TEST_F(GlRedrawTest, RandomChangesDrawnInPartShowWhatWholeFramesShow) {
         sprite->setRotation(static_cast<float>(row * 17));
         view->getContainer()->addChild(sprite);
     }
-    const bool copying = partWindow->isCopyingParts();
+    const bool copying = partWindow->drawsInPart();
     for (int frame = 0; frame < 300; ++frame) {
         SCOPED_TRACE(frame);
         tree.step();
@@ -210,7 +214,7 @@ TEST_F(GlRedrawTest, AResizedWindowIsDrawnWholeAgainAndStillShowsTheRightPicture
     harness->advanceFrames(1);
     drawAndCompare();
     EXPECT_EQ(part->partFramesDrawn(), partBefore);
-    if (partWindow->isCopyingParts()) {
+    if (partWindow->drawsInPart()) {
         EXPECT_TRUE(partWindow->keepsPicture());
     }
 }
@@ -247,7 +251,7 @@ TEST_P(GlRedrawScreensTest, MenuPanelsQuestionsAndGameOverDrawnInPartShowWhatWho
 
     playRun({40, 2, 60, 30, 90});
     // Most frames were drawn in part, or the comparison proved nothing.
-    if (twins.partWindow->isCopyingParts()) {
+    if (twins.partWindow->drawsInPart()) {
         EXPECT_GT(twins.part->partFramesDrawn(), 200u);
     }
 }

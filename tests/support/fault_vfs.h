@@ -91,46 +91,32 @@ inline int fileShmUnmap(sqlite3_file* file, int deleting) {
     return realOf(file)->pMethods->xShmUnmap(realOf(file), deleting);
 }
 
-// Version 2: shared memory, which the store's write-ahead log needs; no memory mapping.
-inline const sqlite3_io_methods kFileMethods = {2,
-                                                fileClose,
-                                                fileRead,
-                                                fileWrite,
-                                                fileTruncate,
-                                                fileSync,
-                                                fileSize,
-                                                fileLock,
-                                                fileUnlock,
-                                                fileCheckReservedLock,
-                                                fileControl,
-                                                fileSectorSize,
-                                                fileDeviceCharacteristics,
-                                                fileShmMap,
-                                                fileShmLock,
-                                                fileShmBarrier,
-                                                fileShmUnmap,
-                                                nullptr,
-                                                nullptr};
-// Version 1: no shared memory, as on a file system that cannot share the log's index.
-inline const sqlite3_io_methods kFileMethodsWithoutSharedMemory = {1,
-                                                                   fileClose,
-                                                                   fileRead,
-                                                                   fileWrite,
-                                                                   fileTruncate,
-                                                                   fileSync,
-                                                                   fileSize,
-                                                                   fileLock,
-                                                                   fileUnlock,
-                                                                   fileCheckReservedLock,
-                                                                   fileControl,
-                                                                   fileSectorSize,
-                                                                   fileDeviceCharacteristics,
-                                                                   nullptr,
-                                                                   nullptr,
-                                                                   nullptr,
-                                                                   nullptr,
-                                                                   nullptr,
-                                                                   nullptr};
+// Version 2 has shared memory, which the store's write-ahead log needs; version 1 none, as on a
+// file system that cannot share the log's index. Neither maps memory.
+constexpr sqlite3_io_methods fileMethods(int version) {
+    const bool shared = version >= 2;
+    return {version,
+            fileClose,
+            fileRead,
+            fileWrite,
+            fileTruncate,
+            fileSync,
+            fileSize,
+            fileLock,
+            fileUnlock,
+            fileCheckReservedLock,
+            fileControl,
+            fileSectorSize,
+            fileDeviceCharacteristics,
+            shared ? fileShmMap : nullptr,
+            shared ? fileShmLock : nullptr,
+            shared ? fileShmBarrier : nullptr,
+            shared ? fileShmUnmap : nullptr,
+            nullptr,
+            nullptr};
+}
+inline const sqlite3_io_methods kFileMethods = fileMethods(2);
+inline const sqlite3_io_methods kFileMethodsWithoutSharedMemory = fileMethods(1);
 
 inline int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
     if ((flags & SQLITE_OPEN_MAIN_JOURNAL) != 0) transactionBegins();

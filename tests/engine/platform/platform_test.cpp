@@ -150,10 +150,12 @@ protected:
         event.type = type;
         return event;
     }
-    static SDL_Event windowEvent(SDL_WindowEventID what) {
+    // An event of the game's window, or of another window of the process.
+    SDL_Event windowEvent(SDL_WindowEventID what, bool ofAnotherWindow = false) const {
         SDL_Event event{};
         event.type = SDL_WINDOWEVENT;
         event.window.event = static_cast<Uint8>(what);
+        event.window.windowID = SDL_GetWindowID(platform->window().window()) + (ofAnotherWindow ? 1 : 0);
         return event;
     }
 
@@ -448,6 +450,19 @@ TEST_F(PlatformWindowTest, NoFrameRunsInTheBackgroundAndTheFirstBackHasZeroLengt
     }
     engine::Store::getInstance().close();
     std::filesystem::remove(storePath);
+}
+
+TEST_F(PlatformWindowTest, AnotherWindowHiddenOrClosedLeavesTheGameRunning) {
+    ASSERT_TRUE(frameAfter(kInterval));
+    for (const SDL_WindowEventID what : {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_CLOSE}) {
+        SCOPED_TRACE(static_cast<int>(what));
+        push(windowEvent(what, true));
+        platform->pumpEvents();
+        EXPECT_FALSE(platform->isInBackground());
+        EXPECT_FALSE(platform->isQuitRequested());
+        EXPECT_TRUE(frameAfter(kInterval));
+    }
+    EXPECT_EQ(application.backgrounds, 0);
 }
 
 TEST_F(PlatformWindowTest, AStallReachesTheGameAsTheClampedLength) {
