@@ -2,7 +2,8 @@
 // the same quads in the same run: a naive one and a careful one (see PlainProgram). The screens
 // are played through their animations frame by frame (a question of each kind fading in, the
 // game-over panel counting up, the menu coming in), at 1080x1920 and 540x960, in software
-// offscreen and through GL in a window (which needs a display: run under xvfb-run). Each program
+// offscreen, through GL in a window (GLX) and through SDL's GLES2 renderer over EGL in a window, the
+// phone's path (these need a display: run under xvfb-run). Each program
 // has a target of its own, so the engine finds its last frame there as it would on a screen.
 // Prints, for every screen, the time a frame of each and the two ratios as medians and ranges of
 // interleaved passes.
@@ -430,7 +431,7 @@ int wholeNumber(const char* text, int fallback) {
 // times (default 7) with each program; within a pass the three programs draw each frame in an
 // order drawn at random, so a slow moment of the machine falls on all of them alike. One pass is
 // one pair of sums for each ratio. A filter keeps the screens whose name holds it (a size or
-// "gl"/"software" too).
+// "software", "gl" or "egl" too).
 int main(int argc, char** argv) {
     const int passes = wholeNumber(argc > 1 ? argv[1] : nullptr, 7);
     const std::string filter = argc > 2 ? argv[2] : "";
@@ -444,22 +445,30 @@ int main(int argc, char** argv) {
                 "of %d passes\n",
                 passes);
     for (int size = 0; size < static_cast<int>(kSizes.size()); ++size) {
-        for (const bool gl : {false, true}) {
-            const std::string where =
-                std::string(kSizes[static_cast<std::size_t>(size)].name) + " " + (gl ? "gl" : "software");
+        for (const char* backend : {"software", "gl", "egl"}) {
+            const bool gl = std::strcmp(backend, "software") != 0;
+            const bool egl = std::strcmp(backend, "egl") == 0;
+            const std::string where = std::string(kSizes[static_cast<std::size_t>(size)].name) + " " + backend;
             bool wanted = false;
             for (const auto& [screen, name] : kScreens)
                 wanted = wanted || (where + " " + name).find(filter) != std::string::npos;
             if (!wanted) continue;
             if (gl && !engine::render::initialise(true)) {
                 std::printf("  %-9s %-8s no display for GL: left out\n", kSizes[static_cast<std::size_t>(size)].name,
-                            "gl");
+                            backend);
                 continue;
             }
+            // GL's library is loaded with the first GL window and let go with the last, so the
+            // windows of this backend draw through EGL (with GLES2) or GLX as asked here.
+            SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, egl ? "1" : "0");
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, egl ? "opengles2" : (gl ? "opengl" : ""));
             Programs programs;
-            if (!programs.open(kSizes[static_cast<std::size_t>(size)], gl)) {
+            const bool opened = programs.open(kSizes[static_cast<std::size_t>(size)], gl);
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+            const std::string wantedDriver = egl ? "opengles2" : "opengl";
+            if (!opened || (gl && programs.stages[kEngine].window->rendererName() != wantedDriver)) {
                 std::printf("  %-9s %-8s no such target here: left out\n", kSizes[static_cast<std::size_t>(size)].name,
-                            gl ? "gl" : "software");
+                            backend);
                 programs.close();
                 continue;
             }
@@ -516,10 +525,9 @@ int main(int argc, char** argv) {
                 std::printf("  %-28s %-9s %-8s ms a frame: engine %7.3f naive %7.3f careful %7.3f | engine/naive "
                             "%.3f [%.3f, %.3f] engine/careful %.3f [%.3f, %.3f] | in part %llu of %llu, %.0f %% "
                             "of the screen, %.0f %% of the commands' area drawn again\n",
-                            name, kSizes[static_cast<std::size_t>(size)].name, gl ? "gl" : "software",
-                            perFrame(kEngine), perFrame(kNaive), perFrame(kCareful), naive.median, naive.low,
-                            naive.high, careful.median, careful.low, careful.high, partFrames, drawn, 100.0 * share,
-                            100.0 * commandShare);
+                            name, kSizes[static_cast<std::size_t>(size)].name, backend, perFrame(kEngine),
+                            perFrame(kNaive), perFrame(kCareful), naive.median, naive.low, naive.high, careful.median,
+                            careful.low, careful.high, partFrames, drawn, 100.0 * share, 100.0 * commandShare);
                 std::fflush(stdout);
             }
             programs.close();

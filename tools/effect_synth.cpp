@@ -149,6 +149,16 @@ std::optional<std::vector<std::int16_t>> synthesiseEffect(const std::string& nam
         mix.noise(0.36f, 0.3f, 0.08f);
         return mix.finish();
     }
+    if (name == "levelup") {
+        // A climb up the chord to the octave, the top held: a step up in the world.
+        Mix mix(0.9f);
+        const float notes[] = {kC5, kE5, kG5, kC6};
+        for (int step = 0; step < 4; ++step)
+            mix.tone(0.09f * static_cast<float>(step), step == 3 ? 0.6f : 0.2f, notes[step], notes[step],
+                     Wave::Triangle, 1.0f);
+        mix.tone(0.27f, 0.6f, kE6, kE6, Wave::Sine, 0.3f);
+        return mix.finish();
+    }
     if (name == "reward") {
         // A sweep up with sparkles: a present opened.
         Mix mix(0.62f);

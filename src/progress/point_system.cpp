@@ -3,6 +3,8 @@
 // handed from one screen to the next.
 #include "progress/point_system.h"
 
+#include <algorithm>
+
 #include "engine/core/actions.h"
 #include "engine/core/label.h"
 #include "engine/core/log.h"
@@ -147,6 +149,30 @@ std::string PointSystem::getRankBadgde() {
         }
     }
     return kUnrankedBadge;
+}
+
+int PointSystem::levelFor(int experience) {
+    fillLevelTable();
+    if (experience >= levelExpData[kLevelEntries - 2]) return kMaxLevel;
+    for (std::size_t i = 0; i + 1 < kLevelEntries; ++i)
+        if (levelExpData[i] <= experience && experience < levelExpData[i + 1]) return static_cast<int>(i) + 2;
+    return 1;
+}
+
+std::string PointSystem::rankBadgeFor(int atLevel, int storedLp) {
+    // The rank table's entries are 100, 200, ... 800: tier i spans [100 (i + 1), 100 (i + 2)).
+    if (atLevel < kMaxLevel || storedLp < kRankLpStep) return kUnrankedBadge;
+    const int tier = std::min(storedLp, kLpCap) / kRankLpStep - 1;
+    if (tier < 0 || tier >= static_cast<int>(kRankEntries) - 1) return kUnrankedBadge;
+    return kTierBadges[tier];
+}
+
+std::string PointSystem::rankName(const std::string& badge) {
+    if (badge == kUnrankedBadge) return "";
+    // "SilverBage.png" is the frame's name as the art names it.
+    if (badge == "SilverBage.png") return "Silver";
+    const std::size_t end = badge.find("Badge.png");
+    return end == std::string::npos ? "" : badge.substr(0, end);
 }
 
 // --- Section: hand-over between screens ---

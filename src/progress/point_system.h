@@ -31,6 +31,13 @@ public:
     static void setPercentage(engine::ProgressBar* bar, engine::Label* label);
     // The badge frame for the current level and LP.
     static std::string getRankBadgde();
+    // The level and the badge that stored experience and LP stand for, worked out as the two
+    // above do but from the figures given, with no log line and no state changed: what a run's
+    // start and end stood for, to tell whether it raised either.
+    static int levelFor(int experience);
+    static std::string rankBadgeFor(int atLevel, int storedLp);
+    // A badge frame's tier in words ("Gold"); empty for the unranked one.
+    static std::string rankName(const std::string& badge);
 
     // Results of the run that just ended: 0 gives the score, any other value the best row.
     static void setCurrentVariables(int score, int maxRow);

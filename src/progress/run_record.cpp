@@ -4,8 +4,10 @@
 
 #include <utility>
 
+#include "platform/wrapper.h"
 #include "play/quiz_events.h"
 #include "progress/game_feel.h"
+#include "progress/point_system.h"
 
 namespace {
 
@@ -15,6 +17,8 @@ bool current = false;
 std::size_t skipped = 0;
 bool newHighScore = false;
 bool newBestRow = false;
+int startLevel = 1;
+std::string startBadge;
 
 ReviewedQuestion* onScreen() { return current && !asked.empty() ? &asked.back() : nullptr; }
 
@@ -49,7 +53,13 @@ void RunRecord::startRun() {
     skipped = 0;
     newHighScore = false;
     newBestRow = false;
+    startLevel = PointSystem::levelFor(wrapper::loadData("exp"));
+    startBadge = PointSystem::rankBadgeFor(startLevel, wrapper::loadData("lp"));
 }
+
+int RunRecord::levelAtStart() { return startLevel; }
+
+const std::string& RunRecord::badgeAtStart() { return startBadge; }
 
 void RunRecord::beginQuestion(int kind, const std::string& caption, const std::string& picture,
                               const std::vector<std::string>& answers, int record) {

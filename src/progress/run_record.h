@@ -53,6 +53,9 @@ public:
     static std::size_t leftOut();
     static bool beatHighScore();
     static bool beatBestRow();
+    // The level and the rank badge the store stood for when the run started.
+    static int levelAtStart();
+    static const std::string& badgeAtStart();
 
     // The start state, for tests.
     static void resetForTests() { startRun(); }

@@ -15,7 +15,9 @@ inline constexpr const char* kQuestion = "question";
 inline constexpr const char* kCountUp = "countup";
 inline constexpr const char* kRecord = "record";
 inline constexpr const char* kReward = "reward";
-inline constexpr std::array<const char*, 7> kAll = {kTap, kRight, kWrong, kQuestion, kCountUp, kRecord, kReward};
+inline constexpr const char* kLevelUp = "levelup";
+inline constexpr std::array<const char*, 8> kAll = {kTap,     kRight,  kWrong,  kQuestion,
+                                                    kCountUp, kRecord, kReward, kLevelUp};
 
 // Asks the engine to play the effect, unless the game feel is off or the game is muted.
 void play(const char* name);

@@ -2,14 +2,19 @@
 // retry buttons.
 #include "scenes/game_over_extras.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
 #include "engine/core/label.h"
 #include "engine/core/menu.h"
+#include "engine/core/sprite.h"
+#include "platform/wrapper.h"
 #include "progress/game_feel.h"
+#include "progress/point_system.h"
 #include "progress/run_record.h"
+#include "progress/sound_effects.h"
 #include "scenes/daily_panel.h"
 #include "scenes/run_review.h"
 #include "scenes/text_button.h"
@@ -20,8 +25,11 @@ namespace {
 
 constexpr const char* kFont = "fonts/Marker Felt.ttf";
 constexpr engine::Color4B kGold{255, 205, 40, 255};
-// The game-over panel fades in over this long.
+// The game-over panel fades in over this long, and counts its figures up over a second; the
+// record's fanfare that follows lasts about a second.
 constexpr float kPanelFadeIn = 0.25f;
+constexpr float kCountUpSeconds = 1.0f;
+constexpr float kFanfareSeconds = 1.0f;
 
 // What fell, or empty when nothing did, named as the menu names the two figures.
 std::string newBestText() {
@@ -48,6 +56,51 @@ void addNewBestLine(engine::Node* panel, float factor) {
     // Once the figures have counted up, the line pulses.
     line->runAction(engine::Sequence::create(
         {engine::Delay::create(1.0f), engine::ScaleTo::create(0.15f, 1.25f), engine::ScaleTo::create(0.15f, 1.0f)}));
+}
+
+// A level gained ("Level 7!") or, from level 30 on, a new rank badge: what the stored progress
+// stands for now against what it stood for when the run started. Empty when neither rose.
+std::string levelUpText(std::string& badge) {
+    const int level = PointSystem::levelFor(wrapper::loadData("exp"));
+    if (level > RunRecord::levelAtStart()) return "Level " + std::to_string(level) + "!";
+    badge = PointSystem::rankBadgeFor(level, wrapper::loadData("lp"));
+    const std::string name = PointSystem::rankName(badge);
+    if (badge == RunRecord::badgeAtStart() || name.empty()) return "";
+    return name + " rank!";
+}
+
+// Above the new-best line (or the title): the level or badge the run reached, with its sound once
+// the figures have counted up, after the record's fanfare if there is one.
+void addLevelUpLine(engine::Node* panel, float factor) {
+    std::string badge;
+    const std::string text = levelUpText(badge);
+    engine::Node* below = panel->getChildByName("newBestLabel");
+    if (below == nullptr) below = panel->getChildByName("title");
+    if (text.empty() || below == nullptr) return;
+    engine::Label* line = engine::Label::createWithTTF(text, kFont, 80.0f / factor);
+    if (line == nullptr) return;
+    line->setName("levelUpLabel");
+    line->setTextColor(kGold);
+    line->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
+    const engine::Rect belowBounds = below->getBoundingBox();
+    line->setPosition(belowBounds.getMidX(), belowBounds.getMaxY() + 20.0f / factor);
+    panel->addChild(line, 2);
+    // The new badge itself, beside its name.
+    if (!badge.empty()) {
+        if (engine::Sprite* picture = engine::Sprite::createWithSpriteFrameName(badge)) {
+            picture->setName("levelUpBadge");
+            const float side = line->getContentSize().height;
+            const float own = std::max(picture->getContentSize().width, picture->getContentSize().height);
+            if (own > 0.0f) picture->setScale(side / own);
+            picture->setAnchorPoint(engine::Vec2(1.0f, 0.0f));
+            picture->setPosition(line->getBoundingBox().getMinX() - 10.0f / factor, line->getPositionY());
+            panel->addChild(picture, 2);
+        }
+    }
+    const float after = kCountUpSeconds + (PointSystem::isNewBest() ? kFanfareSeconds : 0.0f);
+    line->runAction(engine::Sequence::create(
+        {engine::Delay::create(after), engine::CallBack::create([] { SoundEffects::play(SoundEffects::kLevelUp); }),
+         engine::ScaleTo::create(0.15f, 1.25f), engine::ScaleTo::create(0.15f, 1.0f)}));
 }
 
 void addReviewButton(engine::Node* panel, float factor) {
@@ -83,6 +136,7 @@ void add(engine::Node* panel) {
     if (!GameFeel::enabled() || panel == nullptr) return;
     const float factor = engine::Director::getInstance().getContentScaleFactor();
     addNewBestLine(panel, factor);
+    addLevelUpLine(panel, factor);
     addReviewButton(panel, factor);
     DailyPanel::addToResults(panel);
 }

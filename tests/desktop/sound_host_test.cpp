@@ -74,7 +74,7 @@ TEST(SoundHostTest, HeadlessOpensNoAudioDeviceUnlessAsked) {
     const hosttest::ProcessResult heard = hosttest::runProcess(scratch, "heard", asked, disk);
     ASSERT_EQ(heard.status, 0) << heard.err;
     EXPECT_TRUE(std::filesystem::exists(device));
-    EXPECT_NE(heard.err.find("audio: 7 of 7 effects loaded, driver disk"), std::string::npos) << heard.err;
+    EXPECT_NE(heard.err.find("audio: 8 of 8 effects loaded, driver disk"), std::string::npos) << heard.err;
 
     // --no-sound wins over the window's default the same way; headless it changes nothing.
     std::filesystem::remove(device);

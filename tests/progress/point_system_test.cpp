@@ -66,6 +66,10 @@ TEST_F(PointSystemTest, LevelAndPercentageFollowTheWorkedFigures) {
         SCOPED_TRACE("exp " + std::to_string(c.exp));
         EXPECT_EQ(menuAt(c.exp), c.level);
         EXPECT_EQ(PointSystem::getPercentage(), c.percentage);
+        // Worked out from the figure alone, quietly, it is the same level.
+        engine::LogCapture quiet;
+        EXPECT_EQ(PointSystem::levelFor(c.exp), c.level);
+        EXPECT_TRUE(quiet.lines().empty());
     }
 }
 
@@ -134,7 +138,14 @@ TEST_F(PointSystemTest, BadgeOnBothSidesOfEveryTierBoundary) {
         SCOPED_TRACE("lp " + std::to_string(c.lp));
         ASSERT_EQ(menuAt(2175000, c.lp), 30);
         EXPECT_EQ(PointSystem::getRankBadgde(), c.badge);
+        engine::LogCapture quiet;
+        EXPECT_EQ(PointSystem::rankBadgeFor(30, c.lp), c.badge);
+        EXPECT_EQ(PointSystem::rankBadgeFor(29, c.lp), std::string("UnrankedBadge.png"));
+        EXPECT_TRUE(quiet.lines().empty());
     }
+    EXPECT_EQ(PointSystem::rankName("SilverBage.png"), "Silver");
+    EXPECT_EQ(PointSystem::rankName("ChallengerBadge.png"), "Challenger");
+    EXPECT_EQ(PointSystem::rankName("UnrankedBadge.png"), "");
 }
 
 TEST_F(PointSystemTest, BelowLevelThirtyEveryLpIsUnranked) {

@@ -3,11 +3,17 @@
 // pictures, right answers, times and verdicts, scrolls with a drag and closes again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/director.h"
 #include "engine/core/label.h"
+#include "engine/core/sprite.h"
+#include "platform/wrapper.h"
+#include "progress/point_system.h"
 #include "scenes/run_review.h"
 #include "tests/support/bare_screens.h"
 #include "tests/support/feel_fixture.h"
+#include "tests/support/recording_sound.h"
 
 namespace {
 
@@ -214,6 +220,54 @@ TEST_F(RunReviewTest, EachRowSaysWhatHappenedToItsQuestion) {
         // Within its half of the row, clear of the caption.
         engine::Node* label = row->getChildByName("reviewVerdict");
         EXPECT_LE(label->getBoundingBox().size.width, 0.5f * row->getContentSize().width + 0.01f);
+    }
+}
+
+TEST_F(RunReviewTest, ARunThatRaisesTheLevelOrTheRankSaysSoWithItsSound) {
+    struct Case {
+        const char* name;
+        int exp;
+        int lp;
+        int answered;
+        const char* line; // empty: none
+        const char* badge;
+    };
+    // Level 1 a few points short of level 2; level 30 a point short of the second tier; a run
+    // that raises neither.
+    const Case cases[] = {
+        {"a level gained", 4990, 0, 1, "Level 2!", ""},
+        {"a rank gained", 2200000, 199, 6, "Silver rank!", "SilverBage.png"},
+        {"nothing gained", 0, 0, 0, "", ""},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        wrapper::saveData(each.exp, "exp");
+        wrapper::saveData(each.lp, "lp");
+        // As the menu before the run loads them: the score panel stores LP only from level 30 on.
+        PointSystem::resetForTests();
+        PointSystem::loadData();
+        PointSystem::getLevel();
+        RecordingSound sound;
+        startRun();
+        for (int question = 0; question < each.answered; ++question)
+            answerRight(0.1f);
+        const int score = hud()->score;
+        endRunFromPause();
+        SCOPED_TRACE("score " + std::to_string(score));
+        auto* line = dynamic_cast<engine::Label*>(named("levelUpLabel"));
+        if (*each.line == '\0') {
+            EXPECT_EQ(line, nullptr);
+        } else {
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->getString(), each.line);
+        }
+        auto* badge = dynamic_cast<engine::Sprite*>(named("levelUpBadge"));
+        EXPECT_EQ(badge != nullptr ? badge->getSpriteFrameName() : std::string(), each.badge);
+        // Heard once the figures have counted up and the record's fanfare is over.
+        (void)sound.take();
+        harness->advance(3.0f);
+        const std::vector<std::string> heard = sound.take();
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), std::string("levelup")), *each.line == '\0' ? 0 : 1);
     }
 }
 

@@ -107,7 +107,7 @@ TEST_F(MixerAudioTest, PlaysAndRecordsTheBuildsEffectsThroughTheEnginesSink) {
     EXPECT_EQ(audio.driverName(), "dummy");
     for (const char* name : SoundEffects::kAll)
         EXPECT_TRUE(audio.hasEffect(name)) << name;
-    EXPECT_TRUE(capture.contains("audio: 7 of 7 effects loaded, driver dummy"));
+    EXPECT_TRUE(capture.contains("audio: 8 of 8 effects loaded, driver dummy"));
 
     engine::setSoundSink(&audio);
     // The two longest effects, so that both still sound when the channels are counted.
