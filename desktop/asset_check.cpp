@@ -7,10 +7,12 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <vector>
 
 #include "engine/core/assets.h"
 #include "engine/core/font.h"
 #include "engine/core/log.h"
+#include "engine/core/sheet_manifest.h"
 #include "engine/core/sprite_frame_cache.h"
 #include "engine/render/picture_header.h"
 
@@ -67,6 +69,11 @@ bool checkAssets(const std::string& directory, std::string& problem) {
     engine::setAssetDirectory(directory);
     engine::SpriteFrameCache::getInstance().setSearchPath(directory);
     for (const char* sheet : kSheets)
+        if (!checkSheet(sheet, problem)) return false;
+    // The further sheets a pack names must load as the two do.
+    const std::optional<std::vector<std::string>> more = engine::SheetManifest::readFromPack(problem);
+    if (!more) return false;
+    for (const std::string& sheet : *more)
         if (!checkSheet(sheet, problem)) return false;
     return checkFont(problem);
 }

@@ -1,12 +1,19 @@
 // The placeholder-pack generator that the build runs: draws every frame the game names, packs
 // them into the Main and Misc sheets with their property lists, and checks the pictures it wrote.
-// Usage: vantrel_placeholder_pack OUTPUT_DIR. Prints one summary line on success.
+// Usage: vantrel_placeholder_pack OUTPUT_DIR [--bank BANK_JSON] [--max-sheet 2048|4096]: the frames
+// of the built-in tables, of the bank given or of a made-up roster of that size (which the pack then
+// holds). --pictures writes each picture as a PNG of its own instead of sheets: a folder vantrel-pack
+// takes. Prints one summary line.
+#include "tools/generated_roster.h"
 #include "tools/placeholder_catalogue.h"
 #include "tools/placeholder_painter.h"
 #include "tools/sheet_packer.h"
-#include "tools/sheet_property_list.h"
+#include "tools/sheet_writer.h"
 
+#include "bank/bank_file.h"
+#include "engine/core/assets.h"
 #include "engine/core/font.h"
+#include "engine/core/sheet_manifest.h"
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -20,8 +27,6 @@
 namespace {
 
 using placeholder::FrameSpec;
-using placeholder::PackedSheet;
-using placeholder::PictureSize;
 using placeholder::Sheet;
 using placeholder::SheetPacker;
 using placeholder::SurfacePtr;
@@ -50,71 +55,101 @@ int fail(const std::string& message) {
     return 1;
 }
 
-struct SheetResult {
-    int width = 0;
-    int height = 0;
-    std::size_t frames = 0;
-};
-
-// Draws, packs, writes and checks one sheet; an empty string means success.
+// Draws every frame of one sheet's catalogue entries and writes them as that sheet and as many
+// more as they need; an empty string means success.
 std::string writeSheet(Sheet sheet, const std::vector<FrameSpec>& catalogue, placeholder::PlaceholderPainter& painter,
-                       const std::filesystem::path& directory, SheetResult& result) {
+                       int maxSide, const std::filesystem::path& directory,
+                       std::vector<placeholder::WrittenSheet>& written, bool picturesOnly) {
     std::vector<SurfacePtr> owned;
-    std::vector<const SDL_Surface*> pictures;
-    std::vector<std::string> names;
-    std::vector<PictureSize> sizes;
+    std::vector<placeholder::SheetPicture> pictures;
     for (const FrameSpec& description : catalogue) {
         if (description.sheet != sheet) continue;
         std::string error;
         SurfacePtr picture = painter.paint(description, error);
         if (!picture) return "frame '" + description.name + "': " + error;
-        pictures.push_back(picture.get());
+        if (picturesOnly) {
+            const std::filesystem::path path = directory / description.name;
+            if (IMG_SavePNG(picture.get(), path.c_str()) != 0)
+                return "cannot write " + path.string() + ": " + IMG_GetError();
+            continue;
+        }
+        pictures.push_back({description.name, picture.get(), {description.width, description.height, 0, 0}});
         owned.push_back(std::move(picture));
-        names.push_back(description.name);
-        sizes.push_back({description.width, description.height});
     }
-
-    const std::string base = placeholder::sheetName(sheet);
-    const std::optional<PackedSheet> packed = SheetPacker::pack(sizes);
-    if (!packed) {
-        return base + ": the frames do not fit a " + std::to_string(SheetPacker::kMaxSide) + "x" +
-               std::to_string(SheetPacker::kMaxSide) + " sheet";
-    }
-    SurfacePtr composed = SheetPacker::compose(*packed, pictures);
-    if (!composed) return base + ": cannot make the sheet: " + SDL_GetError();
-
-    const std::filesystem::path picturePath = directory / (base + ".png");
-    if (IMG_SavePNG(composed.get(), picturePath.c_str()) != 0) {
-        return "cannot write " + picturePath.string() + ": " + IMG_GetError();
-    }
-    // Check the file as the game will read it, not the picture in memory.
-    SurfacePtr loaded(IMG_Load(picturePath.c_str()));
-    if (!loaded) return "cannot read back " + picturePath.string() + ": " + IMG_GetError();
-    SurfacePtr readBack(SDL_ConvertSurfaceFormat(loaded.get(), placeholder::kPixelFormat, 0));
-    if (!readBack) return "cannot convert " + picturePath.string() + ": " + SDL_GetError();
-    std::string error;
-    if (!SheetPacker::verify(readBack.get(), *packed, pictures, names, error)) {
-        return picturePath.string() + ": " + error;
-    }
-
-    const std::filesystem::path listPath = directory / (base + ".plist");
-    std::ofstream list(listPath, std::ios::binary | std::ios::trunc);
-    list << placeholder::sheetPropertyList(base + ".png", *packed, names, sizes);
-    list.close();
-    if (!list) return "cannot write " + listPath.string();
-
-    result = {packed->width, packed->height, names.size()};
-    return std::string();
+    if (picturesOnly) return {};
+    return placeholder::SheetWriter::write(placeholder::sheetName(sheet), pictures, maxSide, directory, written);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", kProgram);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::string output;
+    std::string bankPath;
+    std::string roster;
+    bool picturesOnly = false;
+    int maxSide = SheetPacker::kMaxSide;
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        const std::string& argument = arguments[at];
+        if (argument == "--pictures") {
+            picturesOnly = true;
+        } else if ((argument == "--bank" || argument == "--max-sheet" || argument == "--roster") &&
+                   at + 1 < arguments.size()) {
+            const std::string& value = arguments[++at];
+            if (argument == "--bank") {
+                bankPath = value;
+            } else if (argument == "--roster") {
+                roster = value;
+            } else if (value == "2048" || value == "4096") {
+                maxSide = value == "2048" ? 2048 : 4096;
+            } else {
+                return fail("--max-sheet takes 2048 or 4096, not '" + value + "'");
+            }
+        } else if (output.empty() && !argument.starts_with("--")) {
+            output = argument;
+        } else {
+            output.clear();
+            break;
+        }
+    }
+    if (output.empty()) {
+        std::fprintf(stderr,
+                     "usage: %s OUTPUT_DIR [--bank BANK_JSON | --roster CHAMPIONSxITEMS] [--max-sheet 2048|4096] "
+                     "[--pictures]\n",
+                     kProgram);
         return 2;
     }
-    const std::filesystem::path directory(argv[1]);
+    // A bank of its own: its frames are drawn instead of the built-in tables', and it goes into the pack.
+    BankTables bank = BankFile::builtInTables();
+    std::string bankText;
+    if (!bankPath.empty()) {
+        const engine::AssetRead read = engine::readAssetFile(bankPath);
+        if (!read.bytes) return fail("'" + bankPath + "': " + read.problem);
+        std::string problem;
+        std::optional<BankTables> tables = BankFile::parse(*read.bytes, bankPath, problem);
+        if (!tables) return fail(problem);
+        bank = std::move(*tables);
+        bankText = *read.bytes;
+    } else if (!roster.empty()) {
+        // A made-up roster of that size, for trying the game with as many rows as the real game has.
+        const std::size_t times = roster.find('x');
+        const auto count = [](const std::string& digits) {
+            std::size_t value = 0;
+            for (const char c : digits)
+                value = c >= '0' && c <= '9' && value <= BankFile::kMaxRows
+                            ? value * 10 + static_cast<std::size_t>(c - '0')
+                            : BankFile::kMaxRows + 1;
+            return digits.empty() ? BankFile::kMaxRows + 1 : value;
+        };
+        const std::size_t champions = times == std::string::npos ? 0 : count(roster.substr(0, times));
+        const std::size_t items = times == std::string::npos ? 0 : count(roster.substr(times + 1));
+        if (champions < BankFile::kMinChampions || champions > BankFile::kMaxRows || items < 9 ||
+            items > BankFile::kMaxRows)
+            return fail("--roster takes CHAMPIONSxITEMS, each from 9 to 1000, not '" + roster + "'");
+        bank = placeholder::generatedRoster(champions, items);
+        bankText = BankFile::encode(bank);
+    }
+    const std::filesystem::path directory(output);
     std::error_code made;
     std::filesystem::create_directories(directory, made);
     if (made) return fail("cannot make " + directory.string() + ": " + made.message());
@@ -138,21 +173,38 @@ int main(int argc, char** argv) {
         return fail(std::string("cannot start SDL_image for PNG: ") + IMG_GetError());
     }
 
-    const std::vector<FrameSpec> catalogue = placeholder::placeholderCatalogue();
+    const std::vector<FrameSpec> catalogue = placeholder::placeholderCatalogue(bank);
     std::string error;
-    SheetResult mainSheet;
-    SheetResult miscSheet;
+    std::vector<placeholder::WrittenSheet> written;
     {
         placeholder::PlaceholderPainter painter(regular, bold);
-        error = writeSheet(Sheet::Main, catalogue, painter, directory, mainSheet);
-        if (error.empty()) error = writeSheet(Sheet::Misc, catalogue, painter, directory, miscSheet);
+        error = writeSheet(Sheet::Main, catalogue, painter, maxSide, directory, written, picturesOnly);
+        if (error.empty())
+            error = writeSheet(Sheet::Misc, catalogue, painter, maxSide, directory, written, picturesOnly);
     }
     IMG_Quit();
     TTF_Quit();
     if (!error.empty()) return fail(error);
 
-    std::printf("placeholder pack: Main.png %dx%d (%zu frames), Misc.png %dx%d (%zu frames) in %s\n", mainSheet.width,
-                mainSheet.height, mainSheet.frames, miscSheet.width, miscSheet.height, miscSheet.frames,
-                directory.string().c_str());
+    // Sheets beyond Main and Misc are named in the manifest the game reads; a pack that needs none has none.
+    std::vector<std::string> more;
+    for (const placeholder::WrittenSheet& sheet : written)
+        if (sheet.name != "Main" && sheet.name != "Misc") more.push_back(sheet.name + ".plist");
+    const std::filesystem::path manifest = directory / engine::SheetManifest::kFileName;
+    if (!more.empty() && !placeholder::SheetWriter::writeFile(manifest, engine::SheetManifest::text(more)))
+        return fail("cannot write " + manifest.string());
+    const std::filesystem::path bankFile = directory / BankFile::kFileName;
+    if (!bankText.empty() && !placeholder::SheetWriter::writeFile(bankFile, bankText))
+        return fail("cannot write " + bankFile.string());
+
+    if (picturesOnly) {
+        std::printf("placeholder pictures: %zu frames in %s\n", catalogue.size(), directory.string().c_str());
+        return 0;
+    }
+    std::string summary;
+    for (const placeholder::WrittenSheet& sheet : written)
+        summary += (summary.empty() ? "" : ", ") + sheet.name + ".png " + std::to_string(sheet.width) + "x" +
+                   std::to_string(sheet.height) + " (" + std::to_string(sheet.frames) + " frames)";
+    std::printf("placeholder pack: %s in %s\n", summary.c_str(), directory.string().c_str());
     return 0;
 }

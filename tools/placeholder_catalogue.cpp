@@ -2,8 +2,6 @@
 // screens' pictures from one table here, each with the size that makes its screen look right.
 #include "tools/placeholder_catalogue.h"
 
-#include "bank/quiz_graphic.h"
-
 #include <array>
 #include <set>
 #include <string_view>
@@ -172,6 +170,18 @@ std::string numberOf(const std::string& frame) {
     return dot == std::string::npos ? frame : frame.substr(0, dot);
 }
 
+// A name or caption short enough to be drawn readably on a small picture: built-in names all are;
+// a longer one keeps its start.
+std::string drawable(const std::string& text) {
+    constexpr std::size_t kLongest = 24;
+    if (text.size() <= kLongest) return text;
+    std::size_t cut = kLongest - 3;
+    // Never inside a character of several bytes.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return text.substr(0, cut) + "...";
+}
+
 // Adds a frame unless a frame of that name is already listed; the first description wins, so an
 // item picture that is also another item's component keeps its name.
 void add(std::vector<FrameSpec>& frames, std::set<std::string>& names, FrameSpec description) {
@@ -181,13 +191,21 @@ void add(std::vector<FrameSpec>& frames, std::set<std::string>& names, FrameSpec
 
 } // namespace
 
-std::vector<FrameSpec> placeholderCatalogue() {
+std::vector<FrameSpec> placeholderCatalogue() { return placeholderCatalogue(BankFile::builtInTables()); }
+
+std::vector<std::string> interfaceFrameNames() {
+    std::vector<std::string> names;
+    for (const InterfaceRow& row : kInterface)
+        names.emplace_back(row.name);
+    return names;
+}
+
+std::vector<FrameSpec> placeholderCatalogue(const BankTables& bank) {
     std::vector<FrameSpec> frames;
     std::set<std::string> names;
 
-    for (int index = ChampionBank::kFirstIndex; index <= ChampionBank::kLastIndex; ++index) {
-        const ChampionRecord champion = QuizGraphic::getChampSet(index);
-        const std::string& name = champion[ChampionField::kName];
+    for (const ChampionRecord& champion : bank.champions) {
+        const std::string name = drawable(champion[ChampionField::kName]);
         add(frames, names,
             {champion[ChampionField::kPortraitFrame], Sheet::Main, Look::Portrait, kPortraitSide, kPortraitSide,
              kPortraitFill, kNoAccent, name, "champion"});
@@ -198,15 +216,13 @@ std::vector<FrameSpec> placeholderCatalogue() {
         }
     }
     // Pictures before components, so that a frame used both ways shows the item's name.
-    for (int index = ItemBank::kFirstIndex; index <= ItemBank::kLastIndex; ++index) {
-        const ItemRecord item = QuizGraphic::getItemSet(index);
+    for (const ItemRecord& item : bank.items) {
         const std::string& picture = item[ItemField::kPictureFrame];
         add(frames, names,
             {picture, Sheet::Main, Look::ItemPicture, kIconSide, kIconSide, kItemFill, kNoAccent, numberOf(picture),
-             item[ItemField::kName]});
+             drawable(item[ItemField::kName])});
     }
-    for (int index = ItemBank::kFirstIndex; index <= ItemBank::kLastIndex; ++index) {
-        const ItemRecord item = QuizGraphic::getItemSet(index);
+    for (const ItemRecord& item : bank.items) {
         for (std::size_t field : {ItemField::kFirstComponentFrame, ItemField::kSecondComponentFrame}) {
             add(frames, names,
                 {item[field], Sheet::Main, Look::Component, kIconSide, kIconSide, kComponentFill, kNoAccent,

@@ -2,6 +2,8 @@
 // size, its look and the words drawn on it. Owns no state; the bank's frames come from the bank.
 #pragma once
 
+#include "bank/bank_file.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,7 +51,11 @@ struct FrameSpec {
     std::string detail; // smaller words under them; '\n' breaks lines
 };
 
-// Every frame of the pack, each name once, bank frames first in the bank's own order.
+// Every frame of the pack, each name once, bank frames first in the bank's own order: the
+// built-in tables', or those of the bank given.
 std::vector<FrameSpec> placeholderCatalogue();
+std::vector<FrameSpec> placeholderCatalogue(const BankTables& bank);
+// The names of the screens' pictures (the frames of the Misc sheet), which every pack must hold.
+std::vector<std::string> interfaceFrameNames();
 
 } // namespace placeholder

@@ -17,7 +17,7 @@ const std::uint8_t* sourceFor(const SDL_Surface* picture, int column, int row) {
 
 } // namespace
 
-std::optional<PackedSheet> SheetPacker::pack(const std::vector<PictureSize>& sizes) {
+std::optional<PackedSheet> SheetPacker::pack(const std::vector<PictureSize>& sizes, int maxSide) {
     std::vector<std::size_t> order(sizes.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&sizes](std::size_t a, std::size_t b) {
@@ -29,7 +29,7 @@ std::optional<PackedSheet> SheetPacker::pack(const std::vector<PictureSize>& siz
         widestCell = std::max(widestCell, size.width + 2 * kPadding);
 
     std::optional<PackedSheet> best;
-    for (int width = 64; width <= kMaxSide; width *= 2) {
+    for (int width = 64; width <= maxSide; width *= 2) {
         if (width < widestCell) continue;
         PackedSheet candidate;
         candidate.width = width;
@@ -58,7 +58,7 @@ std::optional<PackedSheet> SheetPacker::pack(const std::vector<PictureSize>& siz
             shelf->usedWidth += cellWidth;
         }
         const int height = (usedHeight + 3) / 4 * 4;
-        if (height > kMaxSide) continue;
+        if (height > maxSide) continue;
         candidate.height = height;
         const long area = static_cast<long>(width) * height;
         const long bestArea = best ? static_cast<long>(best->width) * best->height : 0;

@@ -34,7 +34,9 @@ public:
     // sheet width, and keeps the sheet of least area (then the squarer one); its height is the
     // shelves' total rounded up to 4 pixels. Nothing when no sheet of at most kMaxSide by
     // kMaxSide holds them.
-    static std::optional<PackedSheet> pack(const std::vector<PictureSize>& sizes);
+    static std::optional<PackedSheet> pack(const std::vector<PictureSize>& sizes) { return pack(sizes, kMaxSide); }
+    // The same within sheets of at most maxSide by maxSide (a power of two, 64 to kMaxSide).
+    static std::optional<PackedSheet> pack(const std::vector<PictureSize>& sizes, int maxSide);
 
     // A transparent sheet with every picture copied to its place and its edge pixels repeated
     // kPadding pixels outward (corners repeat the corner pixel). Null when SDL cannot allocate it.

@@ -30,10 +30,27 @@ std::string rect(int x, int y, int width, int height) {
 
 std::string size(int width, int height) { return "{" + std::to_string(width) + "," + std::to_string(height) + "}"; }
 
+// Half of a whole number, written as a whole number or with ".5".
+std::string half(int twice) {
+    const std::string whole = std::to_string(twice / 2);
+    if (twice % 2 == 0) return whole;
+    return (twice < 0 && twice / 2 == 0 ? "-" : "") + whole + ".5";
+}
+
 } // namespace
 
 std::string sheetPropertyList(const std::string& textureFileName, const PackedSheet& packed,
                               const std::vector<std::string>& names, const std::vector<PictureSize>& sizes) {
+    std::vector<FrameTrim> untrimmed;
+    untrimmed.reserve(sizes.size());
+    for (const PictureSize& picture : sizes)
+        untrimmed.push_back({picture.width, picture.height, 0, 0});
+    return sheetPropertyList(textureFileName, packed, names, sizes, untrimmed);
+}
+
+std::string sheetPropertyList(const std::string& textureFileName, const PackedSheet& packed,
+                              const std::vector<std::string>& names, const std::vector<PictureSize>& sizes,
+                              const std::vector<FrameTrim>& trims) {
     std::vector<std::size_t> order(names.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(), [&names](std::size_t a, std::size_t b) { return names[a] < names[b]; });
@@ -49,18 +66,22 @@ std::string sheetPropertyList(const std::string& textureFileName, const PackedSh
     for (std::size_t index : order) {
         const SDL_Point place = packed.places[index];
         const PictureSize picture = sizes[index];
+        const FrameTrim& trim = trims[index];
+        // The trimmed centre's offset from the original's, y up.
+        const int offsetX = 2 * trim.left + picture.width - trim.sourceWidth;
+        const int offsetY = trim.sourceHeight - 2 * trim.top - picture.height;
         out << "            <key>" << escaped(names[index]) << "</key>\n"
             << "            <dict>\n"
             << "                <key>frame</key>\n"
             << "                <string>" << rect(place.x, place.y, picture.width, picture.height) << "</string>\n"
             << "                <key>offset</key>\n"
-            << "                <string>{0,0}</string>\n"
+            << "                <string>{" << half(offsetX) << "," << half(offsetY) << "}</string>\n"
             << "                <key>rotated</key>\n"
             << "                <false/>\n"
             << "                <key>sourceColorRect</key>\n"
-            << "                <string>" << rect(0, 0, picture.width, picture.height) << "</string>\n"
+            << "                <string>" << rect(trim.left, trim.top, picture.width, picture.height) << "</string>\n"
             << "                <key>sourceSize</key>\n"
-            << "                <string>" << size(picture.width, picture.height) << "</string>\n"
+            << "                <string>" << size(trim.sourceWidth, trim.sourceHeight) << "</string>\n"
             << "            </dict>\n";
     }
     out << "        </dict>\n"

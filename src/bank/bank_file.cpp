@@ -366,10 +366,11 @@ std::optional<BankTables> BankFile::parse(const std::string& text, const std::st
 }
 
 bool BankFile::checkFrames(const BankTables& tables, const std::string& fileName,
-                           const std::function<bool(const std::string&)>& hasFrame, std::string& problem) {
+                           const std::function<bool(const std::string&)>& hasFrame, std::string& problem,
+                           const std::string& place) {
     const auto missing = [&](const char* section, std::size_t row, std::string_view field, const std::string& frame) {
         problem = "'" + fileName + "': '" + section + "' row " + std::to_string(row) + ", field '" +
-                  std::string(field) + "': no frame " + quoted(frame) + " in the pack's sheets";
+                  std::string(field) + "': no frame " + quoted(frame) + " " + place;
         return false;
     };
     for (std::size_t at = 0; at < tables.champions.size(); ++at)

@@ -40,9 +40,11 @@ public:
     // `fileName`), the row and the field, and what is wrong with it.
     static std::optional<BankTables> parse(const std::string& text, const std::string& fileName, std::string& problem);
     // Whether every frame the bank names is one `hasFrame` knows; otherwise false with `problem`
-    // naming the first row and field whose frame is missing.
+    // naming the first row and field whose frame is missing, and where it was looked for (`place`,
+    // "in the pack's sheets" unless given).
     static bool checkFrames(const BankTables& tables, const std::string& fileName,
-                            const std::function<bool(const std::string&)>& hasFrame, std::string& problem);
+                            const std::function<bool(const std::string&)>& hasFrame, std::string& problem,
+                            const std::string& place = "in the pack's sheets");
     // Every frame the bank names, each once, in the order the rows name them.
     static std::vector<std::string> frames(const BankTables& tables);
     // The text of a bank.json holding the tables; parse() reads it back to the same tables.

@@ -9,6 +9,7 @@
 #include "bank/quiz_bank.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/sheet_manifest.h"
 #include "engine/core/sprite_frame_cache.h"
 #include "engine/core/store.h"
 #include "engine/core/view.h"
@@ -64,6 +65,14 @@ bool GameApp::applicationDidFinishLaunching() {
     engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
     cache.addSpriteFramesWithFile("Main.plist");
     cache.addSpriteFramesWithFile("Misc.plist");
+    // A pack with more pictures than two sheets hold names the rest in its manifest.
+    std::string manifestProblem;
+    if (const std::optional<std::vector<std::string>> sheets = engine::SheetManifest::readFromPack(manifestProblem)) {
+        for (const std::string& sheet : *sheets)
+            cache.addSpriteFramesWithFile(sheet);
+    } else {
+        engine::log("sheets: %s", manifestProblem.c_str());
+    }
 
     // A pack's own bank replaces the built-in tables; one that fails its checks stops the start
     // (the host says so), since its questions could not be drawn.

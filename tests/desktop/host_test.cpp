@@ -815,6 +815,37 @@ TEST_F(HostTest, APacksBankIsPlayedOrRefusedWithOneLine) {
     }
 }
 
+// The further sheets a pack names in its manifest are checked as Main and Misc are.
+TEST_F(HostTest, APacksFurtherSheetsMustAllLoad) {
+    const std::string pack = path("manifest_pack");
+    struct Case {
+        const char* what;
+        std::string manifest;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"a sheet that is not there", "vantrel-sheets 1\nMain9.plist\n",
+         "vantrel: assets: '" + pack + "/Main9.plist': No such file or directory"},
+        {"not a manifest", "Main9.plist\n",
+         "vantrel: assets: '" + pack +
+             "/Sheets.txt': line 1: not a sheet manifest (its first line is not "
+             "\"vantrel-sheets 1\")"},
+        {"a sheet out of the pack", "vantrel-sheets 1\n../Main.plist\n",
+         "vantrel: assets: '" + pack +
+             "/Sheets.txt': line 2: not a sheet's file name (letters, digits, '_', '-' and '.' only)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(pack);
+        std::filesystem::copy(VANTREL_BINARY_DIR "/assets", pack, std::filesystem::copy_options::recursive);
+        hosttest::writeFile(pack + "/Sheets.txt", c.manifest);
+        const ProcessResult run = host({"--assets", pack, "--frames", "1"});
+        EXPECT_EQ(run.status, 2) << run.err;
+        ASSERT_FALSE(run.err.empty());
+        EXPECT_EQ(hosttest::lines(run.err).back(), c.error);
+    }
+}
+
 // Keeps a named pipe from holding up whoever opens it to read: until the watch ends, each reader
 // that comes is met by a writer that leaves at once, so its read sees the end of the pipe instead
 // of waiting for ever. A test that must never open the pipe then fails, quickly, rather than hangs.

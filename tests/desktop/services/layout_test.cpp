@@ -8,6 +8,7 @@
 // button that does not take the touches of its whole picture.
 #include "desktop/services/desktop_services.h"
 
+#include "bank/quiz_bank.h"
 #include "bank/quiz_graphic.h"
 #include "engine/core/assets.h"
 #include "engine/core/director.h"
@@ -16,6 +17,7 @@
 #include "engine/core/menu.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "engine/core/sheet_manifest.h"
 #include "engine/core/sprite.h"
 #include "engine/core/sprite_frame_cache.h"
 #include "engine/core/store.h"
@@ -41,6 +43,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -156,6 +159,7 @@ protected:
         Director::getInstance().reset();
         Director::getInstance().setContentScaleFactor(1.0f);
         quizer_state::resetForTests();
+        QuizBank::resetForTests();
         engine::SpriteFrameCache::getInstance().removeAll();
         engine::Store::getInstance().close();
         engine::setLogToStandardError(true);
@@ -302,10 +306,10 @@ protected:
             }
         };
         if (kind == 3) {
-            for (int row = 1; row <= 32; ++row)
+            for (int row = QuizBank::firstItem(); row <= QuizBank::lastItem(); ++row)
                 consider(QuizGraphic::getItemSet(row)[ItemField::kName]);
         } else {
-            for (int row = 2; row <= 41; ++row)
+            for (int row = QuizBank::firstChampion(); row <= QuizBank::lastChampion(); ++row)
                 consider(
                     QuizGraphic::getChampSet(row)[kind == 1 ? ChampionField::kFeaturedAbility : ChampionField::kName]);
         }
@@ -325,6 +329,25 @@ protected:
             layer->getQuiz(nullptr);
         }
         return false;
+    }
+
+    // Each kind of question with the widest caption of the bank in use (at least `longest` bytes
+    // long), under the widest figures of the top bar.
+    void checkEachKindWithItsWidestCaption(HUD* panel, const std::string& name, std::size_t longest) {
+        for (int kind = 1; kind <= 3; ++kind) {
+            const std::string caption = widestCaption(kind);
+            SCOPED_TRACE(caption);
+            ASSERT_GE(caption.size(), longest);
+            ASSERT_TRUE(questionWithCaption(kind, caption));
+            panel->scoreLabel->setString("Score: 9999999");
+            panel->livesLabel->setString("Lives 99");
+            panel->rowLabel->setString("Rows: 999");
+            panel->hintCountLabel->setString("99");
+            harness->advance(1.5f);
+            const std::string screen = name + std::to_string(kind);
+            expectNone(findings(screen));
+            expectNone(optionCellFindings(screen));
+        }
     }
 
     // The play record as wide as it gets: thirty runs of seven digits, and the names of the bank
@@ -465,20 +488,8 @@ TEST_P(LayoutTest, EveryScreenFitsTheFrame) {
     harness->runScene(GameScene::createScene());
     auto* panel = dynamic_cast<HUD*>(sceneNode("HUD"));
     ASSERT_NE(panel, nullptr);
-    for (int kind = 1; kind <= 3; ++kind) {
-        const std::string caption = widestCaption(kind);
-        SCOPED_TRACE(caption);
-        ASSERT_TRUE(questionWithCaption(kind, caption));
-        panel->scoreLabel->setString("Score: 9999999");
-        panel->livesLabel->setString("Lives 99");
-        panel->rowLabel->setString("Rows: 999");
-        panel->hintCountLabel->setString("99");
-        harness->advance(1.5f);
-        const std::string screen = "question kind " + std::to_string(kind);
-        expectNone(findings(screen));
-        expectNone(optionCellFindings(screen));
-        ++screens;
-    }
+    ASSERT_NO_FATAL_FAILURE(checkEachKindWithItsWidestCaption(panel, "question kind ", 0));
+    screens += 3;
 
     // The game-over panel, counted up to seven digits, with the banner still up: wrong taps to the
     // last life, then the interstitial such a score brings is closed.
@@ -534,6 +545,34 @@ TEST_P(LayoutTest, EveryScreenFitsTheFrame) {
 
     std::printf("layout %4.0fx%-4.0f %2d screens, %zu findings\n", static_cast<double>(width()),
                 static_cast<double>(height()), screens, findingCount);
+}
+
+// The questions of a roster as large as the real game's, from a pack of its own in more sheets than
+// two, each kind with the roster's widest caption (names and captions of the longest a bank takes).
+TEST_P(LayoutTest, TheQuestionsOfALargeRosterFitTheFrame) {
+    const std::string pack = std::string(VANTREL_BINARY_DIR) + "/assets-roster";
+    engine::setAssetDirectory(pack);
+    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+    cache.removeAll();
+    cache.setSearchPath(pack);
+    std::string problem;
+    const std::optional<std::vector<std::string>> more = engine::SheetManifest::readFromPack(problem);
+    ASSERT_TRUE(more) << problem;
+    ASSERT_FALSE(more->empty());
+    std::vector<std::string> sheets = {"Main.plist", "Misc.plist"};
+    sheets.insert(sheets.end(), more->begin(), more->end());
+    for (const std::string& sheet : sheets)
+        ASSERT_TRUE(cache.addSpriteFramesWithFile(sheet)) << sheet;
+    ASSERT_TRUE(QuizBank::loadFromPack(problem)) << problem;
+    ASSERT_EQ(QuizBank::lastChampion(), 171);
+    ASSERT_EQ(QuizBank::lastItem(), 250);
+
+    harness->runScene(GameScene::createScene());
+    auto* panel = dynamic_cast<HUD*>(sceneNode("HUD"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NO_FATAL_FAILURE(checkEachKindWithItsWidestCaption(panel, "roster question kind ", 80));
+    std::printf("layout %4.0fx%-4.0f roster of 170 and 250, 3 screens, %zu findings\n", static_cast<double>(width()),
+                static_cast<double>(height()), findingCount);
 }
 
 std::string frameName(const ::testing::TestParamInfo<Size>& frame) {
