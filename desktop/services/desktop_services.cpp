@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -149,7 +150,12 @@ void DesktopServices::showToast(const std::string& text, float seconds) {
     strip->setName(kToast);
     strip->setContentSize(engine::Size(visible.width * 0.92f, visible.height * 0.06f));
     label->shrinkToFit(engine::Size(strip->getContentSize().width * 0.92f, strip->getContentSize().height));
-    strip->setPosition(origin.x + visible.width * 0.04f, origin.y + visible.height * (kBannerHeightShare + 0.04f));
+    // Clear of both strips at the foot of the screen: the advert's banner and the menu's bottom
+    // banner, whose picture is 260 of the 2048 pixels the screens are drawn for, so never more than
+    // that share of the height (on squat screens it is all of it).
+    constexpr float kMenuBannerShare = 260.0f / 2048.0f;
+    strip->setPosition(origin.x + visible.width * 0.04f,
+                       origin.y + visible.height * (std::max(kBannerHeightShare, kMenuBannerShare) + 0.03f));
     strip->setCascadeOpacityEnabled(true);
     label->setName("toastText");
     label->setPosition(strip->getContentSize().width / 2.0f, strip->getContentSize().height / 2.0f);

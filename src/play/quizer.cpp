@@ -28,7 +28,6 @@
 #include "progress/hud.h"
 #include "progress/run_record.h"
 #include "progress/saved_run.h"
-#include "progress/sound_effects.h"
 #include "scenes/gui_utils.h"
 
 namespace {
@@ -299,7 +298,7 @@ void Quizer::getQuiz(HUD* hud) {
         for (int slot = 1; slot <= slotCount(state); ++slot) {
             const auto at = static_cast<std::size_t>(slot);
             if (!restoring->slotFilled[at]) continue;
-            engine::Sprite* answer = placeAnswer(slot, false);
+            engine::Sprite* answer = placeAnswer(slot);
             slotHinted[at] = restoring->slotHinted[at];
             if (slotHinted[at] && answer != nullptr && GameFeel::enabled()) AnswerFeedback::markHinted(answer);
         }
@@ -384,7 +383,6 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
 
     if (state == 1) {
         if (frame == QuizGraphic::getAnswer(state, 0)) {
-            SoundEffects::play(SoundEffects::kRight);
             QuizEvents::tapJudged(
                 TapJudged{.kind = 1, .frame = frame, .position = tag, .right = true, .completes = true});
             completeQuestion(1, 0, button.get());
@@ -497,7 +495,7 @@ void Quizer::holdOptions() {
          })}));
 }
 
-engine::Sprite* Quizer::placeAnswer(int slot, bool heard) {
+engine::Sprite* Quizer::placeAnswer(int slot) {
     if (slot < 1 || static_cast<std::size_t>(slot) > boxes.size() || boxes.size() < 2) return nullptr;
     engine::Sprite* answer = engine::Sprite::createWithSpriteFrameName(QuizGraphic::getAnswer(state, slot));
     answer->setName("placed" + std::to_string(slot));
@@ -511,7 +509,6 @@ engine::Sprite* Quizer::placeAnswer(int slot, bool heard) {
     answer->runAction(engine::FadeIn::create(kFade));
     slotFilled[static_cast<std::size_t>(slot)] = true;
     placedCount += 1;
-    if (heard) SoundEffects::play(SoundEffects::kRight);
     return answer;
 }
 

@@ -83,9 +83,8 @@ private:
     void holdOptions();
     // Spends one of `held` hints on the current question.
     void spendHint(int held);
-    // The sprite placed, null when there is no such slot. `heard` false for answers placed again
-    // on a continued run's screen, which make no sound.
-    engine::Sprite* placeAnswer(int slot, bool heard = true);
+    // The sprite placed, null when there is no such slot.
+    engine::Sprite* placeAnswer(int slot);
     void retireButton(engine::Node* button);
     void blinkButton(engine::Node* button);
     void endIfNoLivesLeft();

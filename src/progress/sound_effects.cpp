@@ -5,11 +5,27 @@
 #include "engine/core/menu.h"
 #include "engine/core/sound.h"
 #include "platform/wrapper.h"
+#include "play/quiz_events.h"
 #include "progress/game_feel.h"
 
 namespace {
 // A key of its own beside the progress figures, stored the same way (0 or 1).
 constexpr const char* kMutedKey = "muted";
+
+// What a run sounds like: a chime for each right answer a tap or a hint places (a hint that
+// completes an ability question places nothing). A continued run's screen, built again, is silent.
+class RunSounds : public QuizListener {
+public:
+    RunSounds() { QuizEvents::listen(this); }
+    void tapJudged(const TapJudged& tap) override {
+        if (tap.right) SoundEffects::play(SoundEffects::kRight);
+    }
+    void hintSpent(const HintSpent& hint) override {
+        if (hint.kind == 2 || hint.kind == 3) SoundEffects::play(SoundEffects::kRight);
+    }
+};
+
+RunSounds runSounds;
 } // namespace
 
 namespace SoundEffects {

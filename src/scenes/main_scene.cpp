@@ -480,9 +480,18 @@ void MainScene::moveIn() {
         button->setOpacity(0);
         showAgain(button);
     }
+    // The menu of the bottom buttons does not pass its opacity on, so its fade showed them whole
+    // from the first frame: with the game feel they fade in with the rest, each on its own.
+    const std::array<engine::ImageButton*, 4> bottom = {shareButton, giftsButton, scoresButton, moreGamesButton};
+    if (GameFeel::enabled())
+        for (engine::ImageButton* button : bottom)
+            button->setOpacity(0);
     // The rest fades in during the second half.
     runAction(engine::Sequence::create(
-        {engine::Delay::create(kStep), engine::CallBack::create([this] {
+        {engine::Delay::create(kStep), engine::CallBack::create([this, bottom] {
+             if (GameFeel::enabled())
+                 for (engine::ImageButton* button : bottom)
+                     button->runAction(engine::FadeIn::create(kStep));
              for (engine::Node* node :
                   {static_cast<engine::Node*>(buttonMenu), static_cast<engine::Node*>(highScoreLabel),
                    static_cast<engine::Node*>(maxRowLabel), static_cast<engine::Node*>(levelBarBorder),

@@ -291,6 +291,10 @@ TEST_P(MainSceneTest, OnlyMenusAfterTheFirstPlayTheEntryAnimation) {
                                               m->levelLabel,     m->rankBadge,      m->tapButton};
     for (engine::Node* node : faded)
         EXPECT_EQ(node->getOpacity(), 0) << node->getName();
+    // The bottom buttons are seen fading in with the rest, not whole from the first frame.
+    const std::vector<engine::Node*> bottom = {m->shareButton, m->giftsButton, m->scoresButton, m->moreGamesButton};
+    for (engine::Node* node : bottom)
+        EXPECT_EQ(node->getDisplayedOpacity(), 0) << node->getName();
 
     harness->advance(0.25f);
     EXPECT_NEAR(m->mainBot->getPositionY(), -bottomHeight / 2.0f, 1.0f);
@@ -304,13 +308,19 @@ TEST_P(MainSceneTest, OnlyMenusAfterTheFirstPlayTheEntryAnimation) {
     EXPECT_EQ(m->mainTop->getPosition(), Vec2(W / 2.0f, H));
     EXPECT_EQ(m->tapButton->getOpacity(), 255);
     EXPECT_LT(m->rankBadge->getOpacity(), 20);
+    for (engine::Node* node : bottom)
+        EXPECT_LT(node->getDisplayedOpacity(), 20) << node->getName();
 
     harness->advance(0.25f);
     EXPECT_GT(m->rankBadge->getOpacity(), 100);
     EXPECT_LT(m->rankBadge->getOpacity(), 155);
+    for (engine::Node* node : bottom)
+        EXPECT_EQ(node->getDisplayedOpacity(), m->rankBadge->getOpacity()) << node->getName();
     harness->advance(0.25f);
     for (engine::Node* node : faded)
         EXPECT_EQ(node->getOpacity(), 255) << node->getName();
+    for (engine::Node* node : bottom)
+        EXPECT_EQ(node->getDisplayedOpacity(), 255) << node->getName();
     expectMainState(m);
 }
 

@@ -580,6 +580,20 @@ std::string frameName(const ::testing::TestParamInfo<Size>& frame) {
            std::to_string(static_cast<int>(frame.param.height));
 }
 
+TEST_P(LayoutTest, AToastCoversNeitherTheAdvertsBannerNorTheMenusBottomBanner) {
+    MainScene::resetForTesting();
+    launchMenu();
+    DesktopServices::getInstance().showBanner();
+    DesktopServices::getInstance().showAwardMessage("You have been awarded x2 score");
+    Node* toast = overlayNode("toast");
+    ASSERT_NE(toast, nullptr);
+    const Rect shown = toast->getWorldBoundingBox();
+    for (Node* banner : {sceneNode("mainBot"), overlayNode("bannerBox")}) {
+        ASSERT_NE(banner, nullptr);
+        EXPECT_GE(shown.getMinY(), banner->getWorldBoundingBox().getMaxY() - 0.5f) << banner->getName();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Frames, LayoutTest, ::testing::ValuesIn(kFrames), frameName);
 
 } // namespace
