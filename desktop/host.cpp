@@ -153,6 +153,11 @@ bool Host::start() {
     // A window is measured as a phone of its shape would be, whatever the desktop's own density.
     view->setDensity(engine::densityOfShape(frame));
     director.setView(view);
+    // The insets a phone's host reports, known before the first screen as they are there.
+    director.setSafeAreaInsets(engine::EdgeInsets{.top = static_cast<float>(options.safeTop),
+                                                  .bottom = static_cast<float>(options.safeBottom),
+                                                  .left = static_cast<float>(options.safeLeft),
+                                                  .right = static_cast<float>(options.safeRight)});
     app = std::make_unique<GameApp>();
     app->initContextAttributes();
     if (!openTarget()) return false;

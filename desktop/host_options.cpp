@@ -46,6 +46,21 @@ bool parseSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+// Four whole numbers of pixels, TOP,BOTTOM,LEFT,RIGHT, each from 0 to the largest side.
+bool parseSafeArea(const std::string& text, HostOptions& options) {
+    int* const fields[4] = {&options.safeTop, &options.safeBottom, &options.safeLeft, &options.safeRight};
+    std::size_t begin = 0;
+    for (std::size_t field = 0; field < 4; ++field) {
+        const std::size_t comma = field < 3 ? text.find(',', begin) : text.size();
+        if (comma == std::string::npos) return false;
+        unsigned long long value = 0;
+        if (!parseWhole(text.substr(begin, comma - begin), HostOptions::kMaxSide, value)) return false;
+        *fields[field] = static_cast<int>(value);
+        begin = comma + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string defaultStorePath() {
@@ -103,7 +118,7 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
                                 flag == "--frames" || flag == "--script" || flag == "--screenshot" ||
                                 flag == "--dump" || flag == "--log" || flag == "--test-scene" || flag == "--bot" ||
                                 flag == "--bot-runs" || flag == "--bot-pictures" || flag == "--monkey" ||
-                                flag == "--date";
+                                flag == "--safe-area" || flag == "--date";
         if (!takesValue) {
             error = flag.rfind("-", 0) == 0 ? "unknown option '" + flag + "'" : "unexpected argument '" + flag + "'";
             return false;
@@ -120,6 +135,14 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
         if (flag == "--size") {
             if (!parseSize(value, options.width, options.height)) {
                 error = "--size: '" + value + "' is not WxH with each side from 1 to " +
+                        std::to_string(HostOptions::kMaxSide);
+                return false;
+            }
+        } else if (flag == "--safe-area") {
+            if (!parseSafeArea(value, options)) {
+                error = "--safe-area: '" + value +
+                        "' is not TOP,BOTTOM,LEFT,RIGHT with each a whole number of pixels "
+                        "from 0 to " +
                         std::to_string(HostOptions::kMaxSide);
                 return false;
             }
@@ -213,6 +236,15 @@ bool parseCommandLine(const std::vector<std::string>& arguments, HostOptions& op
         error = "--bot and --monkey cannot play at once";
         return false;
     }
+    // Checked once the size is known, whichever came first.
+    if (options.safeTop + options.safeBottom >= options.height ||
+        options.safeLeft + options.safeRight >= options.width) {
+        error = "--safe-area: " + std::to_string(options.safeTop) + "," + std::to_string(options.safeBottom) + "," +
+                std::to_string(options.safeLeft) + "," + std::to_string(options.safeRight) + " leaves nothing of a " +
+                std::to_string(options.width) + "x" + std::to_string(options.height) +
+                " frame (top and bottom together, and left and right, must be less than its sides)";
+        return false;
+    }
     return true;
 }
 
@@ -221,6 +253,8 @@ std::string usageText() {
            "Plays Vantrel in a portrait window, or headless (offscreen, simulated clock) for scripts and tests.\n"
            "\n"
            "  --size WxH         frame size in pixels (default 540x960)\n"
+           "  --safe-area T,B,L,R  how far the system's bars and cut-outs cover the frame from its top, bottom,\n"
+           "                     left and right, in pixels (default 0,0,0,0); the screens keep inside the rest\n"
            "  --assets DIR       sprite sheets and fonts (default: the build's assets directory)\n"
            "  --store FILE       stored progress (default $VANTREL_STORE, else $XDG_DATA_HOME/vantrel/store.db,\n"
            "                     else ~/.local/share/vantrel/store.db)\n"

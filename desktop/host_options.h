@@ -14,6 +14,12 @@ struct HostOptions {
 
     int width = 540;
     int height = 960;
+    // --safe-area: how far the system's bars and cut-outs reach in from each edge, in pixels, as a
+    // phone's host reports them; checked against --size, so that some of the frame is left.
+    int safeTop = 0;
+    int safeBottom = 0;
+    int safeLeft = 0;
+    int safeRight = 0;
     std::string assetDirectory;
     std::string storePath;
     std::optional<std::uint32_t> seed;

@@ -17,6 +17,7 @@
 #include "engine/core/director.h"
 #include "engine/core/label.h"
 #include "engine/core/log.h"
+#include "engine/core/safe_area.h"
 #include "engine/core/store.h"
 #include "platform/host_callbacks.h"
 #include "platform/services_kit.h"
@@ -152,10 +153,13 @@ void DesktopServices::showToast(const std::string& text, float seconds) {
     label->shrinkToFit(engine::Size(strip->getContentSize().width * 0.92f, strip->getContentSize().height));
     // Clear of both strips at the foot of the screen: the advert's banner and the menu's bottom
     // banner, whose picture is 260 of the 2048 pixels the screens are drawn for, so never more than
-    // that share of the height (on squat screens it is all of it).
+    // that share of the height (on squat screens it is all of it). Both stand on the bottom edge of
+    // what the system leaves uncovered.
     constexpr float kMenuBannerShare = 260.0f / 2048.0f;
     strip->setPosition(origin.x + visible.width * 0.04f,
-                       origin.y + visible.height * (std::max(kBannerHeightShare, kMenuBannerShare) + 0.03f));
+                       director.getSafeArea().getMinY() +
+                           visible.height * (std::max(kBannerHeightShare, kMenuBannerShare) + 0.03f));
+    engine::pinToSafeArea(strip, engine::kSafeCentre, engine::kSafeStart);
     strip->setCascadeOpacityEnabled(true);
     label->setName("toastText");
     label->setPosition(strip->getContentSize().width / 2.0f, strip->getContentSize().height / 2.0f);
@@ -302,9 +306,13 @@ void DesktopServices::showInterstitial() {
 
 void DesktopServices::showBanner() {
     if (panelNamed(kBanner) != nullptr) return;
-    const engine::Size visible = engine::Director::getInstance().getVisibleSize();
+    // As the advert network's view is put on a phone drawn edge to edge: above the gesture bar.
+    const engine::Director& director = engine::Director::getInstance();
+    const engine::Size visible = director.getVisibleSize();
     OverlayPanel* strip =
-        OverlayPanel::createStrip(kBanner, engine::Rect(0.0f, 0.0f, visible.width, visible.height * kBannerHeightShare),
+        OverlayPanel::createStrip(kBanner,
+                                  engine::Rect(director.getVisibleOrigin().x, director.getSafeArea().getMinY(),
+                                               visible.width, visible.height * kBannerHeightShare),
                                   engine::Color4B{28, 28, 28, 255});
     if (strip == nullptr) return;
     if (engine::Label* label = strip->addText("bannerText", "Banner advertisement", 0.5f, 0.5f, 0.022f))

@@ -7,6 +7,7 @@
 
 #include "engine/core/director.h"
 #include "engine/core/label.h"
+#include "engine/core/safe_area.h"
 
 namespace {
 
@@ -46,7 +47,9 @@ OverlayPanel* OverlayPanel::createModal(const std::string& name, float boxHeight
     const engine::Director& director = engine::Director::getInstance();
     const engine::Size visible = director.getVisibleSize();
     const engine::Size boxSize(visible.width * 0.84f, visible.height * boxHeightShare);
-    const engine::Rect area((visible.width - boxSize.width) / 2.0f, (visible.height - boxSize.height) / 2.0f,
+    // In the middle of what no system bar or cut-out covers: the screen's middle when nothing does.
+    const engine::Rect safe = director.getSafeArea();
+    const engine::Rect area(safe.getMidX() - boxSize.width / 2.0f, safe.getMidY() - boxSize.height / 2.0f,
                             boxSize.width, boxSize.height);
     return engine::createWith<OverlayPanel>(
         [&](OverlayPanel& panel) { return panel.initPanel(name, area, kBoxFill, true); });
@@ -76,6 +79,14 @@ bool OverlayPanel::initPanel(const std::string& name, const engine::Rect& boxAre
     box->setPosition(boxArea.origin);
     addChild(box, 1);
     addChild(buttons, 2);
+    // A modal box keeps to the middle of the safe area; a strip stands on its bottom edge and
+    // reaches down to the screen's. What is put in the box goes with it.
+    followShare = modal ? engine::kSafeCentre : engine::kSafeStart;
+    engine::pinToSafeArea(buttons, engine::kSafeCentre, followShare);
+    if (modal)
+        engine::pinToSafeArea(box, engine::kSafeCentre, followShare);
+    else
+        engine::reachScreenEdge(box, engine::SafeEdge::Start);
 
     // Below the panel's own buttons in touch order (they are drawn above it): it claims what they
     // leave, everywhere for a modal panel, on the strip only otherwise.
@@ -88,8 +99,10 @@ bool OverlayPanel::initPanel(const std::string& name, const engine::Rect& boxAre
 }
 
 engine::Vec2 OverlayPanel::pointInBox(float shareX, float shareY) const {
+    // Taken down from the top: a strip stretched down under an inset keeps its content above it.
     const engine::Size& size = box->getContentSize();
-    return box->getPosition() + engine::Vec2(size.width * shareX, size.height * shareY);
+    const float top = box->getBoundingBox().getMaxY();
+    return {box->getPositionX() + size.width * shareX, top - size.height * (1.0f - shareY)};
 }
 
 engine::Label* OverlayPanel::addText(const std::string& name, const std::string& text, float centreX, float centreY,
@@ -100,6 +113,7 @@ engine::Label* OverlayPanel::addText(const std::string& name, const std::string&
     label->setTextColor(kInk);
     fitInside(label, box->getContentSize());
     label->setPosition(pointInBox(centreX, centreY));
+    engine::pinToSafeArea(label, engine::kSafeCentre, followShare);
     addChild(label, 3);
     return label;
 }

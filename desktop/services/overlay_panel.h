@@ -20,7 +20,8 @@ public:
     // A box of the given share of the visible height in the middle of the screen, over a backdrop
     // that takes every touch: while it shows, the game below gets none.
     static OverlayPanel* createModal(const std::string& name, float boxHeightShare);
-    // A strip of the given rectangle (visible coordinates) that takes only the touches on it.
+    // A strip of the given rectangle (visible coordinates) that takes only the touches on it; it
+    // reaches on down to the screen's bottom edge.
     static OverlayPanel* createStrip(const std::string& name, const engine::Rect& area, const engine::Color4B& fill);
 
     const char* typeName() const override { return "OverlayPanel"; }
@@ -51,4 +52,6 @@ private:
     engine::RefPtr<engine::TouchListener> blocker;
     engine::ColorLayer* box = nullptr;
     engine::Menu* buttons = nullptr;
+    // The share of the safe area's height that the box and what is in it keep to.
+    float followShare = 0.5f;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/ref.h"
+#include "engine/core/types.h"
 
 namespace engine {
 
@@ -17,6 +18,9 @@ public:
     // Called once when the action ends or is stopped.
     virtual void stop() { target = nullptr; }
     virtual float getDuration() const { return 0.0f; }
+    // The target was moved by `delta` (in its parent's coordinates) from outside the action: a move
+    // under way goes on from and to places moved alike. Nothing else changes.
+    virtual void shiftBy(const Vec2& delta) { (void)delta; }
     Node* getTarget() const { return target; }
     void setTag(int value) { tag = value; }
     int getTag() const { return tag; }

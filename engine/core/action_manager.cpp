@@ -53,6 +53,16 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
         entries.begin(), entries.end(), [&](const Entry& entry) { return !entry.removed && entry.target == target; }));
 }
 
+void ActionManager::forEachActionOf(const Node* target, const std::function<void(Action&)>& visit) {
+    // Index-based over the entries as they are now: a visit that starts an action adds to the end.
+    const std::size_t count = entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (entries[i].removed || entries[i].target != target) continue;
+        const RefPtr<Action> keep = entries[i].action;
+        visit(*keep);
+    }
+}
+
 void ActionManager::update(float dt, const Node* root) {
     ++updating;
     const std::size_t count = entries.size();

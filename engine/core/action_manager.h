@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "engine/core/action.h"
@@ -21,6 +22,8 @@ public:
     void removeAllActionsFromTarget(Node* target);
     void removeAllActions();
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    // Calls `visit` on each running action of the node (not those of other nodes that aim at it).
+    void forEachActionOf(const Node* target, const std::function<void(Action&)>& visit);
 
     // Advances every action that existed when the call began and whose node is in the running
     // scene; actions added meanwhile start with the next update.

@@ -24,6 +24,12 @@ void MoveTo::startWithTarget(Node* node) {
     start = node->getPosition();
 }
 
+void MoveTo::shiftBy(const Vec2& delta) {
+    // A move not started yet takes its start from the node when it starts; only its end matters.
+    start = start + delta;
+    end = end + delta;
+}
+
 void MoveTo::update(float t) {
     if (target != nullptr) target->setPosition(lerp(start.x, end.x, t), lerp(start.y, end.y, t));
 }
@@ -103,6 +109,12 @@ void Sequence::stop() {
     if (nextStarted && next < steps.size()) steps[next]->stop();
     nextStarted = false;
     Action::stop();
+}
+
+void Sequence::shiftBy(const Vec2& delta) {
+    // Every step moves the same node, those done included: a step that already ran changes nothing.
+    for (Action* each : steps)
+        each->shiftBy(delta);
 }
 
 float Sequence::getDuration() const {

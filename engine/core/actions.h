@@ -16,6 +16,7 @@ class MoveTo : public ActionInterval {
 public:
     static MoveTo* create(float duration, const Vec2& destination);
     void startWithTarget(Node* node) override;
+    void shiftBy(const Vec2& delta) override;
 
 protected:
     MoveTo(float duration, const Vec2& destination) : ActionInterval(duration), end(destination) {}
@@ -89,6 +90,7 @@ public:
     bool step(float& dt) override;
     void stop() override;
     float getDuration() const override;
+    void shiftBy(const Vec2& delta) override;
 
 private:
     explicit Sequence(const std::vector<Action*>& actions);

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/core/node.h"
+#include "engine/core/safe_area.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -122,6 +123,21 @@ void Director::overlayLoop(float dt) {
 Size Director::getVisibleSize() const { return view ? view->getVisibleSize() : Size(); }
 
 Vec2 Director::getVisibleOrigin() const { return view ? view->getVisibleOrigin() : Vec2(); }
+
+Rect Director::getSafeArea() const {
+    if (view) return view->getSafeArea();
+    return {0.0f, 0.0f, 0.0f, 0.0f};
+}
+
+void Director::setSafeAreaInsets(const EdgeInsets& insets) {
+    if (!view) return;
+    const Rect before = view->getSafeArea();
+    view->setSafeAreaInsets(insets);
+    if (view->getSafeArea() == before) return;
+    followSafeArea(runningScene.get());
+    followSafeArea(nextScene.get());
+    followSafeArea(overlay.get());
+}
 
 Size Director::getWinSize() const { return view ? view->getDesignResolutionSize() : Size(); }
 

@@ -67,6 +67,13 @@ public:
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
     Size getWinSize() const;
+    // The visible part that no system bar or cut-out covers (View::getSafeArea); the visible
+    // rectangle without a view's insets.
+    Rect getSafeArea() const;
+    // The host's insets, in frame pixels, bounded to the frame. When the safe area changes, the
+    // running scene, a scene waiting to come in and the overlay follow it (followSafeArea) before
+    // the call returns. Call on the engine's thread.
+    void setSafeAreaInsets(const EdgeInsets& insets);
     void setContentScaleFactor(float factor) { contentScaleFactor = factor > 0.0f ? factor : 1.0f; }
     float getContentScaleFactor() const { return contentScaleFactor; }
 

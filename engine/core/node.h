@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/ref.h"
+#include "engine/core/safe_area.h"
 #include "engine/core/types.h"
 
 namespace engine {
@@ -104,6 +105,10 @@ public:
     void setName(const std::string& value) { name = value; }
     const std::string& getName() const { return name; }
 
+    // How the node keeps to the safe area when it changes (engine/core/safe_area.h). Not drawn.
+    const SafeAreaPin& getSafeAreaPin() const { return safeAreaPin; }
+    void setSafeAreaPin(const SafeAreaPin& pin) { safeAreaPin = pin; }
+
     // --- Section: geometry ---
     AffineTransform getNodeToParentTransform() const;
     AffineTransform getNodeToWorldTransform() const;
@@ -198,6 +203,7 @@ private:
     bool childrenSorted = true;
     Node* parent = nullptr;
     RefVector<Node> children;
+    SafeAreaPin safeAreaPin;
 };
 
 } // namespace engine

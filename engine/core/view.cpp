@@ -21,6 +21,20 @@ Rect letterbox(const Size& frame, const Size& target) {
     return {(target.width - width) / 2.0f, (target.height - height) / 2.0f, width, height};
 }
 
+EdgeInsets boundInsets(const EdgeInsets& insets, const Size& frame) {
+    // !(x > 0) also takes a NaN to none.
+    const auto margin = [](float value, float room) {
+        if (!(value > 0.0f) || !(room > 0.0f)) return 0.0f;
+        return std::min(value, room);
+    };
+    EdgeInsets bounded;
+    bounded.top = margin(insets.top, frame.height);
+    bounded.bottom = margin(insets.bottom, frame.height - bounded.top);
+    bounded.left = margin(insets.left, frame.width);
+    bounded.right = margin(insets.right, frame.width - bounded.left);
+    return bounded;
+}
+
 float densityOfShape(const Size& frame) {
     const float shorter = std::min(frame.width, frame.height);
     return std::isfinite(shorter) && shorter > 0.0f ? shorter / 400.0f : 1.0f;
@@ -32,7 +46,27 @@ View* View::create(const std::string& name, const Size& frameSize) {
 
 void View::setFrameSize(const Size& size) {
     frameSize = size;
+    safeInsets = boundInsets(safeInsets, frameSize);
     updateScale();
+}
+
+void View::setSafeAreaInsets(const EdgeInsets& insets) { safeInsets = boundInsets(insets, frameSize); }
+
+Rect View::getSafeArea() const {
+    const Size visible = getVisibleSize();
+    const Vec2 origin = getVisibleOrigin();
+    if (!(scaleX > 0.0f) || !(scaleY > 0.0f)) return {origin.x, origin.y, visible.width, visible.height};
+    // The frame's uncovered part, in pixels from the bottom-left, taken into design units through
+    // the viewport and kept within what is visible: a margin that falls on a bar of the viewport,
+    // or on a part of the design cropped away, takes nothing from the game.
+    const Rect viewport = getViewport();
+    const float left = std::max(origin.x, (safeInsets.left - viewport.origin.x) / scaleX);
+    const float bottom = std::max(origin.y, (safeInsets.bottom - viewport.origin.y) / scaleY);
+    const float right =
+        std::min(origin.x + visible.width, (frameSize.width - safeInsets.right - viewport.origin.x) / scaleX);
+    const float top =
+        std::min(origin.y + visible.height, (frameSize.height - safeInsets.top - viewport.origin.y) / scaleY);
+    return {left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom)};
 }
 
 void View::setDesignResolutionSize(float width, float height, ResolutionPolicy value) {

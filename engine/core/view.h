@@ -25,6 +25,22 @@ struct ContextAttributes {
     int stencil = 8;
 };
 
+// How far in from each edge of the frame the system draws over the game (the status bar, a camera's
+// cut-out, the gesture bar), in frame pixels. What lies within these margins can be seen but not
+// always read or touched.
+struct EdgeInsets {
+    float top = 0.0f;
+    float bottom = 0.0f;
+    float left = 0.0f;
+    float right = 0.0f;
+    constexpr bool operator==(const EdgeInsets& other) const = default;
+};
+
+// The insets made sound for a frame of that size: a negative or non-finite margin counts as none,
+// and the margins of each axis together leave at least nothing of the frame (the bottom and the
+// right give way to the top and the left).
+EdgeInsets boundInsets(const EdgeInsets& insets, const Size& frame);
+
 // Where a picture of the frame's size goes in a target of another size (a window resized or
 // maximised by the player): as large as fits with its aspect kept, centred, with bars on the two
 // sides left over, so that it is never stretched unevenly. Offsets from the target's corner; the
@@ -52,6 +68,12 @@ public:
     Vec2 getVisibleOrigin() const;
     // Where the design space lands in the frame, in pixels (x, y from the bottom-left).
     Rect getViewport() const;
+    // The host's insets, bounded to the frame (see boundInsets); a new frame size bounds them again.
+    void setSafeAreaInsets(const EdgeInsets& insets);
+    const EdgeInsets& getSafeAreaInsets() const { return safeInsets; }
+    // The part of the visible design space that no inset covers, in design coordinates. With no
+    // insets it is the visible rectangle itself.
+    Rect getSafeArea() const;
     // Window pixels (origin top-left, y down) to design coordinates (y up).
     Vec2 convertFromWindow(const Vec2& windowPoint) const;
     // Frame pixels per density-independent pixel, the measure of a finger on the screen: the
@@ -75,6 +97,7 @@ private:
     ResolutionPolicy policy = ResolutionPolicy::NoBorder;
     float scaleX = 1.0f;
     float scaleY = 1.0f;
+    EdgeInsets safeInsets;
     float density = 1.0f;
 };
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/director.h"
 #include "progress/hud.h"
+#include "scenes/gui_utils.h"
 
 namespace {
 
@@ -45,17 +46,18 @@ bool BonusBar::initForKind(int kind, std::function<float()> elapsed) {
 
 void BonusBar::placeUnder(float barBottom) {
     engine::Director& director = engine::Director::getInstance();
-    const engine::Size visible = director.getVisibleSize();
-    const engine::Vec2 origin = director.getVisibleOrigin();
     const float factor = director.getContentScaleFactor();
     const float margin = 25.0f / factor;
     const float height = kHeight / factor;
-    const engine::Size size(std::max(0.0f, visible.width - 2.0f * margin), height);
+    // Across the safe area's width: the screen's when nothing covers its sides.
+    const engine::Rect safe = GuiUtils::safeArea();
+    const engine::Size size(std::max(0.0f, safe.size.width - 2.0f * margin), height);
     setContentSize(size);
     for (engine::Node* child : getChildren())
         child->setContentSize(size);
     // In the margin between the top bar and the hint button below it.
-    setPosition(origin.x + margin, barBottom - (margin + height) / 2.0f);
+    setPosition(safe.getMinX() + margin, barBottom - (margin + height) / 2.0f);
+    GuiUtils::keepInSafeArea(this, engine::kSafeStart, engine::kSafeEnd);
 }
 
 void BonusBar::refresh(float) {

@@ -101,9 +101,11 @@ void Quizer::getQuiz(HUD* hud) {
     const engine::Size visible = director.getVisibleSize();
     const engine::Vec2 origin = director.getVisibleOrigin();
     const float factor = director.getContentScaleFactor();
-    const float vw = visible.width;
     const float vh = visible.height;
     const float margin = 25.0f / factor;
+    // Every text and everything that takes a tap keeps within the part of the screen no system
+    // bar or cut-out covers; each keeps its place in it when that part changes while it shows.
+    const engine::Rect safe = GuiUtils::safeArea();
 
     hintMenu = engine::Menu::create();
     hintMenu->setName("hintMenu");
@@ -119,17 +121,24 @@ void Quizer::getQuiz(HUD* hud) {
     hintButton->setName("hintButton");
     hintButton->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
     // Without a score panel there is no top bar to sit under: the top of the screen stands in.
-    const float barBottom = scorePanel != nullptr ? scorePanel->getMainPos() : vh;
-    hintButton->setPosition(vw - margin, barBottom - margin);
+    const float barBottom = scorePanel != nullptr ? scorePanel->getMainPos() : safe.getMaxY();
+    hintButton->setPosition(safe.getMaxX() - margin, barBottom - margin);
+    GuiUtils::keepInSafeArea(hintButton, engine::kSafeEnd, engine::kSafeEnd);
     hintMenu->addChild(hintButton);
 
     answerPanel = engine::Sprite::createWithSpriteFrameName("QuestionsBG.png");
     answerPanel->setName("answerPanel");
     // The grid stays clear of the banner at the bottom: on a screen whose panel would reach under
     // it, the panel stands on the banner's top edge instead.
-    const float bannerTop = vh * AdMob::kBannerHeightShare;
-    answerPanel->setPosition(
-        vw / 2.0f, std::max(vh / 7.5f + vh / 7.5f, bannerTop + answerPanel->getBoundingBox().size.height / 2.0f));
+    // The banner stands on the safe area's bottom edge.
+    const float bannerTop = safe.getMinY() + vh * AdMob::kBannerHeightShare;
+    const float gridShare = 2.0f / 7.5f;
+    const float onBanner = bannerTop + answerPanel->getBoundingBox().size.height / 2.0f;
+    const float gridY = std::max(safe.getMinY() + safe.size.height / 7.5f + safe.size.height / 7.5f, onBanner);
+    answerPanel->setPosition(safe.getMidX(), gridY);
+    // The options go with the grid.
+    for (engine::Node* grid : {static_cast<engine::Node*>(answerPanel), static_cast<engine::Node*>(answerMenu)})
+        GuiUtils::keepInSafeArea(grid, engine::kSafeCentre, gridY == onBanner ? engine::kSafeStart : gridShare);
 
     addChild(hintMenu, 1);
     addChild(answerPanel, 1);
@@ -164,7 +173,10 @@ void Quizer::getQuiz(HUD* hud) {
     questionPicture = engine::Sprite::createWithSpriteFrameName(pictureFrame);
     questionPicture->setName("questionPicture");
     questionPicture->setScale(state == 2 ? 1.5f : 2.8125f);
-    questionPicture->setPosition(vw / 2.0f, 1.65f * vh / 2.0f);
+    // The picture, its caption, the bracket and the slots keep together at this share of the height.
+    constexpr float kQuestionShare = 1.65f / 2.0f;
+    questionPicture->setPosition(safe.getMidX(), safe.getMinY() + 1.65f * safe.size.height / 2.0f);
+    GuiUtils::keepInSafeArea(questionPicture, engine::kSafeCentre, kQuestionShare);
     addChild(questionPicture, state == 3 ? 2 : 1);
     const engine::Rect picture = questionPicture->getBoundingBox();
 
@@ -173,7 +185,8 @@ void Quizer::getQuiz(HUD* hud) {
     captionLabel->setName("captionLabel");
     captionLabel->setTextColor(engine::Color4B{0, 0, 0, 255});
     captionLabel->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-    captionLabel->setPosition(vw / 2.0f, questionPicture->getPositionY() + picture.size.height / 2.0f);
+    captionLabel->setPosition(safe.getMidX(), questionPicture->getPositionY() + picture.size.height / 2.0f);
+    GuiUtils::keepInSafeArea(captionLabel, engine::kSafeCentre, kQuestionShare);
     fitCaption(barBottom, margin);
     addChild(captionLabel, 3);
 
@@ -205,12 +218,13 @@ void Quizer::getQuiz(HUD* hud) {
         bracketNode->setScale(1.0f / factor);
         const float top = questionPicture->getPositionY() - picture.size.height;
         if (state == 2) {
-            bracketNode->setPosition(vw / 2.0f - 50.0f / factor, top);
+            bracketNode->setPosition(safe.getMidX() - 50.0f / factor, top);
             addChild(bracketNode, 0);
         } else {
-            bracketNode->setPosition(origin.x + vw / 2.0f, origin.y + top);
+            bracketNode->setPosition(safe.getMidX(), origin.y + top);
             addChild(bracketNode, 1);
         }
+        GuiUtils::keepInSafeArea(bracketNode, engine::kSafeCentre, kQuestionShare);
 
         // The slots hang from the lower ends of the downward stems.
         const engine::Rect bracket = bracketNode->getBoundingBox();
@@ -224,6 +238,7 @@ void Quizer::getQuiz(HUD* hud) {
             box->setName("box" + std::to_string(slot));
             box->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
             box->setPosition(slotX, slotY);
+            GuiUtils::keepInSafeArea(box, engine::kSafeCentre, kQuestionShare);
             boxes.pushBack(box);
             addChild(box, 1);
         }
@@ -321,9 +336,9 @@ void Quizer::fitCaption(float barBottom, float margin) {
     // The caption's size is the same on every screen: a long one would run off a narrow screen,
     // over the hint button beside it, or up into the top bar. It keeps its size where it fits and
     // shrinks where it does not.
-    const float vw = engine::Director::getInstance().getVisibleSize().width;
+    const float width = GuiUtils::safeArea().size.width;
     const float bottom = captionLabel->getPositionY();
-    captionLabel->shrinkToFit(engine::Size(vw - 2.0f * margin, std::max(1.0f, barBottom - margin - bottom)));
+    captionLabel->shrinkToFit(engine::Size(width - 2.0f * margin, std::max(1.0f, barBottom - margin - bottom)));
     const engine::Rect hint = hintButton->getBoundingBox();
     const bool besideHint =
         bottom + captionLabel->getContentSize().height > hint.getMinY() - margin && bottom < hint.getMaxY() + margin;

@@ -91,15 +91,17 @@ bool HUD::init() {
     const engine::Vec2 origin = director.getVisibleOrigin();
     const float factor = director.getContentScaleFactor();
     const float w = visible.width;
-    const float h = visible.height;
     const float margin = 25.0f / factor;
+    // The bar reaches the screen's top; its figures keep below what the system draws there.
+    const engine::Rect safe = GuiUtils::safeArea();
 
     topBar = engine::Sprite::createWithSpriteFrameName("MainTop.png");
     topBar->setName("topBar");
     topBar->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
-    topBar->setPosition(origin.x + w / 2.0f, origin.y + h + 255.0f / factor);
+    topBar->setPosition(origin.x + w / 2.0f, safe.getMaxY() + 255.0f / factor);
     GuiUtils::spanWidth(topBar, w);
     addChild(topBar, 1);
+    GuiUtils::reachScreenEdge(topBar, engine::SafeEdge::End);
 
     // Pending extra lives are taken by the first run that starts after the reward; a run continued
     // had its own and leaves them for the next.
@@ -111,19 +113,22 @@ bool HUD::init() {
 
     scoreLabel = makeLabel(withNumber("Score: ", score), 60.0f / factor, kWhite, "scoreLabel");
     scoreLabel->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
-    scoreLabel->setPosition(w / 2.0f + origin.x, h - margin + origin.y);
+    scoreLabel->setPosition(safe.getMidX(), safe.getMaxY() - margin);
+    GuiUtils::keepInSafeArea(scoreLabel, engine::kSafeCentre, engine::kSafeEnd);
     scoreLabel->setOpacity(0);
     addChild(scoreLabel, 1);
 
     livesLabel = makeLabel(withNumber("Lives ", lives), 60.0f / factor, kWhite, "livesLabel");
     livesLabel->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
-    livesLabel->setPosition(margin, h - margin + origin.y);
+    livesLabel->setPosition(safe.getMinX() + margin, safe.getMaxY() - margin);
+    GuiUtils::keepInSafeArea(livesLabel, engine::kSafeStart, engine::kSafeEnd);
     livesLabel->setOpacity(0);
     addChild(livesLabel, 1);
 
     rowLabel = makeLabel(withNumber("Row: ", row), 60.0f / factor, kWhite, "rowLabel");
     rowLabel->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
-    rowLabel->setPosition(w - margin, h - margin + origin.y);
+    rowLabel->setPosition(safe.getMaxX() - margin, safe.getMaxY() - margin);
+    GuiUtils::keepInSafeArea(rowLabel, engine::kSafeEnd, engine::kSafeEnd);
     rowLabel->setOpacity(0);
     addChild(rowLabel, 1);
 
@@ -132,13 +137,14 @@ bool HUD::init() {
     // The quiz layer puts its hint button here; the count sits over the button's left half.
     engine::Sprite* hintPicture = engine::Sprite::createWithSpriteFrameName("hint.png");
     hintPicture->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
-    hintPicture->setPosition(w - margin, topBar->getPositionY() - topBar->getBoundingBox().size.height - margin);
+    hintPicture->setPosition(safe.getMaxX() - margin, getMainPos() - margin);
 
     hintCountLabel = makeLabel(withNumber("", hints), 60.0f / factor, kBlack, "hintCountLabel");
     hintCountLabel->setOpacity(0);
     hintCountLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     hintCountLabel->setPosition(hintPicture->getPositionX() - 60.0f / factor,
                                 hintPicture->getPositionY() - hintPicture->getBoundingBox().size.height / 2.0f);
+    GuiUtils::keepInSafeArea(hintCountLabel, engine::kSafeEnd, engine::kSafeEnd);
     addChild(hintCountLabel, 10);
 
     for (engine::Label* label : {rowLabel, livesLabel, scoreLabel, hintCountLabel}) {
@@ -185,17 +191,16 @@ void HUD::didScore(int kind, float seconds, int hinted) {
     score = saturatingInt(sum);
 
     const bool doubledNow = wrapper::loadData("x2Score") == 1;
-    engine::Director& director = engine::Director::getInstance();
-    const engine::Size visible = director.getVisibleSize();
-    const engine::Vec2 origin = director.getVisibleOrigin();
-    const float factor = director.getContentScaleFactor();
+    const float factor = engine::Director::getInstance().getContentScaleFactor();
     engine::Label* popUp =
         makeLabel(withNumber("+", shown, doubledNow ? " x 2" : ""), 80.0f / factor, kBlack, "scorePopUp");
     popUp->setAnchorPoint(engine::Vec2(0.0f, 0.5f));
-    const float x = engine::randomReal(visible.width / 20.0f, 4.0f * visible.width / 20.0f);
+    const engine::Rect safe = GuiUtils::safeArea();
+    const float x = safe.getMinX() + engine::randomReal(safe.size.width / 20.0f, 4.0f * safe.size.width / 20.0f);
     // 200 picture pixels below the top, like every other size here: in design units the points
     // would land on the slot bracket of a small screen, and above the top bar's figures on a large one.
-    popUp->setPosition(x, visible.height - 200.0f / factor + origin.y);
+    popUp->setPosition(x, safe.getMaxY() - 200.0f / factor);
+    GuiUtils::keepInSafeArea(popUp, engine::kSafeStart, engine::kSafeEnd);
     popUp->setRotation(static_cast<float>(engine::randomInt(-30, 30)));
     popUp->setOpacity(0);
     addChild(popUp, 0);

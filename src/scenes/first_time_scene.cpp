@@ -56,6 +56,7 @@ void FirstTimeScene::layout() {
     introMenu->setPosition(0.0f, 0.0f);
     introMenu->addChild(letsStartButton);
     addChild(introMenu, 2);
+    GuiUtils::centreInSafeArea(this);
 
     // The menu fades the panel in as it shows it: its pictures and button fade in with it.
     GuiUtils::enableCascadeOpacityRecursively(this, true);

@@ -9,6 +9,7 @@
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "platform/wrapper.h"
+#include "scenes/gui_utils.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ void FreeStuff::layout() {
         node->setOpacity(0);
         node->runAction(engine::FadeIn::create(kFadeSeconds));
     }
+    GuiUtils::centreInSafeArea(this);
     clickable();
 }
 

@@ -223,6 +223,8 @@ void GameOver::layout() {
     addChild(lpLabel, 2, "lpLabel");
 
     GameOverExtras::add(this);
+    // Tall, between the top bar and the banner: the nearer of the two keeps the more of its gap.
+    GuiUtils::centreInSafeArea(this, nullptr, GuiUtils::shareAboveBanner(this));
 
     // --- Entry animation: the whole panel fades in while its figures count up ---
     GuiUtils::enableCascadeOpacityRecursively(this, true);

@@ -1,11 +1,13 @@
 // Operations on the scene graph that several screens share: a depth-first walk with a predicate
-// that can stop it, switching cascade opacity for a whole subtree, and stretching a frame picture
-// across the screen.
+// that can stop it, switching cascade opacity for a whole subtree, stretching a frame picture
+// across the screen, and the safe area every screen lays itself out in.
 #pragma once
 
 #include <functional>
 
 #include "engine/core/node.h"
+#include "engine/core/safe_area.h"
+#include "engine/core/types.h"
 
 class GuiUtils {
 public:
@@ -23,4 +25,35 @@ public:
     // Whether what a panel shows (its pictures, not the menus over them, which take their own
     // touches) covers the point, in world coordinates: a panel takes the touches that fall on it.
     static bool panelCovers(engine::Node* panel, const engine::Vec2& worldPoint);
+
+    // --- Section: the safe area ---
+    // Where texts and whatever takes a tap go: the screen less the system bars and cut-outs that
+    // the host reports (in design units, y up). The whole visible screen when it reports none, so
+    // that every screen then stands exactly where it always has.
+    static engine::Rect safeArea();
+    // A node placed from safeArea() keeps that place when the host changes it while the node shows:
+    // x and y are the shares of the area's width and height its place follows (engine::kSafeStart,
+    // kSafeCentre, kSafeEnd or a fraction; kSafeFree for an axis placed from elsewhere).
+    static void keepInSafeArea(engine::Node* node, float x, float y);
+    // A framing picture placed with its inner edge at the safe area's top (engine::SafeEdge::End)
+    // or bottom (Start) reaches on to the screen's edge on that side, now and after any change, its
+    // children keeping their size and their place by that inner edge.
+    static void reachScreenEdge(engine::Node* bar, engine::SafeEdge edge);
+
+private:
+    static void keepChildrenAt(engine::Node* panel, const engine::Node* backdrop, float share);
+
+public:
+    // A panel laid out for the middle of the screen moves into the safe area, and keeps there:
+    // centred across, and at that share of the height (its middle by default) up and down, each
+    // child not pinned yet moved and pinned, all but its backdrop, which stays over the whole
+    // screen. Nothing moves when nothing covers the screen.
+    static void centreInSafeArea(engine::Node* panel, const engine::Node* backdrop = nullptr,
+                                 float share = engine::kSafeCentre);
+    // The share for a tall panel over a run's banner: how high its lowest part stands in the room
+    // between the banner's top and the screen's top. Kept, it makes the smaller gap lose the less
+    // when the room shrinks.
+    static float shareAboveBanner(engine::Node* panel, const engine::Node* backdrop = nullptr);
+    // For a panel laid out from safeArea() itself: its children are only pinned, to its middle.
+    static void keepChildrenInSafeArea(engine::Node* panel, const engine::Node* backdrop = nullptr);
 };

@@ -161,8 +161,10 @@ bool MainScene::init() {
     const engine::Size visible = director.getVisibleSize();
     const engine::Vec2 origin = director.getVisibleOrigin();
     const float W = visible.width;
-    const float H = visible.height;
     const float s = director.getContentScaleFactor();
+    // The banners reach the screen's edges; what is on them, and every button, keeps within the
+    // part no system bar or cut-out covers, which is the whole screen when nothing does.
+    const engine::Rect safe = GuiUtils::safeArea();
 
     engine::TouchListener* listener = engine::TouchListener::create();
     listener->onTouchBegan = [this](engine::Touch* touch) { return onTouchBegan(touch); };
@@ -181,58 +183,61 @@ bool MainScene::init() {
     mainBot = engine::Sprite::createWithSpriteFrameName("MainBot.png");
     mainBot->setName("mainBot");
     mainBot->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-    mainBot->setPosition(origin.x + W / 2.0f, origin.y);
+    mainBot->setPosition(origin.x + W / 2.0f, safe.getMinY());
     GuiUtils::spanWidth(mainBot, W);
     addChild(mainBot, 1);
 
     mainTop = engine::Sprite::createWithSpriteFrameName("MainTop.png");
     mainTop->setName("mainTop");
     mainTop->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
-    mainTop->setPosition(origin.x + W / 2.0f, origin.y + H);
+    mainTop->setPosition(origin.x + W / 2.0f, safe.getMaxY());
     GuiUtils::spanWidth(mainTop, W);
     addChild(mainTop, 1);
 
     const float m = 10.0f / s;
-    const float u = W / 5.0f;
+    const float u = safe.size.width / 5.0f;
     const float topY = mainTop->getPositionY();
     const float topHeight = mainTop->getBoundingBox().size.height;
 
     highScoreLabel = figureLabel(withNumber("High Score: ", wrapper::loadData("highScore")), 80.0f / s, kFigureColour,
                                  "highScoreLabel");
     highScoreLabel->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-    highScoreLabel->setPosition(origin.x + 1.5f * u, topY - topHeight + m + origin.y);
+    highScoreLabel->setPosition(safe.getMinX() + 1.5f * u, topY - topHeight + m + origin.y);
+    GuiUtils::keepInSafeArea(highScoreLabel, engine::kSafeCentre, engine::kSafeEnd);
     addChild(highScoreLabel, 2);
 
     maxRowLabel =
         figureLabel(withNumber("Max Row: ", wrapper::loadData("maxRow")), 80.0f / s, kFigureColour, "maxRowLabel");
     maxRowLabel->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-    maxRowLabel->setPosition(origin.x + 3.5f * u, topY - topHeight + m + origin.y);
+    maxRowLabel->setPosition(safe.getMinX() + 3.5f * u, topY - topHeight + m + origin.y);
+    GuiUtils::keepInSafeArea(maxRowLabel, engine::kSafeCentre, engine::kSafeEnd);
     addChild(maxRowLabel, 2);
     fitFigures(m);
 
-    // The buttons add no visible origin.
-    const float buttonY = 38.0f / s;
+    // The buttons add no visible origin. Their places across are eighths of the safe width.
+    const float buttonY = safe.getMinY() + 38.0f / s;
+    const auto across = [&safe](float eighths) { return safe.getMinX() + eighths * safe.size.width / 8.0f; };
     shareButton = tintedButton(
         "Share.png", [this](engine::Ref* sender) { shareCallback(sender); }, "shareButton");
     shareButton->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-    shareButton->setPosition(W / 8.0f, buttonY);
+    shareButton->setPosition(across(1.0f), buttonY);
     giftsButton = tintedButton(
         "free_stuff.png", [this](engine::Ref* sender) { giftsCallback(sender); }, "giftsButton");
     giftsButton->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-    giftsButton->setPosition(3.0f * W / 8.0f, buttonY);
+    giftsButton->setPosition(across(3.0f), buttonY);
     scoresButton = tintedButton(
         "scores.png", [this](engine::Ref* sender) { scoresCallback(sender); }, "scoresButton");
     scoresButton->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-    scoresButton->setPosition(5.0f * W / 8.0f, buttonY);
+    scoresButton->setPosition(across(5.0f), buttonY);
     moreGamesButton = tintedButton(
         "more_games.png", [this](engine::Ref* sender) { moreGamesCallback(sender); }, "moreGamesButton");
     moreGamesButton->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-    moreGamesButton->setPosition(7.0f * W / 8.0f, buttonY);
+    moreGamesButton->setPosition(across(7.0f), buttonY);
     // In the share button's place, hidden until a panel opens.
     backButton = tintedButton(
         "back.png", [this](engine::Ref* sender) { backCallback(sender); }, "backButton");
     backButton->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-    backButton->setPosition(W / 8.0f, buttonY);
+    backButton->setPosition(across(1.0f), buttonY);
     backButton->setOpacity(0);
     backButton->setEnabled(false);
     tapButton = engine::ImageButton::create(engine::Sprite::createWithSpriteFrameName("TAPtext.png"), nullptr,
@@ -240,12 +245,15 @@ bool MainScene::init() {
     tapButton->setName("tapButton");
     // Faded out under an open panel, the tap picture takes none of the panel's touches.
     if (GameFeel::enabled()) tapButton->setTouchOpacity(kSeenOpacity);
-    tapButton->setPosition(W / 2.0f, H / 2.0f);
+    tapButton->setPosition(safe.getMidX(), safe.getMidY());
+    GuiUtils::keepInSafeArea(tapButton, engine::kSafeCentre, engine::kSafeCentre);
     tapButton->setRotation(static_cast<float>(engine::randomInt(10, 30)));
 
     buttonMenu = engine::Menu::create();
     buttonMenu->setName("buttonMenu");
     buttonMenu->setPosition(0.0f, 0.0f);
+    for (engine::ImageButton* button : {shareButton, giftsButton, scoresButton, moreGamesButton, backButton})
+        GuiUtils::keepInSafeArea(button, engine::kSafeCentre, engine::kSafeStart);
     for (engine::ImageButton* button : {shareButton, giftsButton, scoresButton, moreGamesButton, tapButton, backButton})
         buttonMenu->addChild(button);
 
@@ -278,7 +286,7 @@ bool MainScene::init() {
     levelBarBorder = engine::Sprite::createWithSpriteFrameName("LevelBarBorder.png");
     levelBarBorder->setName("levelBarBorder");
     levelBarBorder->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
-    levelBarBorder->setPosition(origin.x + m, H - m + origin.y);
+    levelBarBorder->setPosition(safe.getMinX() + m, safe.getMaxY() - m);
     addChild(levelBarBorder, 1);
     const engine::Rect border = levelBarBorder->getBoundingBox();
     const engine::Vec2 borderCentre(levelBarBorder->getPositionX() + border.size.width / 2.0f,
@@ -308,7 +316,7 @@ bool MainScene::init() {
     rankBadge->setName("rankBadge");
     rankBadge->setScale(1.5f);
     rankBadge->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
-    rankBadge->setPosition(W / 2.0f, H);
+    rankBadge->setPosition(safe.getMidX(), safe.getMaxY());
     addChild(rankBadge, 1);
 
     lpLabel = figureLabel(withNumber("LP: ", shownLp(wrapper::loadData("lp")), "/100"), 50.0f / s,
@@ -316,9 +324,17 @@ bool MainScene::init() {
     lpLabel->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
     lpLabel->setPosition(levelLabel->getPositionX(), levelBarBorder->getPositionY() - border.size.height - m);
     addChild(lpLabel, 2);
+    for (engine::Node* node : {static_cast<engine::Node*>(levelBarBorder), static_cast<engine::Node*>(levelBar),
+                               static_cast<engine::Node*>(levelLabel), static_cast<engine::Node*>(lpLabel)})
+        GuiUtils::keepInSafeArea(node, engine::kSafeStart, engine::kSafeEnd);
+    GuiUtils::keepInSafeArea(rankBadge, engine::kSafeCentre, engine::kSafeEnd);
 
     if (GameFeel::enabled()) addMuteButton();
     if (GameFeel::enabled()) addDailyButton();
+    // Stretched once what sits on the top banner is on it, which then keeps its size and its
+    // place above the banner's lower edge.
+    GuiUtils::reachScreenEdge(mainTop, engine::SafeEdge::End);
+    GuiUtils::reachScreenEdge(mainBot, engine::SafeEdge::Start);
     if (PointSystem::getFirstScene()) moveIn();
     return true;
 }
@@ -334,22 +350,29 @@ void MainScene::addMuteButton() {
     // In the top banner's empty corner, right of the rank badge and above the figures; a child of
     // the banner, so that it slides in and out with it.
     muteButton->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
+    // Short of a cut-out at the right, in the banner's own units.
     const engine::Size banner = mainTop->getContentSize();
     // The banner is stretched across screens wider than its picture; the loudspeaker is not, so
     // it stays square, and its inset is the same across as down.
     const float across = mainTop->getScaleX() != 0.0f ? mainTop->getScaleY() / mainTop->getScaleX() : 1.0f;
     muteButton->setScale(across, 1.0f);
-    muteButton->setPosition(banner.width - across * kMuteInset / s, banner.height - kMuteInset / s);
+    const engine::Director& director = engine::Director::getInstance();
+    const float rightInset =
+        director.getVisibleOrigin().x + director.getVisibleSize().width - GuiUtils::safeArea().getMaxX();
+    const float rightInsetInBanner = mainTop->getScaleX() != 0.0f ? rightInset / mainTop->getScaleX() : 0.0f;
+    muteButton->setPosition(banner.width - across * kMuteInset / s - rightInsetInBanner,
+                            banner.height - kMuteInset / s);
     engine::Menu* muteMenu = engine::Menu::create();
     muteMenu->setName("muteMenu");
     muteMenu->setPosition(0.0f, 0.0f);
     muteMenu->addChild(muteButton);
     mainTop->addChild(muteMenu, 1);
+    // The banner carries it up and down; across, it keeps clear of the right edge's cut-out.
+    GuiUtils::keepInSafeArea(muteMenu, engine::kSafeEnd, engine::kSafeFree);
 }
 
 void MainScene::addDailyButton() {
     engine::Director& director = engine::Director::getInstance();
-    const engine::Size visible = director.getVisibleSize();
     const float s = director.getContentScaleFactor();
     const engine::Size size(440.0f / s, 180.0f / s);
     dailyButton = TextButton::create("Daily", size, 70.0f / s, [this](engine::Ref* sender) { dailyCallback(sender); });
@@ -359,10 +382,13 @@ void MainScene::addDailyButton() {
     if (statsButton == nullptr) return;
     statsButton->setName("statsButton");
     // A third of their height above the bottom banner's top: clear of the small buttons below and
-    // of the tap picture, which turns about the screen's middle.
-    const float bannerTop = mainBot->getBoundingBox().size.height;
-    dailyButton->setPosition(0.3f * visible.width, bannerTop + 0.8f * size.height);
-    statsButton->setPosition(0.7f * visible.width, bannerTop + 0.8f * size.height);
+    // of the tap picture, which turns about the screen's middle. Across, shares of the safe width.
+    const engine::Rect safe = GuiUtils::safeArea();
+    const float bannerTop = mainBot->getBoundingBox().getMaxY();
+    dailyButton->setPosition(safe.getMinX() + 0.3f * safe.size.width, bannerTop + 0.8f * size.height);
+    statsButton->setPosition(safe.getMinX() + 0.7f * safe.size.width, bannerTop + 0.8f * size.height);
+    GuiUtils::keepInSafeArea(dailyButton, 0.3f, engine::kSafeStart);
+    GuiUtils::keepInSafeArea(statsButton, 0.7f, engine::kSafeStart);
     // A menu of its own, beside the button menu, whose buttons are the bare menu's.
     engine::Menu* dailyMenu = engine::Menu::create();
     if (dailyMenu == nullptr) return;

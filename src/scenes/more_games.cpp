@@ -7,6 +7,7 @@
 #include "engine/core/menu.h"
 #include "engine/core/sprite.h"
 #include "platform/wrapper.h"
+#include "scenes/gui_utils.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ void MoreGames::layout() {
         node->setOpacity(0);
         node->runAction(engine::FadeIn::create(kFadeSeconds));
     }
+    GuiUtils::centreInSafeArea(this);
 }
 
 void MoreGames::openURL(engine::Ref*, int game) { wrapper::openURL(game == 0 ? 0 : 1); }

@@ -12,6 +12,7 @@
 #include "play/quizer.h"
 #include "progress/game_feel.h"
 #include "progress/hud.h"
+#include "scenes/gui_utils.h"
 #include "scenes/text_button.h"
 
 namespace {
@@ -70,7 +71,8 @@ void PausePanel::layout() {
     const float m = 20.0f / factor;
     const engine::Vec2 centre(origin.x + visible.width / 2.0f, origin.y + visible.height / 2.0f);
 
-    if (engine::ColorLayer* shade = engine::ColorLayer::create(engine::Color4B{0, 0, 0, 140})) {
+    engine::ColorLayer* shade = engine::ColorLayer::create(engine::Color4B{0, 0, 0, 140});
+    if (shade != nullptr) {
         shade->setName("pauseShade");
         shade->setPosition(origin);
         addChild(shade, 0);
@@ -110,6 +112,7 @@ void PausePanel::layout() {
     menu->addChild(resume);
     menu->addChild(end);
     addChild(menu, 2);
+    GuiUtils::centreInSafeArea(this, shade);
 }
 
 // --- Section: holding the run ---

@@ -9,6 +9,7 @@
 #include "engine/core/sprite.h"
 #include "platform/wrapper.h"
 #include "play/game_scene.h"
+#include "scenes/gui_utils.h"
 #include "scenes/main_scene.h"
 
 #include <algorithm>
@@ -127,6 +128,7 @@ bool ResumePanel::init() {
     resumeMenu->addChild(continueButton);
     resumeMenu->addChild(giveUpButton);
     addChild(resumeMenu, 3);
+    GuiUtils::centreInSafeArea(this);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/sprite.h"
 #include "engine/core/touch.h"
+#include "scenes/gui_utils.h"
 #include "scenes/text_button.h"
 
 namespace {
@@ -92,21 +93,22 @@ bool RunReview::initWith(const std::vector<ReviewedQuestion>& questions, std::si
 
 void RunReview::layout(const std::vector<ReviewedQuestion>& questions, std::size_t leftOut) {
     engine::Director& director = engine::Director::getInstance();
-    const engine::Size visible = director.getVisibleSize();
     const engine::Vec2 origin = director.getVisibleOrigin();
     const float factor = director.getContentScaleFactor();
     const float m = 25.0f / factor;
 
     // Opaque: through a see-through shade the results panel's lines and labels showed in slivers
     // beside and between the review's box, cut by its edges.
-    if (engine::ColorLayer* shade = engine::ColorLayer::create(engine::Color4B{22, 27, 50, 255})) {
+    engine::ColorLayer* shade = engine::ColorLayer::create(engine::Color4B{22, 27, 50, 255});
+    if (shade != nullptr) {
         shade->setName("reviewShade");
         shade->setPosition(origin);
         addChild(shade, 0);
     }
-    // Between the top bar and the banner at the bottom.
-    const engine::Rect box(origin.x + m, origin.y + 0.1f * visible.height, visible.width - 2.0f * m,
-                           0.78f * visible.height);
+    // Between the top bar and the banner at the bottom, within what no system bar covers.
+    const engine::Rect safe = GuiUtils::safeArea();
+    const engine::Rect box(safe.getMinX() + m, safe.getMinY() + 0.1f * safe.size.height, safe.size.width - 2.0f * m,
+                           0.78f * safe.size.height);
     if (engine::ColorLayer* back = engine::ColorLayer::create(engine::Color4B{38, 46, 84, 255})) {
         back->setName("reviewBox");
         back->setPosition(box.origin);
@@ -160,6 +162,7 @@ void RunReview::layout(const std::vector<ReviewedQuestion>& questions, std::size
         addRow(questions[i], i, top, width, rowHeight);
         top -= rowHeight;
     }
+    GuiUtils::keepChildrenInSafeArea(this, shade);
 }
 
 void RunReview::addLeftOut(std::size_t leftOut, float top, float width, float height) {

@@ -208,6 +208,15 @@ TEST_F(HostTest, BadArgumentGivesOneLineErrorTheUsageAndStatusTwo) {
         {{"--size", "0x960"}, "vantrel: --size: '0x960'"},
         {{"--size", "540x100000"}, "vantrel: --size: '540x100000'"},
         {{"--size", "540*960"}, "vantrel: --size: '540*960'"},
+        {{"--safe-area", "110,63,0"}, "vantrel: --safe-area: '110,63,0' is not TOP,BOTTOM,LEFT,RIGHT"},
+        {{"--safe-area", "110,63,0,0,0"}, "vantrel: --safe-area: '110,63,0,0,0'"},
+        {{"--safe-area", "110,-63,0,0"}, "vantrel: --safe-area: '110,-63,0,0'"},
+        {{"--safe-area", "110,63,,0"}, "vantrel: --safe-area: '110,63,,0'"},
+        {{"--safe-area", "1e2,0,0,0"}, "vantrel: --safe-area: '1e2,0,0,0'"},
+        {{"--safe-area", "110,63,0,99999"}, "vantrel: --safe-area: '110,63,0,99999'"},
+        {{"--safe-area", "500,460,0,0"}, "vantrel: --safe-area: 500,460,0,0 leaves nothing of a 540x960 frame"},
+        {{"--safe-area", "0,0,100,0", "--size", "100x200"},
+         "vantrel: --safe-area: 0,0,100,0 leaves nothing of a 100x200 frame"},
         {{"--frames", "ten"}, "vantrel: --frames: 'ten'"},
         {{"--frames", "-3"}, "vantrel: --frames: '-3'"},
         {{"--seed", "4294967296"}, "vantrel: --seed: '4294967296'"},
@@ -446,7 +455,7 @@ TEST_F(HostTest, HelpAndVersionPrintAndSucceed) {
     EXPECT_EQ(help.out.rfind("Usage: vantrel", 0), 0u);
     for (const char* option :
          {"--size WxH", "--assets DIR", "--store FILE", "--seed N", "--headless", "--draw-every-frame", "--frames N",
-          "--script FILE", "--screenshot FILE", "--dump FILE", "--log FILE", "--version"})
+          "--script FILE", "--screenshot FILE", "--dump FILE", "--log FILE", "--safe-area T,B,L,R", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     // Starting at a run is for scripts; the window tests' own scenes are the host's business.
     EXPECT_NE(help.out.find("--test-scene game"), std::string::npos);

@@ -5,7 +5,10 @@
 // the screen, two visible labels over each other, a label over a button it does not belong to, a
 // light label off any picture (white on white), a frame or banner short of the screen's width, a
 // button or the grid under the banner, and an option whose hit area is not its whole grid cell or a
-// button that does not take the touches of its whole picture.
+// button that does not take the touches of its whole picture. Phones that draw their system bars
+// and cut-outs over the game run the same screens with those insets: there it also finds any label
+// or anything that takes a tap outside the safe area, and a framing bar or banner that no longer
+// reaches the screen's edge.
 #include "desktop/services/desktop_services.h"
 
 #include "bank/quiz_bank.h"
@@ -57,14 +60,37 @@ using engine::Size;
 using engine::Vec2;
 using engine::testing::Harness;
 
+// A shape of screen and what the system draws over it.
+struct Shape {
+    Size frame;
+    engine::EdgeInsets insets;
+    const char* name = "";
+};
+
 // Portrait phones from 9:21 to 16:9, tablets, the inner screen of a foldable, a square window and
 // a landscape one. Nothing narrower than a phone: at 64 by 4096 a picture drawn for 1536 by 2048
-// is 24 times smaller than drawn, and no text of any size could be read there.
-const std::vector<Size> kFrames = {
-    Size(1080.0f, 2520.0f), Size(1080.0f, 2400.0f), Size(1080.0f, 2340.0f), Size(1440.0f, 3200.0f),
-    Size(1080.0f, 1920.0f), Size(720.0f, 1280.0f),  Size(540.0f, 960.0f),   Size(270.0f, 480.0f),
-    Size(1200.0f, 1920.0f), Size(1600.0f, 2560.0f), Size(1536.0f, 2048.0f), Size(1768.0f, 2208.0f),
-    Size(800.0f, 800.0f),   Size(960.0f, 540.0f),
+// is 24 times smaller than drawn, and no text of any size could be read there. Then phones drawn
+// edge to edge: a punch-hole camera under the status bar over a gesture bar, a notch, and a
+// foldable's inner screen with its camera's cut-out at the side and a taskbar below, each at its
+// own size.
+const std::vector<Shape> kFrames = {
+    {Size(1080.0f, 2520.0f), {}, ""},
+    {Size(1080.0f, 2400.0f), {}, ""},
+    {Size(1080.0f, 2340.0f), {}, ""},
+    {Size(1440.0f, 3200.0f), {}, ""},
+    {Size(1080.0f, 1920.0f), {}, ""},
+    {Size(720.0f, 1280.0f), {}, ""},
+    {Size(540.0f, 960.0f), {}, ""},
+    {Size(270.0f, 480.0f), {}, ""},
+    {Size(1200.0f, 1920.0f), {}, ""},
+    {Size(1600.0f, 2560.0f), {}, ""},
+    {Size(1536.0f, 2048.0f), {}, ""},
+    {Size(1768.0f, 2208.0f), {}, ""},
+    {Size(800.0f, 800.0f), {}, ""},
+    {Size(960.0f, 540.0f), {}, ""},
+    {Size(1080.0f, 2400.0f), {.top = 110.0f, .bottom = 63.0f}, "punchHole"},
+    {Size(1170.0f, 2532.0f), {.top = 132.0f}, "notch"},
+    {Size(1768.0f, 2208.0f), {.top = 84.0f, .bottom = 48.0f, .right = 90.0f}, "foldableSideCutOut"},
 };
 
 // Rectangles closer than this count as touching, not overlapping: bounds are float sums.
@@ -128,7 +154,7 @@ bool backs(const Node* node) {
     return false;
 }
 
-class LayoutTest : public ::testing::TestWithParam<Size> {
+class LayoutTest : public ::testing::TestWithParam<Shape> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(scratch.valid());
@@ -149,7 +175,8 @@ protected:
         DesktopServices::getInstance().resetForTesting();
         engine::seedRandom(7u);
         engine::seedSystemRandom(7u);
-        harness = std::make_unique<Harness>(GetParam());
+        harness = std::make_unique<Harness>(GetParam().frame);
+        Director::getInstance().setSafeAreaInsets(GetParam().insets);
         // The launch's factor for this frame.
         Director::getInstance().setContentScaleFactor(std::max(1536.0f / width(), 2048.0f / height()));
     }
@@ -165,8 +192,8 @@ protected:
         engine::setLogToStandardError(true);
     }
 
-    float width() const { return GetParam().width; }
-    float height() const { return GetParam().height; }
+    float width() const { return GetParam().frame.width; }
+    float height() const { return GetParam().frame.height; }
     Node* sceneNode(const std::string& name) const { return Harness::findByName(harness->scene(), name); }
     static Node* overlayNode(const std::string& name) {
         return Harness::findByName(Director::getInstance().getOverlay(), name);
@@ -194,10 +221,16 @@ protected:
             if (auto* button = dynamic_cast<engine::ImageButton*>(node)) buttons.push_back(button);
         }
         const Rect screenRect(0.0f, 0.0f, width(), height());
+        // The whole screen when nothing is drawn over it.
+        const Rect safe = Director::getInstance().getSafeArea();
+        const bool insets = !(safe == screenRect);
 
         for (std::size_t i = 0; i < labels.size(); ++i) {
             const Rect box = labels[i]->getWorldBoundingBox();
-            if (!inside(box, screenRect)) report(nameOf(labels[i]) + " off the screen " + describe(box));
+            if (!inside(box, screenRect))
+                report(nameOf(labels[i]) + " off the screen " + describe(box));
+            else if (insets && !inside(box, safe))
+                report(nameOf(labels[i]) + " under an inset " + describe(box));
             for (std::size_t j = i + 1; j < labels.size(); ++j)
                 if (overlaps(box, labels[j]->getWorldBoundingBox()))
                     report(nameOf(labels[i]) + " over " + nameOf(labels[j]));
@@ -219,6 +252,20 @@ protected:
             const Rect box = bar->getWorldBoundingBox();
             if (box.getMinX() > kSlack || box.getMaxX() < width() - kSlack)
                 report(std::string(frame) + " short of the width " + describe(box));
+            // Each reaches its own edge of the screen, whatever covers it there.
+            const bool atTop = std::string(frame) == "topBar" || std::string(frame) == "mainTop";
+            if (atTop ? box.getMaxY() < height() - kSlack : box.getMinY() > kSlack)
+                report(std::string(frame) + " short of the screen's " + (atTop ? "top " : "bottom ") + describe(box));
+        }
+        // Nothing that takes a tap lies under an inset, not even in part: a finger there reaches
+        // the system's bar instead, or nothing at all under a cut-out.
+        if (insets) {
+            for (engine::ImageButton* button : buttons)
+                if (button->isEnabled() && !inside(button->getWorldBoundingBox(), safe))
+                    report(nameOf(button) + " takes taps under an inset " + describe(button->getWorldBoundingBox()));
+            if (Node* grid = sceneNode("answerPanel");
+                grid != nullptr && shown(grid) && within == nullptr && !inside(grid->getWorldBoundingBox(), safe))
+                report("the grid under an inset " + describe(grid->getWorldBoundingBox()));
         }
         if (Node* banner = overlayNode("bannerBox"); banner != nullptr && shown(banner) && within == nullptr) {
             const Rect strip = banner->getWorldBoundingBox();
@@ -543,8 +590,11 @@ TEST_P(LayoutTest, EveryScreenFitsTheFrame) {
         ++screens;
     }
 
-    std::printf("layout %4.0fx%-4.0f %2d screens, %zu findings\n", static_cast<double>(width()),
-                static_cast<double>(height()), screens, findingCount);
+    const engine::EdgeInsets& insets = GetParam().insets;
+    std::printf("layout %4.0fx%-4.0f insets %3.0f,%3.0f,%3.0f,%3.0f %-18s %2d screens, %zu findings\n",
+                static_cast<double>(width()), static_cast<double>(height()), static_cast<double>(insets.top),
+                static_cast<double>(insets.bottom), static_cast<double>(insets.left), static_cast<double>(insets.right),
+                GetParam().name, screens, findingCount);
 }
 
 // The questions of a roster as large as the real game's, from a pack of its own in more sheets than
@@ -571,13 +621,19 @@ TEST_P(LayoutTest, TheQuestionsOfALargeRosterFitTheFrame) {
     auto* panel = dynamic_cast<HUD*>(sceneNode("HUD"));
     ASSERT_NE(panel, nullptr);
     ASSERT_NO_FATAL_FAILURE(checkEachKindWithItsWidestCaption(panel, "roster question kind ", 80));
-    std::printf("layout %4.0fx%-4.0f roster of 170 and 250, 3 screens, %zu findings\n", static_cast<double>(width()),
-                static_cast<double>(height()), findingCount);
+    const engine::EdgeInsets& insets = GetParam().insets;
+    std::printf("layout %4.0fx%-4.0f insets %3.0f,%3.0f,%3.0f,%3.0f %-18s roster of 170 and 250, 3 screens, %zu "
+                "findings\n",
+                static_cast<double>(width()), static_cast<double>(height()), static_cast<double>(insets.top),
+                static_cast<double>(insets.bottom), static_cast<double>(insets.left), static_cast<double>(insets.right),
+                GetParam().name, findingCount);
 }
 
-std::string frameName(const ::testing::TestParamInfo<Size>& frame) {
-    return std::to_string(static_cast<int>(frame.param.width)) + "x" +
-           std::to_string(static_cast<int>(frame.param.height));
+std::string frameName(const ::testing::TestParamInfo<Shape>& shape) {
+    std::string name = std::to_string(static_cast<int>(shape.param.frame.width)) + "x" +
+                       std::to_string(static_cast<int>(shape.param.frame.height));
+    if (*shape.param.name != '\0') name += std::string("_") + shape.param.name;
+    return name;
 }
 
 TEST_P(LayoutTest, AToastCoversNeitherTheAdvertsBannerNorTheMenusBottomBanner) {
