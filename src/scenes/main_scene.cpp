@@ -383,10 +383,15 @@ void MainScene::addDailyButton() {
     statsButton->setName("statsButton");
     // A third of their height above the bottom banner's top: clear of the small buttons below and
     // of the tap picture, which turns about the screen's middle. Across, shares of the safe width.
+    // On a short screen they stand higher, so that their targets stay a finger's gap above the
+    // small buttons' targets.
     const engine::Rect safe = GuiUtils::safeArea();
     const float bannerTop = mainBot->getBoundingBox().getMaxY();
-    dailyButton->setPosition(safe.getMinX() + 0.3f * safe.size.width, bannerTop + 0.8f * size.height);
-    statsButton->setPosition(safe.getMinX() + 0.7f * safe.size.width, bannerTop + 0.8f * size.height);
+    const float clear = shareButton->getTouchBox().getMaxY() + GuiUtils::fingerGap() +
+                        std::max(size.height, GuiUtils::fingerTarget()) / 2.0f;
+    const float y = std::max(bannerTop + 0.8f * size.height, clear);
+    dailyButton->setPosition(safe.getMinX() + 0.3f * safe.size.width, y);
+    statsButton->setPosition(safe.getMinX() + 0.7f * safe.size.width, y);
     GuiUtils::keepInSafeArea(dailyButton, 0.3f, engine::kSafeStart);
     GuiUtils::keepInSafeArea(statsButton, 0.7f, engine::kSafeStart);
     // A menu of its own, beside the button menu, whose buttons are the bare menu's.

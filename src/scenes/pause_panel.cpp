@@ -2,6 +2,8 @@
 // two text buttons, and the holding and releasing of the run beneath it.
 #include "scenes/pause_panel.h"
 
+#include <algorithm>
+
 #include "engine/core/director.h"
 #include "engine/core/label.h"
 #include "engine/core/menu.h"
@@ -108,7 +110,10 @@ void PausePanel::layout() {
     resume->setName("resumeButton");
     end->setName("endRunButton");
     resume->setPosition(centre.x, centre.y + 0.2f * boxBounds.size.height - buttonSize.height / 2.0f);
-    end->setPosition(centre.x, resume->getPositionY() - buttonSize.height - 2.0f * m);
+    // Apart enough that a finger's target of each stands clear of the other.
+    end->setPosition(centre.x,
+                     resume->getPositionY() - std::max(buttonSize.height + 2.0f * m,
+                                                       GuiUtils::fingerSpacing(buttonSize.height, buttonSize.height)));
     menu->addChild(resume);
     menu->addChild(end);
     addChild(menu, 2);
