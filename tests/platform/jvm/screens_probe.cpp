@@ -138,3 +138,23 @@ extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Screens_setBackAnswerBou
                                                                                    jlong milliseconds) {
     setBackAnswerBound(std::chrono::milliseconds(milliseconds));
 }
+
+namespace {
+
+jfloatArray rectangle(JNIEnv* env, const engine::Rect& rect) {
+    const jfloat values[4] = {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
+    jfloatArray array = env->NewFloatArray(4);
+    if (array != nullptr) env->SetFloatArrayRegion(array, 0, 4, values);
+    return array;
+}
+
+} // namespace
+
+extern "C" JNIEXPORT jfloatArray JNICALL Java_com_vantrel_test_Screens_safeArea(JNIEnv* env, jclass) {
+    return rectangle(env, engine::Director::getInstance().getSafeArea());
+}
+
+extern "C" JNIEXPORT jfloatArray JNICALL Java_com_vantrel_test_Screens_box(JNIEnv* env, jclass, jstring name) {
+    engine::Node* node = named(engine::JniHelper::toUtf8(env, name));
+    return node != nullptr ? rectangle(env, node->getWorldBoundingBox()) : nullptr;
+}

@@ -16,6 +16,12 @@ final class Screens {
     // Whole frames of the screens, on the calling thread (the engine's).
     static native void frames(int count);
 
+    // The view's safe area, {x, y, width, height} in design units (y up).
+    static native float[] safeArea();
+    // The world box of the first node of the running scene with that name, {x, y, width, height};
+    // null when there is none.
+    static native float[] box(String name);
+
     // How long onBackInvoked waits for the engine's thread's answer.
     static native void setBackAnswerBound(long milliseconds);
 }
