@@ -37,7 +37,7 @@ void GameScene::layout() {
     // The rewards the run takes and the run as it starts are kept as one: a kill between them
     // would lose the reward.
     wrapper::saveAsOne([this, &quiz, &continued] {
-        QuizEvents::runStarted(continued.has_value());
+        QuizEvents::runStarted(continued ? &*continued : nullptr);
         // The panel comes first: the first screen puts its hint button under the panel's top bar.
         hudLayer = HUD::create();
         SavedRunStore::clearPending();
@@ -55,6 +55,7 @@ void GameScene::layout() {
         } else {
             // A run that could not be built again was set aside; this one starts afresh, as the
             // store's next run.
+            if (continued) QuizEvents::runStarted(nullptr);
             continued.reset();
             hudLayer->runIdentity = SavedRunStore::startRun();
             quiz->getQuiz(hudLayer);

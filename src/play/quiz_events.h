@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct SavedRun;
+
 struct QuestionShown {
     int kind = 0;
     // The bank row it asks about.
@@ -60,8 +62,11 @@ struct RunEnded {
 class QuizListener {
 public:
     virtual ~QuizListener() = default;
-    // A new run, before its first question is drawn (a continued one too).
-    virtual void runStarted(bool continued) { (void)continued; }
+    // A new run, before its first question is drawn; `continued` is the kept run it goes on
+    // from, null for a fresh one.
+    virtual void runStarted(const SavedRun* continued) { (void)continued; }
+    // The run is being kept to continue: a listener adds what it needs of itself.
+    virtual void runKept(SavedRun& run) { (void)run; }
     // The next question is about to be drawn: the only place a listener may seed the draws, or
     // choose the question (the first listener that returns one decides).
     virtual std::optional<QuestionChoice> questionDrawing() { return std::nullopt; }
@@ -81,7 +86,8 @@ namespace QuizEvents {
 void listen(QuizListener* listener);
 void stopListening(QuizListener* listener);
 
-void runStarted(bool continued);
+void runStarted(const SavedRun* continued);
+void runKept(SavedRun& run);
 // The question a listener chose, or none: draw one.
 std::optional<QuestionChoice> questionDrawing();
 void questionShown(const QuestionShown& shown);

@@ -743,6 +743,7 @@ SavedRun Quizer::capture() const {
         run.review.push_back(kept);
     }
     run.reviewLeftOut = static_cast<int>(std::min<std::size_t>(RunRecord::leftOut(), 2147483647u));
+    QuizEvents::runKept(run);
     return run;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 class PracticeRun {
 public:
@@ -13,6 +14,8 @@ public:
 
     // There is something to practise.
     static bool available();
+    // Whether the text is what a practice keeps of itself in a kept run.
+    static bool keptValid(const std::string& mode);
     // The next run the game scene builds is a practice run, once.
     static void requestRun();
     // The run in play (or the one just ended) is a practice run.

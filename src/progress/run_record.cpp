@@ -27,7 +27,7 @@ ReviewedQuestion* onScreen() { return current && !asked.empty() ? &asked.back() 
 class RecordListener : public QuizListener {
 public:
     RecordListener() { QuizEvents::listen(this); }
-    void runStarted(bool) override { RunRecord::startRun(); }
+    void runStarted(const SavedRun*) override { RunRecord::startRun(); }
     void questionShown(const QuestionShown& shown) override {
         // A continued run's question is the last of the record it brought back, with how it went.
         if (shown.continued && onScreen() != nullptr) return;

@@ -413,7 +413,7 @@ protected:
         std::sort(champions.begin(), champions.end());
         std::sort(items.begin(), items.end());
         for (int run = 0; run < PlayStats::kChartRuns; ++run) {
-            QuizEvents::runStarted(false);
+            QuizEvents::runStarted(nullptr);
             for (std::size_t i = 0; i < 5 && i < champions.size() && i < items.size(); ++i) {
                 for (const auto& [kind, row] :
                      {std::make_pair(2, champions[i].second), std::make_pair(3, items[i].second)}) {
