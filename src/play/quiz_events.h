@@ -4,11 +4,15 @@
 // file, so that a new feature adds a listener instead of another call in the quiz layer.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 struct SavedRun;
+namespace engine {
+class Node;
+}
 
 struct QuestionShown {
     int kind = 0;
@@ -18,10 +22,13 @@ struct QuestionShown {
     std::string picture;
     // The right answers' frames, in slot order.
     std::vector<std::string> answers;
-    // The bank row it asks about (QuizGraphic::currentRow()).
-    int row = 0;
     // Built again for a continued run, rather than drawn.
     bool continued = false;
+    // The screen the question is on, the height of the top bar's lower edge above it, and its
+    // stopwatch: what a listener that adds to the screen needs. The screen outlives the message.
+    engine::Node* screen = nullptr;
+    float barBottom = 0.0f;
+    std::function<float()> stopwatch;
 };
 
 // A question a listener asks for instead of a drawn one: its kind and bank row.

@@ -121,8 +121,6 @@ void putDrawsBack() {
 // The run's events, as far as the daily run is concerned.
 class DailyListener : public QuizListener {
 public:
-    DailyListener() { QuizEvents::listen(this); }
-
     void runStarted(const SavedRun* continued) override {
         // A daily run is one the menu asked for, or one kept as a daily run; any other run puts
         // ordinary draws back.
@@ -341,3 +339,5 @@ void DailyChallenge::resetForTests() {
     aside.reset();
     askedAside.clear();
 }
+
+void DailyChallenge::listenToRuns() { QuizEvents::listen(&dailyListener); }

@@ -76,5 +76,8 @@ public:
     // 1,234,567: digits grouped in threes, as the share text writes its points.
     static std::string grouped(long long value);
 
+    // Starts listening to the runs' events (once; again changes nothing).
+    static void listenToRuns();
+
     static void resetForTests();
 };

@@ -71,8 +71,6 @@ struct QuestionSoFar {
 
 class StatsListener : public QuizListener {
 public:
-    StatsListener() { QuizEvents::listen(this); }
-
     void runStarted(const SavedRun* continued) override {
         questions.clear();
         // A continued run is recorded whole: the questions before the game ended, as the kept
@@ -89,7 +87,7 @@ public:
     void questionShown(const QuestionShown& shown) override {
         // The question on screen when a run was kept is the review's last, already here.
         if (shown.continued && !questions.empty()) return;
-        questions.push_back(QuestionSoFar{.kind = shown.kind, .row = shown.row});
+        questions.push_back(QuestionSoFar{.kind = shown.kind, .row = shown.record});
         // An endless run keeps what a record needs: its last questions.
         if (questions.size() > kMaxQuestions) questions.erase(questions.begin());
     }
@@ -227,3 +225,5 @@ bool PlayStats::clearMiss(const Question& question) {
 }
 
 void PlayStats::setRecording(bool on) { recording = on; }
+
+void PlayStats::listenToRuns() { QuizEvents::listen(&statsListener); }

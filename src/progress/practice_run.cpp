@@ -35,8 +35,6 @@ bool readKept(const std::string& mode);
 
 class PracticeListener : public QuizListener {
 public:
-    PracticeListener() { QuizEvents::listen(this); }
-
     void runStarted(const SavedRun* continued) override {
         inPlay = requested && continued == nullptr;
         requested = false;
@@ -177,3 +175,5 @@ void PracticeRun::resetForTests() {
     clean = true;
     PlayStats::setRecording(true);
 }
+
+void PracticeRun::listenToRuns() { QuizEvents::listen(&practiceListener); }

@@ -24,5 +24,8 @@ public:
     static int questionCount();
     static int clearedCount();
 
+    // Starts listening to the runs' events (once; again changes nothing).
+    static void listenToRuns();
+
     static void resetForTests();
 };

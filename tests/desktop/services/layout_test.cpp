@@ -400,6 +400,7 @@ protected:
     // The play record as wide as it gets: thirty runs of seven digits, and the names of the bank
     // that are widest missed most.
     static void recordWidestPlay() {
+        GameScene::connectListeners();
         std::vector<std::pair<float, int>> champions;
         std::vector<std::pair<float, int>> items;
         for (int row = 2; row <= 41; ++row)
@@ -419,7 +420,7 @@ protected:
                      {std::make_pair(2, champions[i].second), std::make_pair(3, items[i].second)}) {
                     QuestionShown shown;
                     shown.kind = kind;
-                    shown.row = row;
+                    shown.record = row;
                     QuizEvents::questionShown(shown);
                     TapJudged wrong;
                     wrong.kind = kind;
