@@ -36,6 +36,7 @@
 #include "engine/render/window_target.h"
 #include "engine/testing/harness.h"
 #include "engine/testing/tree_dump.h"
+#include "platform/host_callbacks.h"
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
 #include "play/game_scene.h"
@@ -153,11 +154,8 @@ bool Host::start() {
     // A window is measured as a phone of its shape would be, whatever the desktop's own density.
     view->setDensity(engine::densityOfShape(frame));
     director.setView(view);
-    // The insets a phone's host reports, known before the first screen as they are there.
-    director.setSafeAreaInsets(engine::EdgeInsets{.top = static_cast<float>(options.safeTop),
-                                                  .bottom = static_cast<float>(options.safeBottom),
-                                                  .left = static_cast<float>(options.safeLeft),
-                                                  .right = static_cast<float>(options.safeRight)});
+    // The insets a phone's host reports, through the same callback, known before the first screen.
+    nativeSafeAreaChanged(options.safeTop, options.safeBottom, options.safeLeft, options.safeRight);
     app = std::make_unique<GameApp>();
     app->initContextAttributes();
     if (!openTarget()) return false;

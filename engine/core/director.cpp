@@ -129,8 +129,19 @@ Rect Director::getSafeArea() const {
     return {0.0f, 0.0f, 0.0f, 0.0f};
 }
 
+void Director::setView(View* value) {
+    view = value;
+    if (view && !(waitingInsets == EdgeInsets{})) {
+        view->setSafeAreaInsets(waitingInsets);
+        waitingInsets = EdgeInsets{};
+    }
+}
+
 void Director::setSafeAreaInsets(const EdgeInsets& insets) {
-    if (!view) return;
+    if (!view) {
+        waitingInsets = insets;
+        return;
+    }
     const Rect before = view->getSafeArea();
     view->setSafeAreaInsets(insets);
     if (view->getSafeArea() == before) return;
@@ -142,6 +153,7 @@ void Director::setSafeAreaInsets(const EdgeInsets& insets) {
 Size Director::getWinSize() const { return view ? view->getDesignResolutionSize() : Size(); }
 
 void Director::reset() {
+    waitingInsets = EdgeInsets{};
     nextScene.reset();
     if (runningScene) {
         RefPtr<Scene> old = runningScene;

@@ -62,7 +62,8 @@ public:
     void setDrawFunction(std::function<void()> function) { drawFunction = std::move(function); }
 
     // --- Section: the view ---
-    void setView(View* value) { view = value; }
+    // A view set after the host gave its insets takes them.
+    void setView(View* value);
     View* getView() const { return view.get(); }
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
@@ -72,7 +73,7 @@ public:
     Rect getSafeArea() const;
     // The host's insets, in frame pixels, bounded to the frame. When the safe area changes, the
     // running scene, a scene waiting to come in and the overlay follow it (followSafeArea) before
-    // the call returns. Call on the engine's thread.
+    // the call returns. Before there is a view they wait for the first. Call on the engine's thread.
     void setSafeAreaInsets(const EdgeInsets& insets);
     void setContentScaleFactor(float factor) { contentScaleFactor = factor > 0.0f ? factor : 1.0f; }
     float getContentScaleFactor() const { return contentScaleFactor; }
@@ -94,6 +95,8 @@ private:
     RefPtr<Scene> nextScene;
     RefPtr<Node> overlay;
     RefPtr<View> view;
+    // The host's insets while there is no view to take them.
+    EdgeInsets waitingInsets;
     Scheduler scheduler;
     ActionManager actionManager;
     TouchDispatcher touchDispatcher;

@@ -13,6 +13,7 @@
 
 #include "engine/core/director.h"
 #include "engine/core/log.h"
+#include "engine/core/store.h"
 #include "engine/core/view.h"
 #include "engine/platform/engine_queue.h"
 #include "engine/render/node_renderer.h"
@@ -243,9 +244,12 @@ void Platform::enterBackground() {
         touchAtWindowPoint(TouchPhase::Cancelled, lastX, lastY);
     }
     // The frames stop here. Each of the store's writes is whole when it returns and survives the
-    // process being killed in the background; the application brings the store's file up to date
-    // from its log there, so that the file alone holds everything.
+    // process being killed in the background. Once the application stored what it keeps there, the
+    // store's file is brought up to date from its log and the log emptied: the file alone (what a
+    // backup takes) then holds everything, and a power cut while the game is away loses nothing.
+    // Here, with no frame to wait for it, rather than in a frame (a stand-in covering the game).
     lifecycleHandler(true);
+    Store::getInstance().checkpoint();
 }
 
 void Platform::enterForeground() {

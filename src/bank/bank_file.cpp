@@ -76,6 +76,7 @@ public:
         if (name.size() > kMaxKeyBytes) return refuse("a key longer than any the bank knows");
         if (!keys.back().insert(name).second) return refuse("'" + printable(name) + "' given twice");
         if (keys.size() == 1) section = name;
+        if (keys.size() == 3) field = printable(name);
         return true;
     }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) {
@@ -96,7 +97,10 @@ private:
     }
     std::string where() const {
         if (keys.size() < 2 || section.empty()) return "";
-        return "'" + section + "'" + (rows.size() >= 2 ? " row " + std::to_string(rows[1]) : std::string()) + ": ";
+        std::string place = "'" + section + "'";
+        if (rows.size() >= 2) place += " row " + std::to_string(rows[1]);
+        if (keys.size() >= 3 && !field.empty()) place += ", field '" + field + "'";
+        return place + ": ";
     }
     void countElement() {
         // rows[d] counts the elements at depth d; a section's rows are its elements.
@@ -109,6 +113,7 @@ private:
             return refuse("more than " + std::to_string(BankFile::kMaxRows) + " rows");
         keys.emplace_back();
         rows.push_back(0);
+        if (keys.size() == 3) field.clear();
         return true;
     }
     bool close() {
@@ -121,6 +126,8 @@ private:
     std::vector<std::set<std::string>> keys;
     std::vector<std::size_t> rows;
     std::string section;
+    // The key of the row's field being read.
+    std::string field;
 };
 
 // UTF-8 code points; the reader has already refused malformed UTF-8.

@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "engine/core/director.h"
 #include "platform/wrapper.h"
 
 namespace {
@@ -28,3 +29,11 @@ void nativeAdFailed() { wrapper::videoFailed(); }
 std::chrono::milliseconds backAnswerBound() { return std::chrono::milliseconds(backBoundMilliseconds.load()); }
 
 void setBackAnswerBound(std::chrono::milliseconds bound) { backBoundMilliseconds.store(bound.count()); }
+
+void nativeSafeAreaChanged(int top, int bottom, int left, int right) {
+    // Whole pixels to the view's floats; the view bounds them to the frame.
+    engine::Director::getInstance().setSafeAreaInsets(engine::EdgeInsets{.top = static_cast<float>(top),
+                                                                         .bottom = static_cast<float>(bottom),
+                                                                         .left = static_cast<float>(left),
+                                                                         .right = static_cast<float>(right)});
+}

@@ -1,6 +1,6 @@
 // The game's side of the callbacks a host makes: the player accepted a reward pop-up, the share
 // text asks for a best value, a rewarded video was watched through or failed, the player pressed
-// back. Plain
+// back, the system bars or cut-out changed. Plain
 // functions: the JNI flavour exports them under the JNI naming rule, the desktop host calls them
 // directly.
 #pragma once
@@ -33,3 +33,9 @@ bool nativeBackInvoked();
 // a busy frame.
 std::chrono::milliseconds backAnswerBound();
 void setBackAnswerBound(std::chrono::milliseconds bound);
+
+// The system bars and the display's cut-out cover this much of the frame from each edge, in pixels,
+// at start and whenever that changes, on the engine's thread: the view takes them, bounded to the
+// frame (a negative one counts as none, a huge one as the frame's side), and the screens showing keep
+// to what is left.
+void nativeSafeAreaChanged(int top, int bottom, int left, int right);

@@ -1,7 +1,7 @@
 // The JNI exports of the host callbacks, under the JNI naming rule of their declaring Java class:
-// returnPop, getShareText and onBackInvoked on com.vantrel.game.HostActivity, adSuccess and
+// returnPop, getShareText, onBackInvoked and onSafeAreaChanged on com.vantrel.game.HostActivity, adSuccess and
 // adFailed on the kit's com.vantrel.kit.RewardedVideo. They touch screens and stored values, which live on the
-// engine's thread alone, while Java calls four of them from threads of its own: those post their
+// engine's thread alone, while Java calls five of them from threads of its own: those post their
 // work onto the engine's thread through the platform layer's queue (the back waits a bounded while
 // for its answer), and getShareText reads only there.
 #include "platform/host_callbacks.h"
@@ -51,4 +51,13 @@ extern "C" JNIEXPORT jboolean JNICALL Java_com_vantrel_game_HostActivity_onBackI
                                                                                        jclass /*host*/) {
     const bool taken = engine::platform::EngineQueue::getInstance().ask(nativeBackInvoked, backAnswerBound(), true);
     return taken ? JNI_TRUE : JNI_FALSE;
+}
+
+// The host's window-insets listener runs on the UI thread, at start and whenever the system bars or
+// the cut-out change: the numbers go to the engine's thread as they are, and the view bounds them.
+extern "C" JNIEXPORT void JNICALL Java_com_vantrel_game_HostActivity_onSafeAreaChanged(JNIEnv* /*env*/, jclass /*host*/,
+                                                                                       jint top, jint bottom, jint left,
+                                                                                       jint right) {
+    engine::platform::EngineQueue::getInstance().post(
+        [top, bottom, left, right] { nativeSafeAreaChanged(top, bottom, left, right); });
 }

@@ -131,13 +131,13 @@ void Quizer::getQuiz(HUD* hud) {
     // it, the panel stands on the banner's top edge instead.
     // The banner stands on the safe area's bottom edge.
     const float bannerTop = safe.getMinY() + vh * AdMob::kBannerHeightShare;
-    const float gridShare = 2.0f / 7.5f;
     const float onBanner = bannerTop + answerPanel->getBoundingBox().size.height / 2.0f;
     const float gridY = std::max(safe.getMinY() + safe.size.height / 7.5f + safe.size.height / 7.5f, onBanner);
     answerPanel->setPosition(safe.getMidX(), gridY);
-    // The options go with the grid.
+    // The options go with the grid, which keeps its distance to the banner when the safe area
+    // changes under it: the banner moves with the bottom edge, and the grid must never go under it.
     for (engine::Node* grid : {static_cast<engine::Node*>(answerPanel), static_cast<engine::Node*>(answerMenu)})
-        GuiUtils::keepInSafeArea(grid, engine::kSafeCentre, gridY == onBanner ? engine::kSafeStart : gridShare);
+        GuiUtils::keepInSafeArea(grid, engine::kSafeCentre, engine::kSafeStart);
 
     addChild(hintMenu, 1);
     addChild(answerPanel, 1);

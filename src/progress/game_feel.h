@@ -9,6 +9,9 @@ namespace GameFeel {
 // The least a finger can aim at, each way, in density-independent pixels: the size both phone
 // platforms' guidelines give for a touch target.
 constexpr float kFingerTarget = 48.0f;
+// The least room between two neighbouring targets, so that a finger meant for one never takes the
+// other: 8 density-independent pixels, as the same guidelines give.
+constexpr float kFingerApart = 8.0f;
 
 bool enabled();
 // Also grows (or, off, stops growing) the engine's touch targets to kFingerTarget.

@@ -11,7 +11,6 @@
 #include "engine/core/random.h"
 #include "engine/core/sheet_manifest.h"
 #include "engine/core/sprite_frame_cache.h"
-#include "engine/core/store.h"
 #include "engine/core/view.h"
 #include "platform/wrapper.h"
 #include "progress/sound_effects.h"
@@ -98,9 +97,6 @@ void GameApp::applicationDidEnterBackground() {
     coveredByVideo = wrapper::takeVideoAsked();
     // The system may end the game while it is away: the run in play is kept to continue.
     GameScene::saveLiveRun();
-    // What is stored is then in the store's file itself: a backup of that file has all of it, and a
-    // power cut while the game is away loses nothing.
-    engine::Store::getInstance().checkpoint();
     engine::Director::getInstance().stopAnimation();
 }
 

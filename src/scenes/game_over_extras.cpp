@@ -16,6 +16,7 @@
 #include "progress/run_record.h"
 #include "progress/sound_effects.h"
 #include "scenes/daily_panel.h"
+#include "scenes/gui_utils.h"
 #include "scenes/run_review.h"
 #include "scenes/text_button.h"
 
@@ -110,7 +111,8 @@ void addReviewButton(engine::Node* panel, float factor) {
     if (home == nullptr || retry == nullptr) return;
     const engine::Rect homeBounds = home->getBoundingBox();
     const engine::Rect retryBounds = retry->getBoundingBox();
-    const float gap = 20.0f / factor;
+    // Its target stands a finger's gap clear of theirs on either side.
+    const float gap = std::max(20.0f / factor, GuiUtils::fingerGap());
     const float width = retryBounds.getMinX() - homeBounds.getMaxX() - 2.0f * gap;
     if (width <= 0.0f) return;
     const engine::Size size(width, 0.8f * homeBounds.size.height);

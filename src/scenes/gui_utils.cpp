@@ -9,7 +9,9 @@
 #include "engine/core/director.h"
 #include "engine/core/menu.h"
 #include "engine/core/ref.h"
+#include "engine/core/view.h"
 #include "platform/services_kit.h"
+#include "progress/game_feel.h"
 
 void GuiUtils::iterateRecursively(engine::Node* node, std::function<bool(engine::Node*)> predicate) {
     iterateRecursivelyImpl(node, std::move(predicate));
@@ -52,6 +54,23 @@ bool GuiUtils::panelCovers(engine::Node* panel, const engine::Vec2& worldPoint) 
         if (child->getWorldBoundingBox().containsPoint(worldPoint)) return true;
     }
     return false;
+}
+
+float GuiUtils::fingerGap() {
+    const engine::View* view = engine::Director::getInstance().getView();
+    if (engine::ImageButton::getMinimumTarget() <= 0.0f || view == nullptr) return 0.0f;
+    return GameFeel::kFingerApart * view->getDesignUnitsPerDp();
+}
+
+float GuiUtils::fingerTarget() {
+    const engine::View* view = engine::Director::getInstance().getView();
+    return view != nullptr ? engine::ImageButton::getMinimumTarget() * view->getDesignUnitsPerDp() : 0.0f;
+}
+
+float GuiUtils::fingerSpacing(float first, float second) {
+    if (engine::ImageButton::getMinimumTarget() <= 0.0f) return 0.0f;
+    const float target = fingerTarget();
+    return std::max(first, target) / 2.0f + std::max(second, target) / 2.0f + fingerGap();
 }
 
 engine::Rect GuiUtils::safeArea() { return engine::Director::getInstance().getSafeArea(); }

@@ -25,6 +25,15 @@ public:
     // Whether what a panel shows (its pictures, not the menus over them, which take their own
     // touches) covers the point, in world coordinates: a panel takes the touches that fall on it.
     static bool panelCovers(engine::Node* panel, const engine::Vec2& worldPoint);
+    // The room a finger needs between two neighbouring targets, in design units, while targets
+    // grow to a finger's size (the game's feel on); 0 otherwise.
+    static float fingerGap();
+    // A finger's target each way, in design units, while targets grow to it; 0 otherwise.
+    static float fingerTarget();
+    // The least distance between the centres of two neighbouring buttons whose pictures span
+    // `first` and `second` along the line between them, for their targets to stand fingerGap()
+    // apart; 0 while targets do not grow.
+    static float fingerSpacing(float first, float second);
 
     // --- Section: the safe area ---
     // Where texts and whatever takes a tap go: the screen less the system bars and cut-outs that

@@ -25,6 +25,7 @@
 #include "progress/game_feel.h"
 #include "progress/point_system.h"
 #include "progress/sound_effects.h"
+#include "scenes/bests_panel.h"
 #include "scenes/daily_panel.h"
 #include "scenes/first_time_scene.h"
 #include "scenes/free_stuff.h"
@@ -383,10 +384,15 @@ void MainScene::addDailyButton() {
     statsButton->setName("statsButton");
     // A third of their height above the bottom banner's top: clear of the small buttons below and
     // of the tap picture, which turns about the screen's middle. Across, shares of the safe width.
+    // On a short screen they stand higher, so that their targets stay a finger's gap above the
+    // small buttons' targets.
     const engine::Rect safe = GuiUtils::safeArea();
     const float bannerTop = mainBot->getBoundingBox().getMaxY();
-    dailyButton->setPosition(safe.getMinX() + 0.3f * safe.size.width, bannerTop + 0.8f * size.height);
-    statsButton->setPosition(safe.getMinX() + 0.7f * safe.size.width, bannerTop + 0.8f * size.height);
+    const float clear = shareButton->getTouchBox().getMaxY() + GuiUtils::fingerGap() +
+                        std::max(size.height, GuiUtils::fingerTarget()) / 2.0f;
+    const float y = std::max(bannerTop + 0.8f * size.height, clear);
+    dailyButton->setPosition(safe.getMinX() + 0.3f * safe.size.width, y);
+    statsButton->setPosition(safe.getMinX() + 0.7f * safe.size.width, y);
     GuiUtils::keepInSafeArea(dailyButton, 0.3f, engine::kSafeStart);
     GuiUtils::keepInSafeArea(statsButton, 0.7f, engine::kSafeStart);
     // A menu of its own, beside the button menu, whose buttons are the bare menu's.
@@ -675,6 +681,11 @@ void MainScene::shareCallback(engine::Ref*) {
 void MainScene::scoresCallback(engine::Ref*) {
     if (disableListener) {
         if (firstTimeScene != nullptr) firstTimeScene->clickMe();
+        return;
+    }
+    // With no game service (a phone today) the game's own table of bests, kept in the store.
+    if (!GooglePlayServices::hasGameService()) {
+        BestsPanel::open(this);
         return;
     }
     GooglePlayServices::showLeaderboards();

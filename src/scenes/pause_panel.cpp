@@ -2,6 +2,8 @@
 // two text buttons, and the holding and releasing of the run beneath it.
 #include "scenes/pause_panel.h"
 
+#include <algorithm>
+
 #include "engine/core/director.h"
 #include "engine/core/label.h"
 #include "engine/core/menu.h"
@@ -13,6 +15,7 @@
 #include "progress/game_feel.h"
 #include "progress/hud.h"
 #include "scenes/gui_utils.h"
+#include "scenes/modal_box.h"
 #include "scenes/text_button.h"
 
 namespace {
@@ -55,10 +58,7 @@ bool PausePanel::initOver(GameScene* game) {
     run = game;
     // Nothing under the panel is touched while it is up: the shade claims every touch that no
     // button of the panel takes.
-    engine::TouchListener* swallow = engine::TouchListener::create();
-    if (swallow == nullptr) return false;
-    swallow->onTouchBegan = [this](engine::Touch*) { return isVisibleInTree(); };
-    engine::Director::getInstance().getTouchDispatcher().addListener(swallow, this);
+    if (!ModalBox::swallowTouches(this)) return false;
     layout();
     return true;
 }
@@ -108,7 +108,10 @@ void PausePanel::layout() {
     resume->setName("resumeButton");
     end->setName("endRunButton");
     resume->setPosition(centre.x, centre.y + 0.2f * boxBounds.size.height - buttonSize.height / 2.0f);
-    end->setPosition(centre.x, resume->getPositionY() - buttonSize.height - 2.0f * m);
+    // Apart enough that a finger's target of each stands clear of the other.
+    end->setPosition(centre.x,
+                     resume->getPositionY() - std::max(buttonSize.height + 2.0f * m,
+                                                       GuiUtils::fingerSpacing(buttonSize.height, buttonSize.height)));
     menu->addChild(resume);
     menu->addChild(end);
     addChild(menu, 2);

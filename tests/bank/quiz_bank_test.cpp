@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -170,8 +172,10 @@ class PackBankTest : public QuizBankTest {
 protected:
     void SetUp() override {
         QuizBankTest::SetUp();
+        // A folder of this process's own: other test runs on the machine use the same temporary folder.
         directory = std::filesystem::path(::testing::TempDir()) /
-                    ("pack_bank_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                    ("pack_bank_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                     std::to_string(::getpid()));
         std::filesystem::remove_all(directory);
         std::filesystem::create_directories(directory);
         // The placeholder pack's sheets, so that the built-in frames are there.

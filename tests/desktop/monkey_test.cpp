@@ -63,8 +63,7 @@ protected:
 TEST_F(MonkeyTest, RandomEventsOverEveryScreenFindNoFault) {
     long long events = 60000;
     if (const char* wanted = std::getenv("VANTREL_MONKEY_EVENTS")) events = std::max(1LL, std::atoll(wanted));
-    // A seed whose events reach every screen, the interstitial of a run past 9,999 points included.
-    const hosttest::ProcessResult run = monkey(events, "3", "store.db");
+    const hosttest::ProcessResult run = monkey(events, "7", "store.db");
     std::printf("%s", run.out.c_str());
     EXPECT_EQ(run.status, 0) << run.err.substr(run.err.size() > 4000 ? run.err.size() - 4000 : 0);
     const Summary summary = summaryOf(run.out);

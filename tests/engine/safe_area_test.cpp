@@ -97,6 +97,27 @@ TEST(SafeAreaTest, ANewFrameSizeBoundsTheInsetsAgain) {
     EXPECT_EQ(view->getSafeAreaInsets(), (EdgeInsets{110, 40, 0, 0}));
 }
 
+TEST(SafeAreaTest, InsetsGivenBeforeThereIsAViewWaitForTheFirst) {
+    Director& director = Director::getInstance();
+    director.reset();
+    director.setView(nullptr);
+    // A phone's host may report its insets before the engine has made its view.
+    director.setSafeAreaInsets({110, 63, 0, 0});
+    engine::RefPtr<engine::View> view(engine::View::create("test", Size(1080, 2400)));
+    director.setView(view.get());
+    expectRect(director.getSafeArea(), Rect(0, 63, 1080, 2227));
+    // A fresh start forgets them.
+    director.setView(nullptr);
+    director.setSafeAreaInsets({110, 63, 0, 0});
+    director.reset();
+    director.setView(view.get());
+    view->setSafeAreaInsets({});
+    engine::RefPtr<engine::View> next(engine::View::create("next", Size(1080, 2400)));
+    director.setView(next.get());
+    expectRect(director.getSafeArea(), Rect(0, 0, 1080, 2400));
+    director.setView(nullptr);
+}
+
 // A screen of 1000 by 2000 with nodes placed for the whole of it, then a host's insets.
 class SafeAreaFollowTest : public ::testing::Test {
 protected:

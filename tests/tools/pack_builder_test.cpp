@@ -19,6 +19,7 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -34,6 +35,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using placeholder::PackBuilder;
+
+// A folder of this process's own: other test runs on the machine use the same temporary folder.
+fs::path scratchFolder(const std::string& name) {
+    return fs::path(::testing::TempDir()) / (name + "_" + std::to_string(::getpid()));
+}
 
 std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -66,8 +72,8 @@ protected:
     }
 
     void SetUp() override {
-        root = fs::path(::testing::TempDir()) /
-               ("pack_builder_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root = scratchFolder("pack_builder_" +
+                             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
         source = root / "art";
         fs::create_directories(source);
@@ -245,7 +251,7 @@ TEST_F(PackBuilderTest, EveryBadPictureBankOrOutIsRefusedWithItsNameAndOutStaysA
 
 // The program's own words: --help, a wrong command line (status 2), a refusal (status 1, one line).
 TEST(VantrelPackProgram, SaysHowItIsUsedAndRefusesInOneLine) {
-    const fs::path scratch = fs::path(::testing::TempDir()) / "vantrel_pack_program";
+    const fs::path scratch = scratchFolder("vantrel_pack_program");
     fs::remove_all(scratch);
     fs::create_directories(scratch);
     const std::string program = VANTREL_BINARY_DIR "/tools/vantrel-pack";
@@ -279,7 +285,7 @@ TEST(VantrelPackProgram, SaysHowItIsUsedAndRefusesInOneLine) {
 
 TEST(SheetWriterTest, PicturesBeyondOneSheetGoToMoreOfTheLargestSideAsked) {
     ASSERT_NE(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG, 0);
-    const fs::path directory = fs::path(::testing::TempDir()) / "sheet_writer_split";
+    const fs::path directory = scratchFolder("sheet_writer_split");
     fs::remove_all(directory);
     fs::create_directories(directory);
     // Nine 300-pixel pictures fit a 1024 sheet (three shelves of three); twenty need three sheets.

@@ -630,6 +630,65 @@ TEST_P(LayoutTest, TheQuestionsOfALargeRosterFitTheFrame) {
                 GetParam().name, findingCount);
 }
 
+// The insets arrive while the screens show, as a phone's host sends them a frame or two after the
+// first screen (the menu still sliding in) and again on a fold or when the bars change: the menu,
+// a question of each kind and the results panel, each built with no insets, then given the shape's.
+TEST_P(LayoutTest, ScreensShowingWhenTheInsetsArriveKeepToTheSafeArea) {
+    const engine::EdgeInsets insets = GetParam().insets;
+    if (insets == engine::EdgeInsets{}) GTEST_SKIP() << "no insets to arrive";
+    Director& director = Director::getInstance();
+    director.setSafeAreaInsets({});
+    wrapper::saveData(9999999, "highScore");
+    wrapper::saveData(9999999, "maxRow");
+    launchMenu();
+    MainScene::resetForTesting();
+    // The menu's entrance under way: its banners and buttons are sliding in.
+    PointSystem::setFirstScene(true);
+    harness->runScene(HelloWorld::createScene());
+    harness->advance(0.2f);
+    director.setSafeAreaInsets(insets);
+    harness->advance(1.5f);
+    expectNone(findings("menu, insets arrived while it slid in"));
+
+    director.setSafeAreaInsets({});
+    harness->runScene(GameScene::createScene());
+    auto* panel = dynamic_cast<HUD*>(sceneNode("HUD"));
+    ASSERT_NE(panel, nullptr);
+    for (int kind = 1; kind <= 3; ++kind) {
+        director.setSafeAreaInsets({});
+        ASSERT_TRUE(questionWithCaption(kind, widestCaption(kind)));
+        harness->advance(0.3f);
+        director.setSafeAreaInsets(insets);
+        harness->advance(1.5f);
+        const std::string screen = "question kind " + std::to_string(kind) + ", insets arrived";
+        expectNone(findings(screen));
+        expectNone(optionCellFindings(screen));
+    }
+
+    director.setSafeAreaInsets({});
+    auto* layer = dynamic_cast<Quizer*>(sceneNode("Quizer"));
+    ASSERT_NE(layer, nullptr);
+    for (int wrong = 0; wrong < 99 && !panel->isGameOver(); ++wrong)
+        layer->answerCallback(nullptr, "no such option", 1 + wrong % 9);
+    harness->advance(0.1f);
+    director.setSafeAreaInsets(insets);
+    harness->advance(2.0f);
+    if (Node* advert = overlayNode("interstitial")) {
+        Node* close = Harness::findByName(advert, "closeButton");
+        ASSERT_NE(close, nullptr);
+        const Rect box = close->getWorldBoundingBox();
+        harness->tap(box.getMidX(), box.getMidY());
+        harness->advanceFrames(1);
+    }
+    ASSERT_NE(sceneNode("GameOver"), nullptr);
+    expectNone(findings("game over, insets arrived"));
+    std::printf(
+        "layout %4.0fx%-4.0f insets %3.0f,%3.0f,%3.0f,%3.0f %-18s arriving while 5 screens show, %zu findings\n",
+        static_cast<double>(width()), static_cast<double>(height()), static_cast<double>(insets.top),
+        static_cast<double>(insets.bottom), static_cast<double>(insets.left), static_cast<double>(insets.right),
+        GetParam().name, findingCount);
+}
+
 std::string frameName(const ::testing::TestParamInfo<Shape>& shape) {
     std::string name = std::to_string(static_cast<int>(shape.param.frame.width)) + "x" +
                        std::to_string(static_cast<int>(shape.param.frame.height));

@@ -419,6 +419,8 @@ TEST_F(PlatformWindowTest, NoFrameRunsInTheBackgroundAndTheFirstBackHasZeroLengt
         platform->pumpEvents();
         EXPECT_TRUE(platform->isInBackground());
         EXPECT_EQ(application.backgrounds, round);
+        // The store's file alone holds it: the log was brought into it and emptied.
+        EXPECT_EQ(std::filesystem::file_size(storePath + "-wal"), 0u);
         // What may be killed now is already on disk: another connection reads it.
         sqlite3* other = nullptr;
         ASSERT_EQ(sqlite3_open_v2(storePath.c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);

@@ -1,5 +1,5 @@
 // Test stand-in for the Java host activity: the four static methods the native side calls, each
-// recorded, and the three natives the host calls back. The share builds its text as the real one
+// recorded, and the four natives the host calls back. The share builds its text as the real one
 // does; the back goes through the real host's BackHandoff, compiled in beside this.
 package com.vantrel.game;
 
@@ -25,4 +25,6 @@ public final class HostActivity {
     public static native int getShareText(int which);
 
     static native boolean onBackInvoked();
+
+    public static native void onSafeAreaChanged(int top, int bottom, int left, int right);
 }

@@ -12,10 +12,16 @@ import android.net.Uri;
 import android.os.Build;
 import android.os.Bundle;
 import android.util.Log;
+import android.view.DisplayCutout;
 import android.view.KeyEvent;
+import android.view.View;
+import android.view.Window;
+import android.view.WindowInsets;
+import android.view.WindowManager;
 import android.window.OnBackInvokedCallback;
 import android.window.OnBackInvokedDispatcher;
 import android.widget.Toast;
+import java.util.Arrays;
 import java.util.Locale;
 import org.libsdl.app.SDLActivity;
 
@@ -89,6 +95,7 @@ public class HostActivity extends SDLActivity {
             live = this;
         }
         registerBack();
+        watchSafeArea();
     }
 
     @Override
@@ -139,6 +146,73 @@ public class HostActivity extends SDLActivity {
             BackHandoff.handBack(this::moveToBackground);
         }
         return true;
+    }
+
+    // --- Section: the safe area ---
+    // The app draws edge to edge (an app that targets API 35 and up always does on Android 15 and
+    // later; below, it asks to): the status bar, the camera's cut-out and the gesture bar lie over
+    // the game. Their insets, in the window's pixels (the game's surface fills the window, so they
+    // are the frame's too), go to the game at start and whenever they change, on the UI thread; the
+    // native posts them to the engine's thread, and the game bounds them to the frame and keeps its
+    // texts and buttons inside what is left.
+
+    // The system bars and the cut-out cover this much from each edge, in pixels.
+    static native void onSafeAreaChanged(int top, int bottom, int left, int right);
+
+    // The last insets handed over, so that a listener called again with the same ones (it is called
+    // on every layout pass) sends nothing.
+    private int[] sentInsets;
+
+    private void watchSafeArea() {
+        final Window window = getWindow();
+        if (Build.VERSION.SDK_INT >= 30) {
+            window.setDecorFitsSystemWindows(false);
+        } else {
+            window.getDecorView().setSystemUiVisibility(View.SYSTEM_UI_FLAG_LAYOUT_STABLE
+                                                        | View.SYSTEM_UI_FLAG_LAYOUT_FULLSCREEN
+                                                        | View.SYSTEM_UI_FLAG_LAYOUT_HIDE_NAVIGATION);
+        }
+        if (Build.VERSION.SDK_INT >= 28) {
+            // The game's surface goes into the cut-out on the short edges too; the insets say where.
+            final WindowManager.LayoutParams attributes = window.getAttributes();
+            attributes.layoutInDisplayCutoutMode = WindowManager.LayoutParams.LAYOUT_IN_DISPLAY_CUTOUT_MODE_SHORT_EDGES;
+            window.setAttributes(attributes);
+        }
+        window.getDecorView().setOnApplyWindowInsetsListener((view, insets) -> {
+            sendSafeArea(insets);
+            return view.onApplyWindowInsets(insets);
+        });
+        window.getDecorView().requestApplyInsets();
+    }
+
+    private void sendSafeArea(WindowInsets insets) {
+        final int[] now = safeInsets(insets);
+        if (sentInsets != null && Arrays.equals(sentInsets, now)) return;
+        sentInsets = now;
+        onSafeAreaChanged(now[0], now[1], now[2], now[3]);
+    }
+
+    // Top, bottom, left, right: the larger of the system bars' and the cut-out's on each edge.
+    private static int[] safeInsets(WindowInsets insets) {
+        if (Build.VERSION.SDK_INT >= 30) {
+            final android.graphics.Insets covered =
+                insets.getInsets(WindowInsets.Type.systemBars() | WindowInsets.Type.displayCutout());
+            return new int[] {covered.top, covered.bottom, covered.left, covered.right};
+        }
+        int top = insets.getSystemWindowInsetTop();
+        int bottom = insets.getSystemWindowInsetBottom();
+        int left = insets.getSystemWindowInsetLeft();
+        int right = insets.getSystemWindowInsetRight();
+        if (Build.VERSION.SDK_INT >= 28) {
+            final DisplayCutout cutout = insets.getDisplayCutout();
+            if (cutout != null) {
+                top = Math.max(top, cutout.getSafeInsetTop());
+                bottom = Math.max(bottom, cutout.getSafeInsetBottom());
+                left = Math.max(left, cutout.getSafeInsetLeft());
+                right = Math.max(right, cutout.getSafeInsetRight());
+            }
+        }
+        return new int[] {top, bottom, left, right};
     }
 
     // --- Section: the host calls, made by the game on the engine's thread ---
