@@ -22,7 +22,6 @@
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
 #include "play/answer_feedback.h"
-#include "play/bonus_bar.h"
 #include "play/quiz_events.h"
 #include "progress/game_feel.h"
 #include "progress/hud.h"
@@ -327,9 +326,10 @@ void Quizer::getQuiz(HUD* hud) {
                                             .caption = captionLabel->getString(),
                                             .picture = questionPicture->getSpriteFrameName(),
                                             .answers = rightAnswers(state),
-                                            .row = QuizGraphic::currentRow(),
-                                            .continued = restoring != nullptr});
-    if (GameFeel::enabled()) addBonusBar(barBottom);
+                                            .continued = restoring != nullptr,
+                                            .screen = this,
+                                            .barBottom = barBottom,
+                                            .stopwatch = [this] { return elapsed; }});
 }
 
 void Quizer::fitCaption(float barBottom, float margin) {
@@ -656,13 +656,6 @@ void Quizer::showWrong(engine::Node* option) {
     AnswerFeedback::flashWrong(option);
 }
 
-void Quizer::addBonusBar(float barBottom) {
-    if (BonusBar* bar = BonusBar::create(state, [this] { return elapsed; })) {
-        bar->placeUnder(barBottom);
-        addChild(bar, 5);
-    }
-}
-
 // --- Section: a run kept across the end of the process ---
 
 bool Quizer::restoreQuiz(HUD* hud, const SavedRun& run) {
@@ -743,6 +736,7 @@ SavedRun Quizer::capture() const {
         run.review.push_back(kept);
     }
     run.reviewLeftOut = static_cast<int>(std::min<std::size_t>(RunRecord::leftOut(), 2147483647u));
+    QuizEvents::runKept(run);
     return run;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/core/store.h"
 #include "platform/wrapper.h"
 #include "play/quiz_events.h"
+#include "progress/saved_run.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ constexpr const char* kResultVersion = "1";
 constexpr std::size_t kMaxResultText = 64;
 
 std::optional<DailyChallenge::Date> fixedDate;
+// The day of the daily run in play: today's when it began, the kept one's when continued.
+DailyChallenge::Date runDate;
 bool requested = false;
 bool inPlay = false;
 // The run's marks so far, one per question shown; the last one is the question on screen.
@@ -89,6 +92,25 @@ std::optional<DailyChallenge::Result> decode(const std::string& text) {
     return result;
 }
 
+// A daily run kept to continue: "daily", its day and the marks of its questions so far (the last
+// the one on screen).
+constexpr const char* kKeptWord = "daily";
+
+bool readKept(const std::string& mode, std::optional<DailyChallenge::Date>& date, std::string& kept) {
+    const std::string prefix = std::string(kKeptWord) + " ";
+    if (mode.compare(0, prefix.size(), prefix) != 0 || mode.size() < prefix.size() + 12) return false;
+    date = DailyChallenge::parseDate(mode.substr(prefix.size(), 10));
+    if (!date || mode[prefix.size() + 10] != ' ') return false;
+    kept = mode.substr(prefix.size() + 11);
+    if (kept.empty() || kept.size() > static_cast<std::size_t>(DailyChallenge::kQuestions)) return false;
+    for (const char mark : kept)
+        if (mark != DailyChallenge::kRight && mark != DailyChallenge::kHinted && mark != DailyChallenge::kMissed &&
+            mark != DailyChallenge::kNotReached)
+            return false;
+    // Only the question on screen can be still open.
+    return kept.substr(0, kept.size() - 1).find(DailyChallenge::kNotReached) == std::string::npos;
+}
+
 void putDrawsBack() {
     if (aside) engine::restoreRandomState(*aside);
     aside.reset();
@@ -99,31 +121,48 @@ void putDrawsBack() {
 // The run's events, as far as the daily run is concerned.
 class DailyListener : public QuizListener {
 public:
-    DailyListener() { QuizEvents::listen(this); }
-
-    void runStarted(bool continued) override {
-        // A daily run is only ever one the menu asked for; any other run puts ordinary draws back.
+    void runStarted(const SavedRun* continued) override {
+        // A daily run is one the menu asked for, or one kept as a daily run; any other run puts
+        // ordinary draws back.
         if (inPlay) putDrawsBack();
-        inPlay = DailyChallenge::beginRequestedRun();
         marks.clear();
+        std::optional<DailyChallenge::Date> keptDate;
+        std::string keptMarks;
+        if (continued != nullptr && readKept(continued->mode, keptDate, keptMarks)) {
+            // The day it was begun on, whatever the day now: its questions are that day's. The
+            // ordinary no-repeat list from before the game ended is not known any more.
+            inPlay = true;
+            runDate = *keptDate;
+            marks = keptMarks;
+            aside = engine::saveRandomState();
+            askedAside.clear();
+            return;
+        }
+        inPlay = continued == nullptr && DailyChallenge::beginRequestedRun();
         if (!inPlay) return;
+        runDate = DailyChallenge::today();
         aside = engine::saveRandomState();
         askedAside = QuizGraphic::recentSubjects();
-        if (!continued) QuizGraphic::restoreRecentSubjects({});
+        QuizGraphic::restoreRecentSubjects({});
+    }
+
+    void runKept(SavedRun& run) override {
+        if (inPlay) run.mode = std::string(kKeptWord) + " " + DailyChallenge::formatDate(runDate) + " " + marks;
     }
 
     std::optional<QuestionChoice> questionDrawing() override {
         if (!inPlay) return std::nullopt;
         // Each question from a seed of its own: the day's and its number.
-        const std::uint32_t seed = DailyChallenge::seedFor(DailyChallenge::today()) ^
-                                   (0x9E3779B9u * static_cast<std::uint32_t>(marks.size() + 1));
+        const std::uint32_t seed =
+            DailyChallenge::seedFor(runDate) ^ (0x9E3779B9u * static_cast<std::uint32_t>(marks.size() + 1));
         engine::seedRandom(seed);
         engine::seedSystemRandom(seed ^ 0x5bd1e995u);
         return std::nullopt;
     }
 
-    void questionShown(const QuestionShown&) override {
-        if (inPlay) marks.push_back(DailyChallenge::kNotReached);
+    void questionShown(const QuestionShown& shown) override {
+        // A continued run's question on screen has its mark already.
+        if (inPlay && !(shown.continued && !marks.empty())) marks.push_back(DailyChallenge::kNotReached);
     }
 
     void tapJudged(const TapJudged& tap) override {
@@ -144,7 +183,7 @@ public:
     void runEnded(const RunEnded& ended) override {
         if (!inPlay) return;
         DailyChallenge::Result result;
-        result.date = DailyChallenge::today();
+        result.date = runDate;
         result.score = ended.score;
         result.maxRow = ended.maxRow;
         result.marks = marks;
@@ -232,6 +271,18 @@ bool DailyChallenge::beginRequestedRun() {
 
 bool DailyChallenge::active() { return inPlay; }
 
+bool DailyChallenge::keptValid(const std::string& mode) {
+    std::optional<Date> date;
+    std::string kept;
+    return readKept(mode, date, kept);
+}
+
+std::optional<DailyChallenge::Result> DailyChallenge::runResult() {
+    std::optional<Result> result = storedResult();
+    if (!inPlay || (result && !(result->date == runDate))) result.reset();
+    return result;
+}
+
 std::optional<DailyChallenge::Result> DailyChallenge::storedResult() {
     const std::optional<std::string> text = engine::Store::getInstance().getBoundedString(kResultKey, kMaxResultText);
     return text ? decode(*text) : std::nullopt;
@@ -288,3 +339,5 @@ void DailyChallenge::resetForTests() {
     aside.reset();
     askedAside.clear();
 }
+
+void DailyChallenge::listenToRuns() { QuizEvents::listen(&dailyListener); }

@@ -59,6 +59,10 @@ public:
     static bool beginRequestedRun();
     // The run in play (or the one just ended) is a daily run.
     static bool active();
+    // The stored result of the daily run just ended; none for another run.
+    static std::optional<Result> runResult();
+    // Whether the text is what a daily run keeps of itself in a kept run.
+    static bool keptValid(const std::string& mode);
 
     // The last daily run's result as stored, and today's when that run was today's.
     static std::optional<Result> storedResult();
@@ -71,6 +75,9 @@ public:
     static std::string dayLine(const Result& result);
     // 1,234,567: digits grouped in threes, as the share text writes its points.
     static std::string grouped(long long value);
+
+    // Starts listening to the runs' events (once; again changes nothing).
+    static void listenToRuns();
 
     static void resetForTests();
 };
