@@ -9,8 +9,11 @@
 #include "engine/core/director.h"
 #include "engine/core/draw_node.h"
 #include "engine/core/menu.h"
+#include "engine/core/ref.h"
 #include "engine/core/scene.h"
 #include "engine/core/view.h"
+#include "play/quiz_events.h"
+#include "progress/game_feel.h"
 
 namespace AnswerFeedback {
 
@@ -190,5 +193,61 @@ void markHinted(engine::Node* answer) {
     answer->setCascadeOpacityEnabled(true);
     answer->addChild(mark, 1);
 }
+
+// --- Section: what a run's events look like on screen ---
+
+namespace {
+
+// Shows the feedback as a run's events come, while the game feel is on: a wrong option's flash,
+// a placed answer's pulse (and hint mark), and the copy of a completing answer, made before its
+// screen is emptied and shown on the next question. A copy waits only for the screen it was made
+// on, and none outlives the run.
+class FeedbackListener : public QuizListener {
+public:
+    void runStarted(const SavedRun*) override { pending = Pending{}; }
+    void runEnded(const RunEnded&) override { pending = Pending{}; }
+
+    void tapJudged(const TapJudged& tap) override {
+        if (!GameFeel::enabled()) return;
+        if (!tap.right && tap.option != nullptr && tap.option->getParent() != nullptr) flashWrong(tap.option);
+        if (tap.right && !tap.completes && tap.placed != nullptr) pulseRight(tap.placed, false);
+    }
+
+    void hintSpent(const HintSpent& hint) override {
+        if (!GameFeel::enabled() || hint.completes || hint.placed == nullptr) return;
+        markHinted(hint.placed);
+        pulseRight(hint.placed, true);
+    }
+
+    void questionCompleted(const QuestionCompleted& completed) override {
+        pending = Pending{};
+        if (!GameFeel::enabled() || completed.screen == nullptr) return;
+        pending.copy = engine::RefPtr<engine::Sprite>(copyOf(completed.answer, completed.screen));
+        pending.screen = completed.screen;
+        pending.hinted = completed.hinted;
+    }
+
+    void questionShown(const QuestionShown& shown) override {
+        Pending shownNow = std::move(pending);
+        pending = Pending{};
+        if (shownNow.copy && shown.screen != nullptr && shown.screen == shownNow.screen)
+            flashCopy(shown.screen, shownNow.copy.get(), shownNow.hinted);
+    }
+
+private:
+    struct Pending {
+        engine::RefPtr<engine::Sprite> copy;
+        // Compared only, never followed: the screen the copy was made for.
+        const engine::Node* screen = nullptr;
+        bool hinted = false;
+    };
+    Pending pending;
+};
+
+FeedbackListener feedbackListener;
+
+} // namespace
+
+void listenToRuns() { QuizEvents::listen(&feedbackListener); }
 
 } // namespace AnswerFeedback

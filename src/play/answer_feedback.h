@@ -62,6 +62,9 @@ void markWrong(engine::Node* option);
 // Marks an answer that a hint placed with the hint picture just under it, at least kMarkDp tall.
 void markHinted(engine::Node* answer);
 
+// Starts listening to the runs' events, which the feedback follows (once; again changes nothing).
+void listenToRuns();
+
 // Design units per dp: a phone's density, and on the desktop the window's shorter side over 400,
 // as a phone of that shape (one design unit is one pixel of the frame).
 float unitsPerDp();

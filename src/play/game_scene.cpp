@@ -4,6 +4,7 @@
 
 #include "engine/core/ref.h"
 #include "platform/wrapper.h"
+#include "play/answer_feedback.h"
 #include "play/bonus_bar.h"
 #include "play/quiz_events.h"
 #include "play/quizer.h"
@@ -37,6 +38,7 @@ void GameScene::connectListeners() {
     RunRecord::listenToRuns();
     SoundEffects::listenToRuns();
     BonusBar::listenToRuns();
+    AnswerFeedback::listenToRuns();
     DailyChallenge::listenToRuns();
     PlayStats::listenToRuns();
     PracticeRun::listenToRuns();

@@ -18,7 +18,7 @@ public:
     void layout();
 
     // Connects what listens to a run's events, in the order they are told: the review's record,
-    // the sounds, the bonus bar, the daily challenge, the play record, the practice. Once; again
+    // the sounds, the bonus bar, the feedback, the daily challenge, the play record, the practice. Once; again
     // changes nothing. Every run's scene does it before its run starts.
     static void connectListeners();
 

@@ -45,16 +45,28 @@ struct TapJudged {
     bool right = false;
     // The tap completed the question.
     bool completes = false;
+    // The option tapped (still on the grid when the tap was wrong), and the answer the tap placed
+    // in its slot, if any: for what a listener shows on them. Both live at least as long as the
+    // message.
+    engine::Node* option = nullptr;
+    engine::Node* placed = nullptr;
 };
 
 struct HintSpent {
     int kind = 0;
+    // The answer the hint placed in its slot, if any, and whether that completed the question.
+    engine::Node* placed = nullptr;
+    bool completes = false;
 };
 
 struct QuestionCompleted {
     int kind = 0;
     float seconds = 0.0f;
     bool hinted = false;
+    // The right answer that completed it (the option tapped, or the last slot filled) and the
+    // screen it is on, which is emptied for the next question once the message has gone round.
+    engine::Node* answer = nullptr;
+    engine::Node* screen = nullptr;
     // A listener sets it when the run ends with this question, all lives or not: the quiz layer
     // then ends the run instead of showing the next one.
     mutable bool endsRun = false;

@@ -398,13 +398,12 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
 
     if (state == 1) {
         if (frame == QuizGraphic::getAnswer(state, 0)) {
-            QuizEvents::tapJudged(
-                TapJudged{.kind = 1, .frame = frame, .position = tag, .right = true, .completes = true});
+            QuizEvents::tapJudged(TapJudged{
+                .kind = 1, .frame = frame, .position = tag, .right = true, .completes = true, .option = button.get()});
             completeQuestion(1, 0, button.get());
         } else {
-            QuizEvents::tapJudged(TapJudged{.kind = 1, .frame = frame, .position = tag});
+            QuizEvents::tapJudged(TapJudged{.kind = 1, .frame = frame, .position = tag, .option = button.get()});
             if (scorePanel != nullptr) scorePanel->wrongAnswer();
-            showWrong(button.get());
             retireButton(button.get());
         }
     } else if (state == 2) {
@@ -417,21 +416,24 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
                 engine::Sprite* answer = placeAnswer(j);
                 PosReach += 1;
                 placed = true;
-                QuizEvents::tapJudged(TapJudged{
-                    .kind = 2, .frame = frame, .position = tag, .right = true, .completes = placedCount == 5});
+                QuizEvents::tapJudged(TapJudged{.kind = 2,
+                                                .frame = frame,
+                                                .position = tag,
+                                                .right = true,
+                                                .completes = placedCount == 5,
+                                                .option = button.get(),
+                                                .placed = answer});
                 // The fifth slot is the last: nothing is left to compare.
                 if (placedCount == 5) {
                     completeQuestion(2, 0, answer);
                     break;
                 }
-                showRight(answer, false);
             }
         }
         if (!found || !placed) {
             engine::log("1");
-            QuizEvents::tapJudged(TapJudged{.kind = 2, .frame = frame, .position = tag});
+            QuizEvents::tapJudged(TapJudged{.kind = 2, .frame = frame, .position = tag, .option = button.get()});
             if (scorePanel != nullptr) scorePanel->wrongAnswer();
-            showWrong(button.get());
         }
         if (placed || !found) {
             engine::log("2");
@@ -448,21 +450,22 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
             // A component always goes to its own slot, whatever the order of taps.
             engine::Sprite* answer = placeAnswer(i);
             found = true;
-            QuizEvents::tapJudged(
-                TapJudged{.kind = 3, .frame = frame, .position = tag, .right = true, .completes = placedCount == 2});
+            QuizEvents::tapJudged(TapJudged{.kind = 3,
+                                            .frame = frame,
+                                            .position = tag,
+                                            .right = true,
+                                            .completes = placedCount == 2,
+                                            .option = button.get(),
+                                            .placed = answer});
             if (placedCount == 2) {
                 completeQuestion(3, 0, answer);
                 // The next screen's answers are not this tap's to compare with.
                 completed = true;
-            } else {
-                showRight(answer, false);
             }
         }
-        if (!found) QuizEvents::tapJudged(TapJudged{.kind = 3, .frame = frame, .position = tag});
-        if (!found && scorePanel != nullptr) {
-            scorePanel->wrongAnswer();
-            showWrong(button.get());
-        }
+        if (!found)
+            QuizEvents::tapJudged(TapJudged{.kind = 3, .frame = frame, .position = tag, .option = button.get()});
+        if (!found && scorePanel != nullptr) scorePanel->wrongAnswer();
         if (!completed && placedCount < 2) retireButton(button.get());
     }
 
@@ -472,12 +475,9 @@ void Quizer::answerCallback(engine::Ref*, std::string frame, int tag) {
 }
 
 void Quizer::completeQuestion(int kind, int hinted, engine::Node* rightAnswer) {
-    // The right answer goes with its screen: a copy of it shows the tap's answer over the next one.
-    const engine::RefPtr<engine::Sprite> copy(GameFeel::enabled() ? AnswerFeedback::copyOf(rightAnswer, this)
-                                                                  : nullptr);
     unschedule(&Quizer::UpdateTimer);
-    const bool lastQuestion =
-        QuizEvents::questionCompleted(QuestionCompleted{.kind = kind, .seconds = elapsed, .hinted = hinted == 1});
+    const bool lastQuestion = QuizEvents::questionCompleted(QuestionCompleted{
+        .kind = kind, .seconds = elapsed, .hinted = hinted == 1, .answer = rightAnswer, .screen = this});
     if (scorePanel != nullptr) scorePanel->didScore(kind, elapsed, hinted);
     elapsed = 0.0f;
     if (lastQuestion && scorePanel != nullptr) {
@@ -490,7 +490,6 @@ void Quizer::completeQuestion(int kind, int hinted, engine::Node* rightAnswer) {
     removeAllChildren();
     getQuiz(nullptr);
     if (GameFeel::enabled()) holdOptions();
-    if (copy) AnswerFeedback::flashCopy(this, copy.get(), hinted == 1);
 }
 
 void Quizer::holdOptions() {
@@ -599,17 +598,20 @@ void Quizer::getHint(engine::Ref*) {
 
 void Quizer::spendHint(int held) {
     wrapper::saveData(held - 1, "hints");
-    QuizEvents::hintSpent(HintSpent{.kind = state});
     if (scorePanel != nullptr) scorePanel->getHint(scorePanel);
     engine::Node* menu = getChildByTag(kAnswerMenuTag);
 
     if (state == 1) {
         engine::Node* right =
             menu != nullptr && !correctTags.empty() ? menu->getChildByTag(correctTags.front()) : nullptr;
+        QuizEvents::hintSpent(HintSpent{.kind = state, .completes = true});
         completeQuestion(1, 1, right);
         return;
     }
-    if (state != 2 && state != 3) return;
+    if (state != 2 && state != 3) {
+        QuizEvents::hintSpent(HintSpent{.kind = state});
+        return;
+    }
 
     // The first slot still empty: in kind 2 that is always PosReach, in kind 3 a tap may have
     // filled the second slot first.
@@ -617,7 +619,10 @@ void Quizer::spendHint(int held) {
     const int slots = slotCount(state);
     while (slot <= slots && slotFilled[static_cast<std::size_t>(slot)])
         ++slot;
-    if (slot > slots) return;
+    if (slot > slots) {
+        QuizEvents::hintSpent(HintSpent{.kind = state});
+        return;
+    }
     engine::Node* target = nullptr;
     if (menu != nullptr && static_cast<std::size_t>(slot) <= correctTags.size())
         target = menu->getChildByTag(correctTags[static_cast<std::size_t>(slot - 1)]);
@@ -627,12 +632,11 @@ void Quizer::spendHint(int held) {
     engine::Sprite* answer = placeAnswer(slot);
     if (answer != nullptr) slotHinted[static_cast<std::size_t>(slot)] = true;
     PosReach = slot + 1;
-    if (placedCount == slots) {
+    QuizEvents::hintSpent(HintSpent{.kind = state, .placed = answer, .completes = placedCount == slots});
+    if (placedCount == slots)
         completeQuestion(state, 1, answer);
-    } else {
-        showRight(answer, true);
+    else
         retireButton(target);
-    }
 }
 
 // --- Section: what the game adds to the screen ---
@@ -643,17 +647,6 @@ std::vector<std::string> Quizer::rightAnswers(int kind) {
     for (int n = 1; n <= slotCount(kind); ++n)
         answers.push_back(QuizGraphic::getAnswer(kind, n));
     return answers;
-}
-
-void Quizer::showRight(engine::Sprite* answer, bool hinted) {
-    if (!GameFeel::enabled() || answer == nullptr) return;
-    if (hinted) AnswerFeedback::markHinted(answer);
-    AnswerFeedback::pulseRight(answer, hinted);
-}
-
-void Quizer::showWrong(engine::Node* option) {
-    if (!GameFeel::enabled() || option == nullptr || option->getParent() != answerMenu) return;
-    AnswerFeedback::flashWrong(option);
 }
 
 // --- Section: a run kept across the end of the process ---

@@ -94,8 +94,6 @@ private:
     bool runEnded() const;
     // What the game adds to the bare screen, each nothing while the game-feel switch is off.
     static std::vector<std::string> rightAnswers(int kind);
-    void showRight(engine::Sprite* answer, bool hinted);
-    void showWrong(engine::Node* option);
 
     bool fadingOut = false;
     bool holding = false;
