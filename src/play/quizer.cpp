@@ -24,8 +24,10 @@
 #include "play/answer_feedback.h"
 #include "play/bonus_bar.h"
 #include "play/quiz_events.h"
+#include "progress/daily_challenge.h"
 #include "progress/game_feel.h"
 #include "progress/hud.h"
+#include "progress/practice_run.h"
 #include "progress/saved_run.h"
 #include "scenes/gui_utils.h"
 
@@ -702,12 +704,15 @@ SavedRun Quizer::capture() const {
         run.row = scorePanel->row;
         run.maxRow = scorePanel->maxRow;
     }
+    run.daily = DailyChallenge::keptText();
     return run;
 }
 
 void Quizer::saveRun() {
     // A paused run is kept too (the background comes while it is paused); an ended one never.
     if (runEnded() || questionPicture == nullptr) return;
+    // A practice is not kept: continued, it would come back as an ordinary run whose figures count.
+    if (PracticeRun::active()) return;
     const SavedRun run = capture();
     std::string problem;
     if (!run.consistent(problem)) {

@@ -13,6 +13,7 @@
 #include "engine/core/store.h"
 #include "platform/wrapper.h"
 #include "play/quiz_events.h"
+#include "progress/saved_run.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ constexpr std::size_t kMaxResultText = 64;
 std::optional<DailyChallenge::Date> fixedDate;
 bool requested = false;
 bool inPlay = false;
+// The day of the daily run in play: today's, or the kept run's when one is continued.
+DailyChallenge::Date runDay;
 // The run's marks so far, one per question shown; the last one is the question on screen.
 std::string marks;
 // The draws and the no-repeat list of the ordinary runs, while a daily run uses its own.
@@ -104,8 +107,18 @@ public:
     void runStarted(bool continued) override {
         // A daily run is only ever one the menu asked for; any other run puts ordinary draws back.
         if (inPlay) putDrawsBack();
-        inPlay = DailyChallenge::beginRequestedRun();
         marks.clear();
+        // A kept daily run goes on as that day's run, with its marks so far.
+        const SavedRun* kept = continued ? SavedRunStore::pending() : nullptr;
+        if (kept != nullptr && DailyChallenge::validKeptText(kept->daily)) {
+            requested = false;
+            inPlay = true;
+            runDay = *DailyChallenge::parseDate(kept->daily.substr(0, 10));
+            marks = kept->daily.substr(11);
+        } else {
+            inPlay = DailyChallenge::beginRequestedRun();
+            runDay = DailyChallenge::today();
+        }
         if (!inPlay) return;
         aside = engine::saveRandomState();
         askedAside = QuizGraphic::recentSubjects();
@@ -115,15 +128,16 @@ public:
     std::optional<QuestionChoice> questionDrawing() override {
         if (!inPlay) return std::nullopt;
         // Each question from a seed of its own: the day's and its number.
-        const std::uint32_t seed = DailyChallenge::seedFor(DailyChallenge::today()) ^
-                                   (0x9E3779B9u * static_cast<std::uint32_t>(marks.size() + 1));
+        const std::uint32_t seed =
+            DailyChallenge::seedFor(runDay) ^ (0x9E3779B9u * static_cast<std::uint32_t>(marks.size() + 1));
         engine::seedRandom(seed);
         engine::seedSystemRandom(seed ^ 0x5bd1e995u);
         return std::nullopt;
     }
 
-    void questionShown(const QuestionShown&) override {
-        if (inPlay) marks.push_back(DailyChallenge::kNotReached);
+    void questionShown(const QuestionShown& shown) override {
+        // A continued question's mark came back with the kept run.
+        if (inPlay && !(shown.continued && !marks.empty())) marks.push_back(DailyChallenge::kNotReached);
     }
 
     void tapJudged(const TapJudged& tap) override {
@@ -144,7 +158,7 @@ public:
     void runEnded(const RunEnded& ended) override {
         if (!inPlay) return;
         DailyChallenge::Result result;
-        result.date = DailyChallenge::today();
+        result.date = runDay;
         result.score = ended.score;
         result.maxRow = ended.maxRow;
         result.marks = marks;
@@ -232,6 +246,17 @@ bool DailyChallenge::beginRequestedRun() {
 
 bool DailyChallenge::active() { return inPlay; }
 
+std::string DailyChallenge::keptText() { return inPlay ? formatDate(runDay) + " " + marks : std::string(); }
+
+bool DailyChallenge::validKeptText(const std::string& text) {
+    if (text.size() < 11 || text.size() > 11 + static_cast<std::size_t>(kQuestions) || text[10] != ' ' ||
+        !parseDate(text.substr(0, 10)))
+        return false;
+    for (std::size_t at = 11; at < text.size(); ++at)
+        if (text[at] != kRight && text[at] != kHinted && text[at] != kMissed && text[at] != kNotReached) return false;
+    return true;
+}
+
 std::optional<DailyChallenge::Result> DailyChallenge::storedResult() {
     const std::optional<std::string> text = engine::Store::getInstance().getBoundedString(kResultKey, kMaxResultText);
     return text ? decode(*text) : std::nullopt;
@@ -284,6 +309,7 @@ void DailyChallenge::resetForTests() {
     fixedDate.reset();
     requested = false;
     inPlay = false;
+    runDay = Date{};
     marks.clear();
     aside.reset();
     askedAside.clear();

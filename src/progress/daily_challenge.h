@@ -59,6 +59,11 @@ public:
     static bool beginRequestedRun();
     // The run in play (or the one just ended) is a daily run.
     static bool active();
+    // What a kept run holds of the daily run in play, so that continued it is still that day's
+    // run with its marks so far: "YYYY-MM-DD" and the marks. Empty for any other run.
+    static std::string keptText();
+    // Whether a kept run's text is one keptText() could have written.
+    static bool validKeptText(const std::string& text);
 
     // The last daily run's result as stored, and today's when that run was today's.
     static std::optional<Result> storedResult();

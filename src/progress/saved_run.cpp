@@ -5,6 +5,7 @@
 #include "bank/quiz_bank.h"
 #include "engine/core/log.h"
 #include "engine/core/store.h"
+#include "progress/daily_challenge.h"
 
 #include <algorithm>
 #include <charconv>
@@ -84,6 +85,8 @@ std::string SavedRun::encode() const {
     line("score", std::to_string(score));
     line("row", std::to_string(row));
     line("maxRow", std::to_string(maxRow));
+    // Only a daily run says so: any other reads as every earlier one did.
+    if (!daily.empty()) line("daily", daily);
     return text;
 }
 
@@ -108,6 +111,8 @@ bool SavedRun::consistent(std::string& problem) const {
     if (score < 0 || row < 0 || maxRow < row) return fail(problem, "the score panel's figures do not hang together");
     if (elapsedMilliseconds < 0 || elapsedMilliseconds > kMaxElapsed) return fail(problem, "the stopwatch is off");
     if (picture.empty()) return fail(problem, "no question picture");
+    if (!daily.empty() && !DailyChallenge::validKeptText(daily))
+        return fail(problem, "not a daily run's day and marks");
     return true;
 }
 
@@ -174,6 +179,7 @@ std::optional<SavedRun> SavedRun::decode(const std::string& text, std::string& p
     // Absent in a run of the built-in tables. Read first: the rows of another bank are no measure
     // of this one's, so its figures are not judged.
     if (fields.count("bank") != 0 && !field("bank", run.bank)) return std::nullopt;
+    if (fields.count("daily") != 0 && !field("daily", run.daily)) return std::nullopt;
     if (run.bank != QuizBank::fingerprint()) {
         problem = "it was kept with another bank (" + run.bank + ")";
         return std::nullopt;

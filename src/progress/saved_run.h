@@ -44,6 +44,10 @@ struct SavedRun {
     int row = 0;
     int maxRow = 0;
 
+    // --- The run's kind ---
+    // A daily run's day and marks so far (DailyChallenge::keptText()); empty for any other run.
+    std::string daily;
+
     // The stored text: a first line naming the layout and its version, then one "key value" line
     // a field.
     std::string encode() const;
