@@ -120,10 +120,15 @@ struct InterfaceRow {
 
 constexpr Rgb kNoAccent{0, 0, 0};
 
-constexpr std::string_view kHowToPlay = "Ability question: tap the champion the ability belongs to.\n"
-                                        "Champion question: tap its passive, Q, W, E and R in order.\n"
-                                        "Item question: tap the two items that build into it.\n"
-                                        "Answer fast for a speed bonus; a wrong tap costs a life.\n"
+// Broken where a reader pauses, each line short enough that the card's size never breaks it again.
+constexpr std::string_view kHowToPlay = "Ability question: tap the champion\n"
+                                        "the ability belongs to.\n"
+                                        "Champion question: tap its passive,\n"
+                                        "Q, W, E and R, in that order.\n"
+                                        "Item question: tap the two items\n"
+                                        "that build into it.\n"
+                                        "Answer fast for a speed bonus;\n"
+                                        "a wrong tap costs a life.\n"
                                         "You start with five hints.";
 
 // The screens' pictures; the sizes are explained in the table above.

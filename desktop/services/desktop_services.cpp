@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "desktop/services/leaderboard_table.h"
 #include "desktop/services/overlay_panel.h"
 #include "engine/core/actions.h"
 #include "engine/core/director.h"
@@ -20,6 +19,7 @@
 #include "engine/core/safe_area.h"
 #include "engine/core/store.h"
 #include "platform/host_callbacks.h"
+#include "platform/leaderboard_table.h"
 #include "platform/services_kit.h"
 
 namespace {
@@ -86,8 +86,6 @@ bool alreadyHeld(int kind, int x2Score, int extraLives) {
 bool writeSystemClipboard(const std::string& text) {
     return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(text.c_str()) == 0;
 }
-
-std::string bestText(const std::optional<long>& best) { return best ? std::to_string(*best) : "none yet"; }
 
 } // namespace
 
@@ -333,8 +331,10 @@ void DesktopServices::showLeaderboards() {
     if (panel == nullptr) return;
     panel->addText("leaderboardsTitle", "Leaderboards", 0.5f, 0.86f, 0.036f);
     // The two figures named as the menu names them.
-    panel->addText("highScoreBest", "High Score: " + bestText(table.best(kLeaderboardHighScore)), 0.5f, 0.62f, 0.026f);
-    panel->addText("bestRowBest", "Max Row: " + bestText(table.best(kLeaderboardMaxRow)), 0.5f, 0.44f, 0.026f);
+    panel->addText("highScoreBest", "High Score: " + LeaderboardTable::bestText(table.best(kLeaderboardHighScore)),
+                   0.5f, 0.62f, 0.026f);
+    panel->addText("bestRowBest", "Max Row: " + LeaderboardTable::bestText(table.best(kLeaderboardMaxRow)), 0.5f, 0.44f,
+                   0.026f);
     panel->addButton("closeButton", "Close", 0.5f, 0.15f, [] { close(kLeaderboards); });
     present(panel, kPanelZ);
 }

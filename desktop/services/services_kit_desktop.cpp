@@ -27,3 +27,6 @@ void GooglePlayServices::submitScore(const char* leaderboardId, long score) {
 }
 
 void GooglePlayServices::showLeaderboards() { DesktopServices::getInstance().showLeaderboards(); }
+
+// The stand-in is the game service here: its panel shows the same table of bests.
+bool GooglePlayServices::hasGameService() { return true; }

@@ -62,6 +62,20 @@ void remember(const std::string& key) {
     if (askedList.size() > QuizBank::askedListLimit()) askedList.clear();
 }
 
+// The no-repeat key of a question of that kind about that row; empty for none.
+std::string askedKey(int kind, int row) {
+    if (kind == QuizGraphic::kAbilityQuestion || kind == QuizGraphic::kChampionQuestion) {
+        if (row < QuizBank::firstChampion() || row > QuizBank::lastChampion()) return {};
+        return QuizBank::champion(row)[kind == QuizGraphic::kAbilityQuestion ? ChampionField::kFeaturedAbility
+                                                                             : ChampionField::kPortraitFrame];
+    }
+    if (kind == QuizGraphic::kItemQuestion) {
+        if (row < QuizBank::firstItem() || row > QuizBank::lastItem()) return {};
+        return QuizBank::item(row)[ItemField::kPictureFrame];
+    }
+    return {};
+}
+
 std::string featuredIcon(const ChampionRecord& champion) {
     const std::string& key = champion[ChampionField::kFeaturedKey];
     if (key == "passive") return champion[ChampionField::kPassiveFrame];
@@ -230,6 +244,80 @@ std::string QuizGraphic::restoreQuestion(int kind, int row, const std::vector<st
     currentKind = kind;
     shownOptions = options;
     return picture;
+}
+
+std::optional<QuizGraphic::Question> QuizGraphic::describeQuestion(int kind, int row) {
+    Question question;
+    if (kind == kAbilityQuestion || kind == kChampionQuestion) {
+        if (row < QuizBank::firstChampion() || row > QuizBank::lastChampion()) return std::nullopt;
+        const ChampionRecord champion = QuizBank::champion(row);
+        if (kind == kAbilityQuestion) {
+            question.picture = featuredIcon(champion);
+            question.caption = champion[ChampionField::kFeaturedAbility];
+            question.answers = {champion[ChampionField::kPortraitFrame]};
+        } else {
+            question.picture = champion[ChampionField::kPortraitFrame];
+            question.caption = champion[ChampionField::kName];
+            for (std::size_t field = ChampionField::kPassiveFrame; field <= ChampionField::kRFrame; ++field)
+                question.answers.push_back(champion[field]);
+        }
+        return question;
+    }
+    if (kind == kItemQuestion) {
+        if (row < QuizBank::firstItem() || row > QuizBank::lastItem()) return std::nullopt;
+        const ItemRecord item = QuizBank::item(row);
+        question.picture = item[ItemField::kPictureFrame];
+        question.caption = item[ItemField::kName];
+        question.answers = {item[ItemField::kFirstComponentFrame], item[ItemField::kSecondComponentFrame]};
+        return question;
+    }
+    return std::nullopt;
+}
+
+bool QuizGraphic::isWrongOption(int kind, int row, const std::string& frame) {
+    const std::optional<Question> question = describeQuestion(kind, row);
+    if (!question || frame.empty()) return false;
+    if (kind == kAbilityQuestion || kind == kChampionQuestion) {
+        const std::size_t field = kind == kAbilityQuestion ? ChampionField::kPortraitFrame : ChampionField::kQFrame;
+        for (int index = QuizBank::firstChampion(); index <= QuizBank::lastChampion(); ++index)
+            if (index != row && QuizBank::champion(index)[field] == frame) return true;
+        return false;
+    }
+    if (contains(question->answers, frame)) return false;
+    for (int index = QuizBank::firstItem(); index <= QuizBank::lastItem(); ++index)
+        if (QuizBank::item(index)[ItemField::kFirstComponentFrame] == frame) return true;
+    return false;
+}
+
+std::vector<std::pair<int, int>> QuizGraphic::askedQuestions() {
+    // Each key names its question: the kinds' keys never coincide, and rows that share a key are
+    // the same key to the list.
+    std::vector<std::pair<std::string, std::pair<int, int>>> keys;
+    for (int kind = kAbilityQuestion; kind <= kItemQuestion; ++kind) {
+        const int first = kind == kItemQuestion ? QuizBank::firstItem() : QuizBank::firstChampion();
+        const int last = kind == kItemQuestion ? QuizBank::lastItem() : QuizBank::lastChampion();
+        for (int row = first; row <= last; ++row)
+            keys.emplace_back(askedKey(kind, row), std::make_pair(kind, row));
+    }
+    std::vector<std::pair<int, int>> asked;
+    for (const std::string& key : askedList) {
+        const auto found =
+            std::find_if(keys.begin(), keys.end(), [&key](const auto& entry) { return entry.first == key; });
+        if (found != keys.end()) asked.push_back(found->second);
+    }
+    return asked;
+}
+
+bool QuizGraphic::restoreAskedQuestions(const std::vector<std::pair<int, int>>& asked) {
+    if (asked.size() > kAskedListLimit) return false;
+    std::vector<std::string> keys;
+    for (const auto& [kind, row] : asked) {
+        std::string key = askedKey(kind, row);
+        if (key.empty()) return false;
+        keys.push_back(std::move(key));
+    }
+    askedList = std::move(keys);
+    return true;
 }
 
 std::vector<std::string> QuizGraphic::recentSubjects() { return askedList; }

@@ -5,7 +5,9 @@
 #include "bank/champion_bank.h"
 #include "bank/item_bank.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QuizGraphic {
@@ -45,6 +47,25 @@ public:
     // that does not exist.
     static std::string restoreQuestion(int kind, int row, const std::vector<std::string>& options);
 
+    // What a question of that kind about that row shows: its picture, its caption and its right
+    // answers in slot order (one for kind 1). None for a kind or row that does not exist. Draws
+    // nothing and changes nothing.
+    struct Question {
+        std::string picture;
+        std::string caption;
+        std::vector<std::string> answers;
+    };
+    static std::optional<Question> describeQuestion(int kind, int row);
+    // Whether a wrong option of that question may show the frame: a portrait of another champion
+    // (kind 1), the Q icon of another champion (kind 2), the first component of an item that is
+    // neither right component (kind 3).
+    static bool isWrongOption(int kind, int row, const std::string& frame);
+    // The no-repeat list as the kind and row of each question it remembers, oldest first, so that a
+    // run continued in a new process does not ask again what it asked; and putting such a list
+    // back. False, changing nothing, for a list longer than the memory holds or an entry that is
+    // not a question of the bank.
+    static std::vector<std::pair<int, int>> askedQuestions();
+    static bool restoreAskedQuestions(const std::vector<std::pair<int, int>>& asked);
     // Starts a question of that kind about that row, as getRandObj("quiz") starts a drawn one (its
     // subject remembered, its right answers kept from the wrong options drawn next), and returns
     // its picture. Empty, changing nothing, for a kind or row that does not exist. For a practice

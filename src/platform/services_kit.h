@@ -40,4 +40,7 @@ public:
     // Posts the value to the leaderboard with this identifier.
     static void submitScore(const char* leaderboardId, long score);
     static void showLeaderboards();
+    // Whether a game service is there to show its leaderboards; without one the game shows its own
+    // table of bests (kept in the store, where submitScore also keeps them). Answers at once.
+    static bool hasGameService();
 };

@@ -49,10 +49,14 @@ void GameScene::layout() {
         if (quiz == nullptr) return;
         addChild(quiz, 0);
         if (continued && quiz->restoreQuiz(hudLayer, *continued)) {
-            hudLayer->restoreFigures(continued->lives, continued->score, continued->row, continued->maxRow);
+            hudLayer->restoreFigures(continued->lives, continued->score, continued->row, continued->maxRow,
+                                     continued->missed);
+            hudLayer->runIdentity = continued->identity;
         } else {
-            // A run that could not be built again was set aside; this one starts afresh.
+            // A run that could not be built again was set aside; this one starts afresh, as the
+            // store's next run.
             continued.reset();
+            hudLayer->runIdentity = SavedRunStore::startRun();
             quiz->getQuiz(hudLayer);
         }
         quiz->saveRun();

@@ -10,6 +10,8 @@
 
 struct QuestionShown {
     int kind = 0;
+    // The bank row it asks about.
+    int record = 0;
     std::string caption;
     std::string picture;
     // The right answers' frames, in slot order.

@@ -28,6 +28,7 @@
 #include "progress/game_feel.h"
 #include "progress/hud.h"
 #include "progress/practice_run.h"
+#include "progress/run_record.h"
 #include "progress/saved_run.h"
 #include "scenes/gui_utils.h"
 
@@ -51,8 +52,10 @@ int state = 0;
 engine::RefVector<engine::Sprite>& boxes = *new engine::RefVector<engine::Sprite>();
 std::vector<int> correctTags;
 int PosReach = 1;
-// Which answer slots (1 to 5) hold their answer; a hint fills the first that does not.
+// Which answer slots (1 to 5) hold their answer; a hint fills the first that does not. And which
+// of them a hint filled, whose answers carry the hint's mark.
 std::array<bool, 6> slotFilled{};
+std::array<bool, 6> slotHinted{};
 
 // How many right answers a question of the kind has (kinds 2 and 3 fill that many slots).
 int slotCount(int kind) { return kind == 2 ? 5 : kind == 3 ? 2 : 0; }
@@ -72,6 +75,7 @@ void resetForTests() {
     ::correctTags.clear();
     ::PosReach = 1;
     ::slotFilled.fill(false);
+    ::slotHinted.fill(false);
 }
 } // namespace quizer_state
 
@@ -149,6 +153,7 @@ void Quizer::getQuiz(HUD* hud) {
     correctTags.clear();
     PosReach = 1;
     slotFilled.fill(false);
+    slotHinted.fill(false);
 
     optionFrames.fill(std::string());
     // A listener may choose the question (a practice of what was missed); else it is drawn.
@@ -307,14 +312,20 @@ void Quizer::getQuiz(HUD* hud) {
 
     if (restoring != nullptr) {
         // The answers placed before, and the stopwatch where it stood.
-        for (int slot = 1; slot <= slotCount(state); ++slot)
-            if (restoring->slotFilled[static_cast<std::size_t>(slot)]) placeAnswer(slot);
+        for (int slot = 1; slot <= slotCount(state); ++slot) {
+            const auto at = static_cast<std::size_t>(slot);
+            if (!restoring->slotFilled[at]) continue;
+            engine::Sprite* answer = placeAnswer(slot);
+            slotHinted[at] = restoring->slotHinted[at];
+            if (slotHinted[at] && answer != nullptr && GameFeel::enabled()) AnswerFeedback::markHinted(answer);
+        }
         PosReach = restoring->nextSlot;
         elapsed = static_cast<float>(restoring->elapsedMilliseconds) / 1000.0f;
     }
     setOptionHitAreas(panel);
 
     QuizEvents::questionShown(QuestionShown{.kind = state,
+                                            .record = QuizGraphic::currentRow(),
                                             .caption = captionLabel->getString(),
                                             .picture = questionPicture->getSpriteFrameName(),
                                             .answers = rightAnswers(state),
@@ -616,6 +627,7 @@ void Quizer::spendHint(int held) {
     engine::RefPtr<engine::Node> keep(target);
 
     engine::Sprite* answer = placeAnswer(slot);
+    if (answer != nullptr) slotHinted[static_cast<std::size_t>(slot)] = true;
     PosReach = slot + 1;
     if (placedCount == slots) {
         completeQuestion(state, 1, answer);
@@ -656,8 +668,9 @@ void Quizer::addBonusBar(float barBottom) {
 // --- Section: a run kept across the end of the process ---
 
 bool Quizer::restoreQuiz(HUD* hud, const SavedRun& run) {
+    // The launch checked it before offering it; a run handed over by other means is checked alike.
     std::string problem;
-    if (!run.consistent(problem)) {
+    if (!run.consistent(problem) || !run.fitsBank(problem)) {
         SavedRunStore::setAside(problem);
         return false;
     }
@@ -665,18 +678,31 @@ bool Quizer::restoreQuiz(HUD* hud, const SavedRun& run) {
     for (int position = 1; position <= 9; ++position)
         if (!run.options[static_cast<std::size_t>(position)].empty())
             shown.push_back(run.options[static_cast<std::size_t>(position)]);
-    const std::string picture = QuizGraphic::restoreQuestion(run.kind, run.record, shown);
-    // The bank decides what is right: a run whose picture or right answers are not the row's
-    // was not stored by this game.
-    bool fits = !picture.empty() && picture == run.picture;
-    for (std::size_t i = 0; fits && i < run.correctTags.size(); ++i) {
-        const std::string& option = run.options[static_cast<std::size_t>(run.correctTags[i])];
-        const std::string answer = QuizGraphic::getAnswer(run.kind, run.kind == 1 ? 0 : static_cast<int>(i) + 1);
-        fits = option.empty() || option == answer;
-    }
-    if (!fits) {
+    if (QuizGraphic::restoreQuestion(run.kind, run.record, shown).empty() ||
+        !QuizGraphic::restoreAskedQuestions(run.asked)) {
         SavedRunStore::setAside("its question is not one of the bank's");
         return false;
+    }
+    // The review goes on from the questions asked before, the one on screen with its wrong taps
+    // and hints so far.
+    if (GameFeel::enabled() && !run.review.empty()) {
+        std::vector<ReviewedQuestion> questions;
+        for (const SavedRun::Reviewed& kept : run.review) {
+            const std::optional<QuizGraphic::Question> question = QuizGraphic::describeQuestion(kept.kind, kept.record);
+            if (!question) continue;
+            ReviewedQuestion entry;
+            entry.kind = kept.kind;
+            entry.record = kept.record;
+            entry.caption = question->caption;
+            entry.picture = question->picture;
+            entry.answers = question->answers;
+            entry.seconds = static_cast<float>(kept.milliseconds) / 1000.0f;
+            entry.wrongTaps = kept.wrongTaps;
+            entry.hinted = kept.hinted;
+            entry.completed = kept.completed;
+            questions.push_back(std::move(entry));
+        }
+        RunRecord::restoreRun(std::move(questions), static_cast<std::size_t>(run.reviewLeftOut));
     }
     restoring = &run;
     getQuiz(hud);
@@ -695,15 +721,30 @@ SavedRun Quizer::capture() const {
     run.correctTags = correctTags;
     for (int slot = 1; slot <= 5; ++slot)
         run.slotFilled[static_cast<std::size_t>(slot)] = slotFilled[static_cast<std::size_t>(slot)];
+    run.slotHinted = slotHinted;
     run.nextSlot = PosReach;
     // A stopwatch past what the saved run holds stops there; the bonus was long gone anyway.
     run.elapsedMilliseconds = static_cast<int>(std::min(elapsed, 86400.0f) * 1000.0f + 0.5f);
     if (scorePanel != nullptr) {
+        run.identity = scorePanel->runIdentity;
         run.lives = scorePanel->lives;
         run.score = scorePanel->score;
         run.row = scorePanel->row;
         run.maxRow = scorePanel->maxRow;
+        run.missed = scorePanel->missed;
     }
+    run.asked = QuizGraphic::askedQuestions();
+    for (const ReviewedQuestion& question : RunRecord::questions()) {
+        SavedRun::Reviewed kept;
+        kept.kind = question.kind;
+        kept.record = question.record;
+        kept.milliseconds = static_cast<int>(std::min(question.seconds, 86400.0f) * 1000.0f + 0.5f);
+        kept.wrongTaps = question.wrongTaps;
+        kept.hinted = question.hinted;
+        kept.completed = question.completed;
+        run.review.push_back(kept);
+    }
+    run.reviewLeftOut = static_cast<int>(std::min<std::size_t>(RunRecord::leftOut(), 2147483647u));
     run.daily = DailyChallenge::keptText();
     return run;
 }

@@ -218,6 +218,8 @@ void HUD::didScore(int kind, float seconds, int hinted) {
 void HUD::wrongAnswer() {
     if (ended) return;
     SoundEffects::play(SoundEffects::kWrong);
+    // The row's label now reads "Rows: 0" until the row reaches 2 again.
+    missed = true;
     // A practice costs no life.
     if (!PracticeRun::active()) {
         lives -= 1;
@@ -248,6 +250,9 @@ void HUD::gameOver() {
     bool newBestRow = false;
     bool newHighScore = false;
     const bool kept = wrapper::saveAsOne([this, &newBestRow, &newHighScore] {
+        // The run is counted here, so it can no longer be continued; a run this store counted
+        // already (another game continued it too) adds nothing again.
+        if (!SavedRunStore::countRun(runIdentity)) return;
         // The level is asked before the experience is stored, so the run that reaches level 30
         // still counts as experience.
         if (PointSystem::getLevel() <= 29) {
@@ -262,8 +267,6 @@ void HUD::gameOver() {
         if (newHighScore) wrapper::saveData(score, "highScore");
         // A doubled score lasts exactly one run.
         if (wrapper::loadData("x2Score") == 1) wrapper::saveData(0, "x2Score");
-        // The run is counted here, so it can no longer be continued.
-        SavedRunStore::clear();
         QuizEvents::runEnded(RunEnded{.score = score, .maxRow = maxRow, .lives = lives});
     });
     // A record only counts as fallen once the store kept it.
@@ -304,14 +307,20 @@ void HUD::endPractice() {
     if (PracticeDone* panel = PracticeDone::create()) addChild(panel, 1);
 }
 
-void HUD::restoreFigures(int keptLives, int keptScore, int keptRow, int keptMaxRow) {
+void HUD::restoreFigures(int keptLives, int keptScore, int keptRow, int keptMaxRow, bool keptMissed) {
     lives = keptLives;
     score = keptScore;
     row = keptRow;
     maxRow = keptMaxRow;
+    missed = keptMissed;
     livesLabel->setString(withNumber("Lives ", lives));
     scoreLabel->setString(withNumber("Score: ", score));
-    rowLabel->setString(row >= 2 ? withNumber(row == 2 ? "Row: " : "Rows: ", row - 1) : withNumber("Rows: ", row));
+    // As the run left it: a row of 2 or more is counted from its second answer; below that the
+    // label still reads as it started, "Row: 0", until a wrong answer made it "Rows: 0".
+    if (row >= 2)
+        rowLabel->setString(withNumber(row == 2 ? "Row: " : "Rows: ", row - 1));
+    else
+        rowLabel->setString(missed ? "Rows: 0" : "Row: 0");
 }
 
 void HUD::giveUp() {

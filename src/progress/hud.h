@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/sprite.h"
 #include "platform/registered_screens.h"
+#include "progress/saved_run.h"
 
 class HUD : public engine::Layer, public RegisteredScorePanel {
 public:
@@ -27,8 +28,9 @@ public:
     void getHint(engine::Ref* sender) override;
     // The height of the top bar's lower edge.
     float getMainPos() const;
-    // A run continued: its figures as they were kept.
-    void restoreFigures(int keptLives, int keptScore, int keptRow, int keptMaxRow);
+    // A run continued: its figures as they were kept, the row's label as it read (`keptMissed`: a
+    // wrong answer had cost a life before).
+    void restoreFigures(int keptLives, int keptScore, int keptRow, int keptMaxRow, bool keptMissed);
     // Ends the run at once, as the loss of its last life would.
     void giveUp();
     // The seconds under which a question of the kind (1 to 3) earns a speed bonus; 0 for another.
@@ -42,6 +44,11 @@ public:
     int maxRow = 0;
     int runLp = 0;
     int hints = 0;
+    // A wrong answer has cost a life in this run.
+    bool missed = false;
+    // Which run this is, for the kept run and for counting its results once; number 0 for a run
+    // nobody keeps.
+    RunIdentity runIdentity;
     engine::Label* scoreLabel = nullptr;
     engine::Label* rowLabel = nullptr;
     engine::Label* livesLabel = nullptr;

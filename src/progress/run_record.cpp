@@ -29,7 +29,10 @@ public:
     RecordListener() { QuizEvents::listen(this); }
     void runStarted(bool) override { RunRecord::startRun(); }
     void questionShown(const QuestionShown& shown) override {
-        if (GameFeel::enabled()) RunRecord::beginQuestion(shown.kind, shown.caption, shown.picture, shown.answers);
+        // A continued run's question is the last of the record it brought back, with how it went.
+        if (shown.continued && onScreen() != nullptr) return;
+        if (GameFeel::enabled())
+            RunRecord::beginQuestion(shown.kind, shown.caption, shown.picture, shown.answers, shown.record);
     }
     void tapJudged(const TapJudged& tap) override {
         if (!tap.right) RunRecord::noteWrongTap();
@@ -59,9 +62,10 @@ int RunRecord::levelAtStart() { return startLevel; }
 const std::string& RunRecord::badgeAtStart() { return startBadge; }
 
 void RunRecord::beginQuestion(int kind, const std::string& caption, const std::string& picture,
-                              const std::vector<std::string>& answers) {
+                              const std::vector<std::string>& answers, int record) {
     ReviewedQuestion question;
     question.kind = kind;
+    question.record = record;
     question.caption = caption;
     question.picture = picture;
     question.answers = answers;
@@ -88,6 +92,14 @@ void RunRecord::completeQuestion(float seconds) {
         question->completed = true;
     }
     current = false;
+}
+
+void RunRecord::restoreRun(std::vector<ReviewedQuestion> questions, std::size_t leftOut) {
+    startRun();
+    if (questions.size() > kMaxQuestions) questions.resize(kMaxQuestions);
+    asked = std::move(questions);
+    skipped = leftOut;
+    current = !asked.empty() && !asked.back().completed;
 }
 
 void RunRecord::noteRecords(bool highScore, bool bestRow) {

@@ -10,6 +10,8 @@
 
 struct ReviewedQuestion {
     int kind = 0;
+    // The bank row it asked about (0 when not known), so that a kept run can name it in a few digits.
+    int record = 0;
     std::string caption;
     std::string picture;
     // The right answers' frames, in slot order.
@@ -34,11 +36,14 @@ public:
     static void startRun();
     // A question screen was built.
     static void beginQuestion(int kind, const std::string& caption, const std::string& picture,
-                              const std::vector<std::string>& answers);
+                              const std::vector<std::string>& answers, int record = 0);
     // Of the question on screen: a wrong tap, a hint, its completion after that many seconds.
     static void noteWrongTap();
     static void noteHint();
     static void completeQuestion(float seconds);
+    // A run continued in a new process: its record as it was kept, the last question the one on
+    // screen (reports go to it), and how many questions the record had left out.
+    static void restoreRun(std::vector<ReviewedQuestion> questions, std::size_t leftOut);
     // The run's end stored a new high score, a new best row.
     static void noteRecords(bool highScore, bool bestRow);
 

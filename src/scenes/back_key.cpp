@@ -40,7 +40,7 @@ bool press() {
     // The offer of an unfinished run waits for its answer: back gives the run up no more than it
     // leaves the game, and the offer stays.
     if (shownNamed(scene, "ResumePanel") != nullptr) return true;
-    for (const char* name : {"backButton", "resumeButton", "closeReviewButton", "homeButton"}) {
+    for (const char* name : {"closeBestsButton", "backButton", "resumeButton", "closeReviewButton", "homeButton"}) {
         engine::ImageButton* button = activeButtonNamed(scene, name);
         if (button == nullptr) continue;
         // Pressed as it is, not by a touch made up for it: the engine follows one touch at a

@@ -14,6 +14,7 @@
 #include "engine/core/sprite.h"
 #include "engine/core/touch.h"
 #include "platform/wrapper.h"
+#include "scenes/gui_utils.h"
 #include "scenes/text_button.h"
 
 namespace {
@@ -164,6 +165,7 @@ bool DailyPanel::initPanel() {
         menu->addChild(share);
     }
     addChild(menu, 2);
+    GuiUtils::centreInSafeArea(this, getChildByName("dailyShade"));
     return true;
 }
 

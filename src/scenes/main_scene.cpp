@@ -25,6 +25,7 @@
 #include "progress/game_feel.h"
 #include "progress/point_system.h"
 #include "progress/sound_effects.h"
+#include "scenes/bests_panel.h"
 #include "scenes/daily_panel.h"
 #include "scenes/first_time_scene.h"
 #include "scenes/free_stuff.h"
@@ -680,6 +681,11 @@ void MainScene::shareCallback(engine::Ref*) {
 void MainScene::scoresCallback(engine::Ref*) {
     if (disableListener) {
         if (firstTimeScene != nullptr) firstTimeScene->clickMe();
+        return;
+    }
+    // With no game service (a phone today) the game's own table of bests, kept in the store.
+    if (!GooglePlayServices::hasGameService()) {
+        BestsPanel::open(this);
         return;
     }
     GooglePlayServices::showLeaderboards();

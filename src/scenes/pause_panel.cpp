@@ -15,6 +15,7 @@
 #include "progress/game_feel.h"
 #include "progress/hud.h"
 #include "scenes/gui_utils.h"
+#include "scenes/modal_box.h"
 #include "scenes/text_button.h"
 
 namespace {
@@ -57,10 +58,7 @@ bool PausePanel::initOver(GameScene* game) {
     run = game;
     // Nothing under the panel is touched while it is up: the shade claims every touch that no
     // button of the panel takes.
-    engine::TouchListener* swallow = engine::TouchListener::create();
-    if (swallow == nullptr) return false;
-    swallow->onTouchBegan = [this](engine::Touch*) { return isVisibleInTree(); };
-    engine::Director::getInstance().getTouchDispatcher().addListener(swallow, this);
+    if (!ModalBox::swallowTouches(this)) return false;
     layout();
     return true;
 }

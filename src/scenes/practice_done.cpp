@@ -83,6 +83,7 @@ bool PracticeDone::init() {
         {engine::Delay::create(kFadeIn), engine::CallBack::create([home] { home->setEnabled(true); })}));
     menu->addChild(home);
     addChild(menu, 2);
+    GuiUtils::centreInSafeArea(this);
 
     GuiUtils::enableCascadeOpacityRecursively(this, true);
     setOpacity(0);

@@ -3,6 +3,7 @@
 
 #include "engine/core/director.h"
 #include "engine/core/label.h"
+#include "engine/core/log.h"
 #include "engine/core/menu.h"
 #include "engine/core/ref.h"
 #include "engine/core/sprite.h"
@@ -12,6 +13,7 @@
 #include "scenes/main_scene.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace {
@@ -148,6 +150,16 @@ void ResumePanel::giveUpAction(engine::Ref*) { leave(true); }
 void ResumePanel::leave(bool giveUp) {
     // A second press before the scene changes must not build a second run.
     if (answered) return;
+    // The offer is taken as the store has it now: the run may have ended and been counted since
+    // the menu read it (the game it was kept by ended it in the same frame), and a run counted is
+    // not played again. The menu then shows as usual.
+    const std::optional<SavedRun> now = SavedRunStore::load();
+    if (!now || now->identity != run.identity) {
+        engine::log("Saved run no longer waiting: it ended since it was offered");
+        removeFromParent();
+        return;
+    }
+    run = *now;
     answered = true;
     continueButton->setEnabled(false);
     giveUpButton->setEnabled(false);

@@ -17,6 +17,7 @@
 #include "progress/daily_challenge.h"
 #include "progress/play_stats.h"
 #include "progress/practice_run.h"
+#include "scenes/gui_utils.h"
 #include "scenes/text_button.h"
 
 namespace {
@@ -181,6 +182,7 @@ bool StatsPanel::initPanel() {
     menu->addChild(back);
     menu->addChild(start);
     addChild(menu, 2);
+    GuiUtils::centreInSafeArea(this, getChildByName("statsShade"));
     return true;
 }
 

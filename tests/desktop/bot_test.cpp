@@ -121,6 +121,24 @@ bool readStore(const std::string& path, Figures& figures, std::optional<SavedRun
             const std::string key(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
             const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(statement, 1));
             const int size = sqlite3_column_bytes(statement, 1);
+            // What the store keeps of its runs is text of its own: its id, the last run's number
+            // and the numbers counted, each read back by the game's own reader.
+            if (key == SavedRunStore::kStoreIdKey || key == SavedRunStore::kLastRunKey ||
+                key == SavedRunStore::kCountedKey) {
+                ++checked;
+                const std::string text =
+                    bytes != nullptr ? std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size))
+                                     : std::string();
+                const char* allowed = key == SavedRunStore::kStoreIdKey   ? "0123456789abcdef"
+                                      : key == SavedRunStore::kLastRunKey ? "0123456789"
+                                                                          : "0123456789,";
+                if (text.empty() || text.find_first_not_of(allowed) != std::string::npos) {
+                    problem = "the value under '" + key + "' is not what the game writes: '" + text + "'";
+                    good = false;
+                    break;
+                }
+                continue;
+            }
             if (key == SavedRun::kKey || key == "savedRunSetAside") {
                 // The run in play is kept as text: it must read back whole, and never be set aside.
                 const std::string kept =

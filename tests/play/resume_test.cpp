@@ -11,6 +11,7 @@
 #include "engine/core/store.h"
 #include "progress/daily_challenge.h"
 #include "progress/practice_run.h"
+#include "progress/run_record.h"
 #include "progress/saved_run.h"
 #include "scenes/game_app.h"
 #include "scenes/hello_world.h"
@@ -18,6 +19,7 @@
 #include "scenes/pause_panel.h"
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -86,6 +88,32 @@ protected:
     std::optional<SavedRun> kept() {
         std::string problem;
         return SavedRun::decode(engine::Store::getInstance().getString(SavedRun::kKey), problem);
+    }
+    // The launch on a store that keeps `text`: it is set aside with one line before anything is
+    // offered, and the menu is left to answer touches as usual.
+    MainScene* expectSetAsideAtLaunch(const std::string& text) {
+        engine::LogCapture log;
+        MainScene* menu = relaunch();
+        EXPECT_NE(menu, nullptr);
+        EXPECT_EQ(named("ResumePanel"), nullptr);
+        EXPECT_FALSE(MainScene::isListenerDisabled());
+        EXPECT_EQ(countPrefix(log, "Saved run set aside: "), 1);
+        EXPECT_EQ(engine::Store::getInstance().getString(SavedRun::kKey), "");
+        EXPECT_EQ(engine::Store::getInstance().getString("savedRunSetAside"), text.substr(0, SavedRun::kMaxText));
+        return menu;
+    }
+    // The next launch, and Continue on its offer.
+    void continueAfterRelaunch() {
+        relaunch();
+        tapNode(named("continueButton"));
+        harness->advanceFrames(60);
+        ASSERT_NE(hud(), nullptr);
+        ASSERT_NE(quiz(), nullptr);
+    }
+    // Opens the pause and presses End run on it.
+    void endFromPause() {
+        ASSERT_TRUE(PausePanel::pauseRun());
+        tapNode(named("endRunButton"));
     }
     // A run left on a question of the kind with its first right answer placed (kinds 2 and 3) and
     // one option taken away by a wrong answer.
@@ -255,14 +283,8 @@ TEST_F(ResumeTest, ASavedRunThatCannotBeReadIsSetAsideWithALineAndTheMenuShowsAs
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(engine::Store::getInstance().setString(SavedRun::kKey, c.text));
-        engine::LogCapture log;
-        MainScene* menu = relaunch();
+        MainScene* menu = expectSetAsideAtLaunch(c.text);
         ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(named("ResumePanel"), nullptr);
-        EXPECT_FALSE(MainScene::isListenerDisabled());
-        EXPECT_EQ(countPrefix(log, "Saved run set aside: "), 1);
-        EXPECT_EQ(engine::Store::getInstance().getString(SavedRun::kKey), "");
-        EXPECT_EQ(engine::Store::getInstance().getString("savedRunSetAside"), c.text.substr(0, SavedRun::kMaxText));
         // The menu starts a run as always.
         tapNode(menu->tapButton);
         harness->advanceFrames(60);
@@ -271,7 +293,7 @@ TEST_F(ResumeTest, ASavedRunThatCannotBeReadIsSetAsideWithALineAndTheMenuShowsAs
     }
 }
 
-TEST_F(ResumeTest, ASavedRunNotOfTheBankIsSetAsideAndAFreshRunStarts) {
+TEST_F(ResumeTest, ASavedRunNotOfTheBankIsSetAsideAtTheLaunchAndAFreshRunStarts) {
     startRun();
     harness->advanceFrames(30);
     std::optional<SavedRun> run = kept();
@@ -280,13 +302,11 @@ TEST_F(ResumeTest, ASavedRunNotOfTheBankIsSetAsideAndAFreshRunStarts) {
     // A picture of another row of the bank: well formed, but not the question this row asks.
     run->picture = "MainBot.png";
     ASSERT_TRUE(SavedRunStore::save(*run));
-    engine::LogCapture log;
-    relaunch();
-    ASSERT_NE(named("continueButton"), nullptr);
-    tapNode(named("continueButton"));
+    MainScene* menu = expectSetAsideAtLaunch(engine::Store::getInstance().getString(SavedRun::kKey));
+    ASSERT_NE(menu, nullptr);
+    tapNode(menu->tapButton);
     harness->advanceFrames(60);
     ASSERT_NE(hud(), nullptr);
-    EXPECT_EQ(countPrefix(log, "Saved run set aside: "), 1);
     EXPECT_EQ(hud()->score, 0);
     EXPECT_EQ(hud()->lives, 3);
     EXPECT_NE(quiz()->answerMenu, nullptr);
@@ -294,6 +314,195 @@ TEST_F(ResumeTest, ASavedRunNotOfTheBankIsSetAsideAndAFreshRunStarts) {
     const std::optional<SavedRun> now = kept();
     ASSERT_TRUE(now.has_value());
     EXPECT_EQ(now->score, 0);
+}
+
+// A kept run that lies about its question is set aside at the launch, before it is offered: no tap
+// could answer what it would build, or it would show what its question does not.
+TEST_F(ResumeTest, AKeptRunThatLiesIsSetAsideAtTheLaunchBeforeItIsOffered) {
+    struct Case {
+        const char* what;
+        int kind;
+        std::function<void(SavedRun&)> lie;
+    };
+    const auto otherRow = [](const SavedRun& run) { return run.record == 2 ? 3 : 2; };
+    const auto aWrongOne = [](const SavedRun& run) {
+        for (int position = 1; position <= 9; ++position)
+            if (!run.options[static_cast<std::size_t>(position)].empty() &&
+                std::find(run.correctTags.begin(), run.correctTags.end(), position) == run.correctTags.end())
+                return static_cast<std::size_t>(position);
+        return std::size_t{0};
+    };
+    const std::vector<Case> cases = {
+        {"another champion's picture", 2,
+         [&](SavedRun& run) { run.picture = ChampionBank::record(otherRow(run))[ChampionField::kPortraitFrame]; }},
+        {"another champion's caption over its picture", 2,
+         [&](SavedRun& run) { run.caption = ChampionBank::record(otherRow(run))[ChampionField::kName]; }},
+        {"another item's caption", 3,
+         [&](SavedRun& run) { run.caption = ItemBank::record(otherRow(run))[ItemField::kName]; }},
+        {"an option of no picture", 1, [&](SavedRun& run) { run.options[aWrongOne(run)] = "nothing.png"; }},
+        {"an option of another kind", 2,
+         [&](SavedRun& run) {
+             run.options[aWrongOne(run)] = ChampionBank::record(otherRow(run))[ChampionField::kPortraitFrame];
+         }},
+        {"a right answer neither on the grid nor in its slot", 2,
+         [](SavedRun& run) { run.options[static_cast<std::size_t>(run.correctTags[2])] = ""; }},
+        {"the ability's right answer gone", 1,
+         [](SavedRun& run) { run.options[static_cast<std::size_t>(run.correctTags[0])] = ""; }},
+        {"every slot filled with a slot still next", 2,
+         [](SavedRun& run) {
+             for (std::size_t slot = 1; slot <= 5; ++slot) {
+                 run.slotFilled[slot] = true;
+                 run.options[static_cast<std::size_t>(run.correctTags[slot - 1])] = "";
+             }
+             run.nextSlot = 5;
+         }},
+        {"a next slot past the last", 2, [](SavedRun& run) { run.nextSlot = 6; }},
+        {"an item's next slot past its last", 3, [](SavedRun& run) { run.nextSlot = 3; }},
+        {"all nine options empty", 1, [](SavedRun& run) { run.options.fill(""); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SavedRunStore::clear();
+        playInto(c.kind);
+        ASSERT_EQ(kind(), c.kind);
+        std::optional<SavedRun> run = kept();
+        ASSERT_TRUE(run.has_value());
+        c.lie(*run);
+        ASSERT_TRUE(SavedRunStore::save(*run));
+        expectSetAsideAtLaunch(engine::Store::getInstance().getString(SavedRun::kKey));
+    }
+}
+
+// Continue shows what was kept: the row's label as it read, the review of the questions before and
+// of the one on screen with its wrong tap and hint (and the hint's mark), and the no-repeat list,
+// so that no question asked before the end of the process is asked again.
+TEST_F(ResumeTest, ContinueShowsTheRowLabelTheReviewTheHintMarkAndTheNoRepeatListAsKept) {
+    // One right answer: the row is 1 and its label still reads as the run started.
+    startRun();
+    harness->advanceFrames(60);
+    answerQuestion();
+    harness->advanceFrames(60);
+    ASSERT_EQ(hud()->row, 1);
+    const std::string rowText = hud()->rowLabel->getString();
+    EXPECT_EQ(rowText, "Row: 0");
+    continueAfterRelaunch();
+    EXPECT_EQ(hud()->rowLabel->getString(), rowText);
+
+    // Three questions more, then on a champion or item question a wrong tap and a hint.
+    wrapper::saveData(5, "hints");
+    for (int question = 0; question < 30 && (RunRecord::questions().size() < 4 || kind() == 1); ++question) {
+        harness->advanceFrames(30);
+        answerQuestion();
+    }
+    harness->advanceFrames(60);
+    ASSERT_NE(kind(), 1);
+    tapOption(wrongPosition());
+    harness->advanceFrames(30);
+    tapHint();
+    harness->advanceFrames(60);
+    const std::vector<ReviewedQuestion> before = RunRecord::questions();
+    ASSERT_GE(before.size(), 4u);
+    EXPECT_EQ(before.back().wrongTaps, 1);
+    EXPECT_TRUE(before.back().hinted);
+    const std::vector<std::string> asked = QuizGraphic::askedListForTests();
+    ASSERT_FALSE(asked.empty());
+    const std::string rowBefore = hud()->rowLabel->getString();
+    EXPECT_EQ(rowBefore, "Rows: 0");
+
+    continueAfterRelaunch();
+    EXPECT_EQ(hud()->rowLabel->getString(), rowBefore);
+    const std::vector<ReviewedQuestion>& after = RunRecord::questions();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(after[i].caption, before[i].caption);
+        EXPECT_EQ(after[i].picture, before[i].picture);
+        EXPECT_EQ(after[i].answers, before[i].answers);
+        EXPECT_EQ(after[i].wrongTaps, before[i].wrongTaps);
+        EXPECT_EQ(after[i].hinted, before[i].hinted);
+        EXPECT_EQ(after[i].completed, before[i].completed);
+        EXPECT_NEAR(after[i].seconds, before[i].seconds, 0.001f);
+    }
+    // The hint's answer carries its mark again.
+    engine::Node* placed = named("placed1");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_NE(placed->getChildByName("hintedMark"), nullptr);
+    EXPECT_EQ(QuizGraphic::askedListForTests(), asked);
+    // The next question is none of those asked before.
+    for (int n = 2; n <= (kind() == 2 ? 5 : 2); ++n)
+        tapOption(rightPosition(n));
+    harness->advanceFrames(10);
+    const std::vector<std::string>& now = QuizGraphic::askedListForTests();
+    ASSERT_LT(asked.size(), QuizGraphic::kAskedListLimit);
+    ASSERT_EQ(now.size(), asked.size() + 1);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), now.back()), 0);
+}
+
+// Two games on one store both offered the same kept run: whichever ends it first counts it, the
+// other adds nothing, given up or continued and ended.
+TEST_F(ResumeTest, AKeptRunOfferedToTwoGamesIsCountedOnce) {
+    for (const bool giveUp : {true, false}) {
+        SCOPED_TRACE(giveUp ? "give up in both" : "continue, then end the run, in both");
+        engine::Store::getInstance().close();
+        ASSERT_TRUE(engine::Store::getInstance().open(directory + (giveUp ? "/a.db" : "/b.db")));
+        startRun();
+        harness->advanceFrames(60);
+        answerQuestion();
+        harness->advanceFrames(60);
+        const int earned = hud()->score;
+        ASSERT_GT(earned, 0);
+        // The second game read the offer at its launch.
+        const std::optional<SavedRun> offeredToSecond = SavedRunStore::load();
+        ASSERT_TRUE(offeredToSecond.has_value());
+
+        relaunch();
+        tapNode(named(giveUp ? "giveUpButton" : "continueButton"));
+        harness->advanceFrames(60);
+        if (!giveUp) endFromPause();
+        harness->advanceFrames(60);
+        ASSERT_NE(named("GameOver"), nullptr);
+        EXPECT_EQ(wrapper::loadData("exp"), earned);
+
+        // The second game answers the same offer.
+        SavedRunStore::setPending(*offeredToSecond, giveUp);
+        harness->runScene(GameScene::createScene());
+        harness->advanceFrames(60);
+        if (!giveUp) endFromPause();
+        harness->advanceFrames(60);
+        ASSERT_NE(named("GameOver"), nullptr);
+        EXPECT_EQ(wrapper::loadData("exp"), earned);
+        EXPECT_EQ(wrapper::loadData("highScore"), earned);
+    }
+}
+
+// A kept run copied from another store is not this store's to offer; nor is one put back after its
+// run was counted.
+TEST_F(ResumeTest, AKeptRunCopiedFromAnotherStoreOrPutBackAfterItWasCountedIsNotOffered) {
+    startRun();
+    harness->advanceFrames(60);
+    answerQuestion();
+    harness->advanceFrames(60);
+    const int earned = hud()->score;
+    const std::string text = engine::Store::getInstance().getString(SavedRun::kKey);
+    ASSERT_FALSE(text.empty());
+
+    // Another store, which never kept it.
+    engine::Store::getInstance().close();
+    ASSERT_TRUE(engine::Store::getInstance().open(directory + "/other.db"));
+    ASSERT_TRUE(engine::Store::getInstance().setString(SavedRun::kKey, text));
+    expectSetAsideAtLaunch(text);
+    EXPECT_EQ(wrapper::loadData("exp"), 0);
+
+    // Its own store counts it once; put back afterwards, it is not offered again.
+    engine::Store::getInstance().close();
+    ASSERT_TRUE(engine::Store::getInstance().open(path));
+    relaunch();
+    tapNode(named("giveUpButton"));
+    harness->advanceFrames(60);
+    ASSERT_EQ(wrapper::loadData("exp"), earned);
+    ASSERT_TRUE(engine::Store::getInstance().setString(SavedRun::kKey, text));
+    expectSetAsideAtLaunch(text);
+    EXPECT_EQ(wrapper::loadData("exp"), earned);
 }
 
 TEST_F(ResumeTest, GoingToTheBackgroundKeepsTheRunAsItStands) {

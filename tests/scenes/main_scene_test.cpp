@@ -10,7 +10,10 @@
 
 #include "engine/core/label.h"
 #include "engine/core/progress_bar.h"
+#include "platform/leaderboard_table.h"
+#include "platform/services_kit.h"
 #include "progress/hud.h"
+#include "scenes/back_key.h"
 #include "scenes/first_time_scene.h"
 #include "scenes/free_stuff.h"
 #include "scenes/more_games.h"
@@ -592,6 +595,44 @@ TEST_P(MainSceneTest, EachMenuThatOpensAsksAgainWhetherAVideoCanBeShown) {
     launch();
     EXPECT_EQ(recording::videoQuestions(), 2);
     EXPECT_TRUE(wrapper::videoAvailable());
+}
+
+TEST_P(MainSceneTest, WithNoGameServiceTheScoresButtonShowsTheGamesOwnTableOfBests) {
+    LeaderboardTable(engine::Store::getInstance()).submit(kLeaderboardHighScore, 4321);
+    recording::setGameService(false);
+    MainScene* m = launch();
+    harness->advance(1.5f);
+    tapCentre(m->scoresButton);
+    engine::Node* panel = engine::testing::Harness::findByName(scene(), "BestsPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(recording::calls(), Calls{}) << "no game service asked to show anything";
+    const auto text = [this](const char* name) {
+        const auto* label = dynamic_cast<engine::Label*>(engine::testing::Harness::findByName(scene(), name));
+        return label != nullptr ? label->getString() : std::string("<none>");
+    };
+    EXPECT_EQ(text("highScoreBest"), "High Score: 4321");
+    EXPECT_EQ(text("bestRowBest"), "Max Row: none yet");
+    // Every line and the Close button lie inside the box, one below the other.
+    const engine::Rect box = engine::testing::Harness::findByName(panel, "bestsBox")->getWorldBoundingBox();
+    float above = box.getMaxY();
+    for (const char* name : {"bestsTitle", "highScoreBest", "bestRowBest", "closeBestsButton"}) {
+        SCOPED_TRACE(name);
+        const engine::Rect part = engine::testing::Harness::findByName(panel, name)->getWorldBoundingBox();
+        EXPECT_GE(part.getMinX(), box.getMinX());
+        EXPECT_LE(part.getMaxX(), box.getMaxX());
+        EXPECT_GE(part.getMinY(), box.getMinY());
+        EXPECT_LE(part.getMaxY(), above);
+        above = part.getMinY();
+    }
+    // Its shade takes the taps that would start a run; a second tap opens no second panel.
+    tapAt(emptySpot());
+    harness->advance(1.0f);
+    EXPECT_FALSE(inGame());
+    // Back closes it first; the menu is left as it was.
+    EXPECT_TRUE(BackKey::press());
+    harness->advanceFrames(1);
+    EXPECT_EQ(engine::testing::Harness::findByName(scene(), "BestsPanel"), nullptr);
+    EXPECT_FALSE(BackKey::press());
 }
 
 TEST_P(MainSceneTest, ShareAndLeaderboardReachTheHostAndChangeNothing) {

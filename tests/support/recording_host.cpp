@@ -16,6 +16,7 @@ std::string text(const char* value) { return value != nullptr ? value : "(null)"
 
 bool videoAvailable = true;
 int videoAsked = 0;
+bool gameService = true;
 
 } // namespace
 
@@ -26,10 +27,12 @@ void clearCalls() {
     list().clear();
     videoAvailable = true;
     videoAsked = 0;
+    gameService = true;
 }
 
 void setVideoAvailable(bool available) { videoAvailable = available; }
 int videoQuestions() { return videoAsked; }
+void setGameService(bool present) { gameService = present; }
 
 } // namespace recording
 
@@ -63,3 +66,4 @@ void GooglePlayServices::submitScore(const char* leaderboardId, long score) {
     list().push_back("submitScore|" + text(leaderboardId) + "|" + std::to_string(score));
 }
 void GooglePlayServices::showLeaderboards() { list().push_back("showLeaderboards"); }
+bool GooglePlayServices::hasGameService() { return gameService; }

@@ -3,7 +3,6 @@
 // reward and the award toast; the leaderboards' best values; the share text; the store pages.
 #include "desktop/services/desktop_services.h"
 
-#include "desktop/services/leaderboard_table.h"
 #include "engine/core/director.h"
 #include "engine/core/label.h"
 #include "engine/core/log.h"
@@ -12,6 +11,7 @@
 #include "engine/testing/harness.h"
 #include "platform/host_callbacks.h"
 #include "platform/host_calls.h"
+#include "platform/leaderboard_table.h"
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
 #include "tests/desktop/host_process.h"

@@ -3,6 +3,7 @@
 // (log lines, recorded local references, string conversions, the store), and commit the two JNI
 // misuses the VM's checker must report. Owns the log captures of the tests.
 #include "platform/easy_jni.h"
+#include "platform/leaderboard_table.h"
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
 
@@ -16,6 +17,7 @@
 #include <sys/mman.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -168,6 +170,16 @@ extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_submitScore(JNIEn
 
 extern "C" JNIEXPORT void JNICALL Java_com_vantrel_test_Bridge_showLeaderboards(JNIEnv*, jclass) {
     GooglePlayServices::showLeaderboards();
+}
+
+extern "C" JNIEXPORT jboolean JNICALL Java_com_vantrel_test_Bridge_hasGameService(JNIEnv*, jclass) {
+    return GooglePlayServices::hasGameService() ? JNI_TRUE : JNI_FALSE;
+}
+
+// The board's best in the game's own table, -1 when it has none.
+extern "C" JNIEXPORT jlong JNICALL Java_com_vantrel_test_Bridge_ownBest(JNIEnv* env, jclass, jstring board) {
+    const std::optional<long> best = LeaderboardTable(engine::Store::getInstance()).best(text(env, board));
+    return best ? static_cast<jlong>(*best) : -1;
 }
 
 // --- Section: EasyJNI and string conversion ---

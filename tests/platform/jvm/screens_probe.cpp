@@ -1,7 +1,8 @@
 // Test-only natives of com.vantrel.test.Screens, built into the bridge library the JVM tests load:
 // the game's real screens, headless on the Java thread that plays the engine's thread, brought to
-// each state a player's back can meet (the menu, a panel over it, a run, the pause, the run's review,
-// the results) by the player's own taps, and read back by name. Owns the harness of those screens.
+// each state a player's back can meet (the menu, a panel over it, the table of bests, a run, the
+// pause, the run's review, the results) by the player's own taps, and read back by name. Owns the harness of those
+// screens.
 #include <jni.h>
 
 #include <memory>
@@ -69,6 +70,11 @@ bool show(const std::string& screen) {
         const auto* back = dynamic_cast<engine::ImageButton*>(named("backButton"));
         return back != nullptr && back->isEnabled();
     }
+    if (screen == "bests") {
+        if (!showMenu() || !tapNamed("scoresButton")) return false;
+        harness->advanceFrames(1);
+        return named("BestsPanel") != nullptr;
+    }
     if (screen == "run") return showRun();
     if (screen == "paused") return showRun() && PausePanel::pauseRun();
     if (screen == "results") return showResults();
@@ -83,6 +89,7 @@ bool show(const std::string& screen) {
 // The screen as a player sees it, in the words of show().
 std::string state() {
     if (named("MainScene") != nullptr) {
+        if (named("BestsPanel") != nullptr) return "bests";
         const auto* back = dynamic_cast<engine::ImageButton*>(named("backButton"));
         return back != nullptr && back->isEnabled() ? "panel" : "menu";
     }

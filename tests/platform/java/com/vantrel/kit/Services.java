@@ -1,5 +1,6 @@
 // Test stand-in for the services kit's Java class: every operation is recorded with its arguments;
-// canShowVideo answers what the test sets (false, as the real kit with no network wired in).
+// canShowVideo and hasGameService answer what the test sets (false, as the real kit with nothing
+// wired in).
 package com.vantrel.kit;
 
 import com.vantrel.test.Calls;
@@ -29,4 +30,11 @@ public final class Services {
     }
 
     public static void showLeaderboards() { Calls.record("showLeaderboards"); }
+
+    public static boolean gameService = false;
+
+    public static boolean hasGameService() {
+        Calls.record("hasGameService");
+        return gameService;
+    }
 }

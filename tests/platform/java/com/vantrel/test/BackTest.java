@@ -45,6 +45,7 @@ public final class BackTest {
     private static final Case[] CASES = {
         new Case("menu", false, "menu"),
         new Case("panel", true, "menu"),
+        new Case("bests", true, "menu"),
         new Case("run", true, "paused"),
         new Case("paused", true, "run"),
         new Case("review", true, "results"),

@@ -38,6 +38,9 @@ final class Bridge {
     static native boolean canShowVideo();
     static native void submitScore(String leaderboardId, long score);
     static native void showLeaderboards();
+    static native boolean hasGameService();
+    // The board's best in the game's own table of bests, -1 when none.
+    static native long ownBest(String board);
 
     // EasyJNI::callStaticVoidMethod with one string (null passes a null C string) or three ints.
     static native void callWithString(String className, String methodName, String value);

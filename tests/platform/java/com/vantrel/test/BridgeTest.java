@@ -107,6 +107,17 @@ public final class BridgeTest {
                 new Case("submitScore", () -> Bridge.submitScore("board", 1234567890123L),
                          List.of("submitScore|board|1234567890123")),
                 new Case("showLeaderboards", Bridge::showLeaderboards, List.of("showLeaderboards"))));
+        // The posted score is kept in the game's own table too, which the game shows while there
+        // is no game service; a lower one later keeps the best.
+        checkEquals(1234567890123L, Bridge.ownBest("board"), "submitScore keeps the best in the game's own table");
+        Bridge.submitScore("board", 5L);
+        checkEquals(1234567890123L, Bridge.ownBest("board"), "a lower score keeps the best");
+        Calls.take();
+        for (boolean present : new boolean[] {true, false}) {
+            Services.gameService = present;
+            checkEquals(present, Bridge.hasGameService(), "hasGameService with the kit answering " + present);
+            checkEquals(List.of("hasGameService"), Calls.take(), "hasGameService asks the kit's Java half");
+        }
     }
 
     // --- Section: EasyJNI ---

@@ -8,8 +8,8 @@ final class Screens {
     static native boolean open(String packDirectory, String storePath);
     static native void close();
 
-    // Brings the screens to "menu", "panel" (one open over the menu), "run", "paused", "review" or
-    // "results" by a player's taps; false when that state was not reached.
+    // Brings the screens to "menu", "panel" (one open over the menu), "bests" (the game's own table
+    // of bests, with no game service), "run", "paused", "review" or "results" by a player's taps; false when that state was not reached.
     static native boolean show(String screen);
     // The state, in the same words ("none" for none of them).
     static native String state();

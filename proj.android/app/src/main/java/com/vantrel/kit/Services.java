@@ -1,5 +1,6 @@
-// The services kit's Java half: the seven operations its native half forwards to (banner,
-// interstitial and rewarded-video advertisements, whether a video can be shown, leaderboards). No advertisement network or game
+// The services kit's Java half: the eight operations its native half forwards to (banner,
+// interstitial and rewarded-video advertisements, whether a video can be shown, leaderboards and
+// whether a game service is there to show them). No advertisement network or game
 // service is wired in: each operation logs, and the comment marked INTEGRATION POINT says what the
 // network's code does there.
 package com.vantrel.kit;
@@ -52,6 +53,14 @@ public final class Services {
         // INTEGRATION POINT: the game service posts the score to the leaderboard with this id,
         // signing the player in first if need be.
         Log.i(TAG, "submitScore(" + leaderboardId + ", " + score + "): no game service is wired in");
+    }
+
+    // Whether a game service is signed in to show leaderboards. Without one the game shows its own
+    // table of bests, kept in the store.
+    public static boolean hasGameService() {
+        // INTEGRATION POINT: the game service answers whether the player is signed in. None is
+        // wired in.
+        return false;
     }
 
     public static void showLeaderboards() {

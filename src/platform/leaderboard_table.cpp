@@ -1,6 +1,6 @@
 // Reads and writes the leaderboard table through the store's prepared statements; board
 // identifiers and values are bound, never written into SQL text.
-#include "desktop/services/leaderboard_table.h"
+#include "platform/leaderboard_table.h"
 
 #include "engine/core/log.h"
 #include "engine/core/store.h"
@@ -18,6 +18,10 @@ constexpr const char* kSubmit = "INSERT INTO leaderboard (board, best) VALUES (?
 constexpr const char* kSelectBest = "SELECT best, typeof(best) FROM leaderboard WHERE board = ?1";
 
 } // namespace
+
+std::string LeaderboardTable::bestText(const std::optional<long>& best) {
+    return best ? std::to_string(*best) : "none yet";
+}
 
 bool LeaderboardTable::ensureTable() { return store.execute(kCreateTable); }
 

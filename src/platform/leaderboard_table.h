@@ -1,5 +1,6 @@
-// The desktop's local leaderboards: the best value posted to each board, kept in a table of its
-// own in the store's database file, so one file holds all of a player's progress.
+// The game's own leaderboards: the best value posted to each board, kept in a table of its own in
+// the store's database file, so one file holds all of a player's progress. The desktop's stand-in
+// for the game service shows them; on a phone with no game service the game shows them itself.
 #pragma once
 
 #include <optional>
@@ -20,6 +21,9 @@ public:
     // The board's best value; nothing when none was ever posted, the best is damaged (logged) or
     // the table cannot be read.
     std::optional<long> best(const std::string& board);
+
+    // A best as the tables show it: the number, or "none yet".
+    static std::string bestText(const std::optional<long>& best);
 
 private:
     bool ensureTable();
