@@ -15,6 +15,7 @@
 #include "engine/core/touch.h"
 #include "platform/wrapper.h"
 #include "play/quizer.h"
+#include "progress/daily_challenge.h"
 #include "progress/hud.h"
 #include "progress/point_system.h"
 #include "progress/practice_run.h"
@@ -135,7 +136,9 @@ void Monkey::followRuns() {
             fault(std::to_string(stray - strayBaseline) + " more nodes outside every tree than at the first run");
         runPanel = hud;
         runEnded = false;
-        playingWell = uniform() < 0.125;
+        // One ordinary run in five is played mostly right, so that runs reach the scores that
+        // bring an interstitial; a daily run (ten questions) or a practice seldom can.
+        playingWell = uniform() < 0.2 && !DailyChallenge::active() && !PracticeRun::active();
         atStart = now;
         haveAfterEnd = false;
         ++runsStarted;

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "engine/core/director.h"
+#include "play/quiz_events.h"
+#include "progress/game_feel.h"
 #include "progress/hud.h"
 #include "scenes/gui_utils.h"
 
@@ -13,6 +15,21 @@ namespace {
 
 constexpr engine::Color4B kTrack{200, 200, 200, 255};
 constexpr engine::Color4B kFill{60, 190, 80, 255};
+
+// Each question shown gets its bar while the game feel is on, on its own screen over everything
+// but the feedback; the bar reads the screen's stopwatch, and goes with the screen.
+class BarListener : public QuizListener {
+public:
+    void questionShown(const QuestionShown& shown) override {
+        if (!GameFeel::enabled() || shown.screen == nullptr) return;
+        if (BonusBar* bar = BonusBar::create(shown.kind, shown.stopwatch)) {
+            bar->placeUnder(shown.barBottom);
+            shown.screen->addChild(bar, 5);
+        }
+    }
+};
+
+BarListener barListener;
 
 } // namespace
 
@@ -67,3 +84,5 @@ void BonusBar::refresh(float) {
     shown = std::clamp(left, 0.0f, 1.0f);
     fill->setScaleX(shown);
 }
+
+void BonusBar::listenToRuns() { QuizEvents::listen(&barListener); }

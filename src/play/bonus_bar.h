@@ -27,6 +27,10 @@ public:
     // The kind's bonus time: the seconds under which a right answer earns more than its base.
     static float bonusTime(int kind);
 
+    // Starts listening to the runs' events: each question shown gets its bar (once; again changes
+    // nothing).
+    static void listenToRuns();
+
     // Reads the stopwatch and shows what is left; runs every frame.
     void refresh(float dt);
 

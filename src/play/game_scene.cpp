@@ -4,10 +4,16 @@
 
 #include "engine/core/ref.h"
 #include "platform/wrapper.h"
+#include "play/bonus_bar.h"
 #include "play/quiz_events.h"
 #include "play/quizer.h"
+#include "progress/daily_challenge.h"
 #include "progress/hud.h"
+#include "progress/play_stats.h"
+#include "progress/practice_run.h"
+#include "progress/run_record.h"
 #include "progress/saved_run.h"
+#include "progress/sound_effects.h"
 
 #include <optional>
 
@@ -27,7 +33,17 @@ bool GameScene::init() {
     return true;
 }
 
+void GameScene::connectListeners() {
+    RunRecord::listenToRuns();
+    SoundEffects::listenToRuns();
+    BonusBar::listenToRuns();
+    DailyChallenge::listenToRuns();
+    PlayStats::listenToRuns();
+    PracticeRun::listenToRuns();
+}
+
 void GameScene::layout() {
+    connectListeners();
     // A run the menu continues, taken now so that no later scene continues it again.
     std::optional<SavedRun> continued;
     if (const SavedRun* pending = SavedRunStore::pending()) continued = *pending;
@@ -37,7 +53,7 @@ void GameScene::layout() {
     // The rewards the run takes and the run as it starts are kept as one: a kill between them
     // would lose the reward.
     wrapper::saveAsOne([this, &quiz, &continued] {
-        QuizEvents::runStarted(continued.has_value());
+        QuizEvents::runStarted(continued ? &*continued : nullptr);
         // The panel comes first: the first screen puts its hint button under the panel's top bar.
         hudLayer = HUD::create();
         SavedRunStore::clearPending();
@@ -55,6 +71,7 @@ void GameScene::layout() {
         } else {
             // A run that could not be built again was set aside; this one starts afresh, as the
             // store's next run.
+            if (continued) QuizEvents::runStarted(nullptr);
             continued.reset();
             hudLayer->runIdentity = SavedRunStore::startRun();
             quiz->getQuiz(hudLayer);

@@ -17,6 +17,11 @@ public:
     // first question, or the question of the run the menu continues.
     void layout();
 
+    // Connects what listens to a run's events, in the order they are told: the review's record,
+    // the sounds, the bonus bar, the daily challenge, the play record, the practice. Once; again
+    // changes nothing. Every run's scene does it before its run starts.
+    static void connectListeners();
+
     // Stores the run in play, if one is (the game is going to the background, where the system
     // may end it).
     static void saveLiveRun();

@@ -31,8 +31,12 @@ void listen(QuizListener* listener) {
 
 void stopListening(QuizListener* listener) { std::erase(listeners(), listener); }
 
-void runStarted(bool continued) {
+void runStarted(const SavedRun* continued) {
     tell([continued](QuizListener& listener) { listener.runStarted(continued); });
+}
+
+void runKept(SavedRun& run) {
+    tell([&run](QuizListener& listener) { listener.runKept(run); });
 }
 
 std::optional<QuestionChoice> questionDrawing() {

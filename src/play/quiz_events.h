@@ -4,9 +4,15 @@
 // file, so that a new feature adds a listener instead of another call in the quiz layer.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+struct SavedRun;
+namespace engine {
+class Node;
+}
 
 struct QuestionShown {
     int kind = 0;
@@ -16,10 +22,13 @@ struct QuestionShown {
     std::string picture;
     // The right answers' frames, in slot order.
     std::vector<std::string> answers;
-    // The bank row it asks about (QuizGraphic::currentRow()).
-    int row = 0;
     // Built again for a continued run, rather than drawn.
     bool continued = false;
+    // The screen the question is on, the height of the top bar's lower edge above it, and its
+    // stopwatch: what a listener that adds to the screen needs. The screen outlives the message.
+    engine::Node* screen = nullptr;
+    float barBottom = 0.0f;
+    std::function<float()> stopwatch;
 };
 
 // A question a listener asks for instead of a drawn one: its kind and bank row.
@@ -60,8 +69,11 @@ struct RunEnded {
 class QuizListener {
 public:
     virtual ~QuizListener() = default;
-    // A new run, before its first question is drawn (a continued one too).
-    virtual void runStarted(bool continued) { (void)continued; }
+    // A new run, before its first question is drawn; `continued` is the kept run it goes on
+    // from, null for a fresh one.
+    virtual void runStarted(const SavedRun* continued) { (void)continued; }
+    // The run is being kept to continue: a listener adds what it needs of itself.
+    virtual void runKept(SavedRun& run) { (void)run; }
     // The next question is about to be drawn: the only place a listener may seed the draws, or
     // choose the question (the first listener that returns one decides).
     virtual std::optional<QuestionChoice> questionDrawing() { return std::nullopt; }
@@ -81,7 +93,8 @@ namespace QuizEvents {
 void listen(QuizListener* listener);
 void stopListening(QuizListener* listener);
 
-void runStarted(bool continued);
+void runStarted(const SavedRun* continued);
+void runKept(SavedRun& run);
 // The question a listener chose, or none: draw one.
 std::optional<QuestionChoice> questionDrawing();
 void questionShown(const QuestionShown& shown);

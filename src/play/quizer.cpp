@@ -22,12 +22,9 @@
 #include "platform/services_kit.h"
 #include "platform/wrapper.h"
 #include "play/answer_feedback.h"
-#include "play/bonus_bar.h"
 #include "play/quiz_events.h"
-#include "progress/daily_challenge.h"
 #include "progress/game_feel.h"
 #include "progress/hud.h"
-#include "progress/practice_run.h"
 #include "progress/run_record.h"
 #include "progress/saved_run.h"
 #include "scenes/gui_utils.h"
@@ -329,9 +326,10 @@ void Quizer::getQuiz(HUD* hud) {
                                             .caption = captionLabel->getString(),
                                             .picture = questionPicture->getSpriteFrameName(),
                                             .answers = rightAnswers(state),
-                                            .row = QuizGraphic::currentRow(),
-                                            .continued = restoring != nullptr});
-    if (GameFeel::enabled()) addBonusBar(barBottom);
+                                            .continued = restoring != nullptr,
+                                            .screen = this,
+                                            .barBottom = barBottom,
+                                            .stopwatch = [this] { return elapsed; }});
 }
 
 void Quizer::fitCaption(float barBottom, float margin) {
@@ -658,13 +656,6 @@ void Quizer::showWrong(engine::Node* option) {
     AnswerFeedback::flashWrong(option);
 }
 
-void Quizer::addBonusBar(float barBottom) {
-    if (BonusBar* bar = BonusBar::create(state, [this] { return elapsed; })) {
-        bar->placeUnder(barBottom);
-        addChild(bar, 5);
-    }
-}
-
 // --- Section: a run kept across the end of the process ---
 
 bool Quizer::restoreQuiz(HUD* hud, const SavedRun& run) {
@@ -745,15 +736,13 @@ SavedRun Quizer::capture() const {
         run.review.push_back(kept);
     }
     run.reviewLeftOut = static_cast<int>(std::min<std::size_t>(RunRecord::leftOut(), 2147483647u));
-    run.daily = DailyChallenge::keptText();
+    QuizEvents::runKept(run);
     return run;
 }
 
 void Quizer::saveRun() {
     // A paused run is kept too (the background comes while it is paused); an ended one never.
     if (runEnded() || questionPicture == nullptr) return;
-    // A practice is not kept: continued, it would come back as an ordinary run whose figures count.
-    if (PracticeRun::active()) return;
     const SavedRun run = capture();
     std::string problem;
     if (!run.consistent(problem)) {

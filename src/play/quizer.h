@@ -96,7 +96,6 @@ private:
     static std::vector<std::string> rightAnswers(int kind);
     void showRight(engine::Sprite* answer, bool hinted);
     void showWrong(engine::Node* option);
-    void addBonusBar(float barBottom);
 
     bool fadingOut = false;
     bool holding = false;

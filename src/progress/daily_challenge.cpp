@@ -23,10 +23,10 @@ constexpr const char* kResultVersion = "1";
 constexpr std::size_t kMaxResultText = 64;
 
 std::optional<DailyChallenge::Date> fixedDate;
+// The day of the daily run in play: today's when it began, the kept one's when continued.
+DailyChallenge::Date runDate;
 bool requested = false;
 bool inPlay = false;
-// The day of the daily run in play: today's, or the kept run's when one is continued.
-DailyChallenge::Date runDay;
 // The run's marks so far, one per question shown; the last one is the question on screen.
 std::string marks;
 // The draws and the no-repeat list of the ordinary runs, while a daily run uses its own.
@@ -92,6 +92,25 @@ std::optional<DailyChallenge::Result> decode(const std::string& text) {
     return result;
 }
 
+// A daily run kept to continue: "daily", its day and the marks of its questions so far (the last
+// the one on screen).
+constexpr const char* kKeptWord = "daily";
+
+bool readKept(const std::string& mode, std::optional<DailyChallenge::Date>& date, std::string& kept) {
+    const std::string prefix = std::string(kKeptWord) + " ";
+    if (mode.compare(0, prefix.size(), prefix) != 0 || mode.size() < prefix.size() + 12) return false;
+    date = DailyChallenge::parseDate(mode.substr(prefix.size(), 10));
+    if (!date || mode[prefix.size() + 10] != ' ') return false;
+    kept = mode.substr(prefix.size() + 11);
+    if (kept.empty() || kept.size() > static_cast<std::size_t>(DailyChallenge::kQuestions)) return false;
+    for (const char mark : kept)
+        if (mark != DailyChallenge::kRight && mark != DailyChallenge::kHinted && mark != DailyChallenge::kMissed &&
+            mark != DailyChallenge::kNotReached)
+            return false;
+    // Only the question on screen can be still open.
+    return kept.substr(0, kept.size() - 1).find(DailyChallenge::kNotReached) == std::string::npos;
+}
+
 void putDrawsBack() {
     if (aside) engine::restoreRandomState(*aside);
     aside.reset();
@@ -102,41 +121,47 @@ void putDrawsBack() {
 // The run's events, as far as the daily run is concerned.
 class DailyListener : public QuizListener {
 public:
-    DailyListener() { QuizEvents::listen(this); }
-
-    void runStarted(bool continued) override {
-        // A daily run is only ever one the menu asked for; any other run puts ordinary draws back.
+    void runStarted(const SavedRun* continued) override {
+        // A daily run is one the menu asked for, or one kept as a daily run; any other run puts
+        // ordinary draws back.
         if (inPlay) putDrawsBack();
         marks.clear();
-        // A kept daily run goes on as that day's run, with its marks so far.
-        const SavedRun* kept = continued ? SavedRunStore::pending() : nullptr;
-        if (kept != nullptr && DailyChallenge::validKeptText(kept->daily)) {
-            requested = false;
+        std::optional<DailyChallenge::Date> keptDate;
+        std::string keptMarks;
+        if (continued != nullptr && readKept(continued->mode, keptDate, keptMarks)) {
+            // The day it was begun on, whatever the day now: its questions are that day's. The
+            // ordinary no-repeat list from before the game ended is not known any more.
             inPlay = true;
-            runDay = *DailyChallenge::parseDate(kept->daily.substr(0, 10));
-            marks = kept->daily.substr(11);
-        } else {
-            inPlay = DailyChallenge::beginRequestedRun();
-            runDay = DailyChallenge::today();
+            runDate = *keptDate;
+            marks = keptMarks;
+            aside = engine::saveRandomState();
+            askedAside.clear();
+            return;
         }
+        inPlay = continued == nullptr && DailyChallenge::beginRequestedRun();
         if (!inPlay) return;
+        runDate = DailyChallenge::today();
         aside = engine::saveRandomState();
         askedAside = QuizGraphic::recentSubjects();
-        if (!continued) QuizGraphic::restoreRecentSubjects({});
+        QuizGraphic::restoreRecentSubjects({});
+    }
+
+    void runKept(SavedRun& run) override {
+        if (inPlay) run.mode = std::string(kKeptWord) + " " + DailyChallenge::formatDate(runDate) + " " + marks;
     }
 
     std::optional<QuestionChoice> questionDrawing() override {
         if (!inPlay) return std::nullopt;
         // Each question from a seed of its own: the day's and its number.
         const std::uint32_t seed =
-            DailyChallenge::seedFor(runDay) ^ (0x9E3779B9u * static_cast<std::uint32_t>(marks.size() + 1));
+            DailyChallenge::seedFor(runDate) ^ (0x9E3779B9u * static_cast<std::uint32_t>(marks.size() + 1));
         engine::seedRandom(seed);
         engine::seedSystemRandom(seed ^ 0x5bd1e995u);
         return std::nullopt;
     }
 
     void questionShown(const QuestionShown& shown) override {
-        // A continued question's mark came back with the kept run.
+        // A continued run's question on screen has its mark already.
         if (inPlay && !(shown.continued && !marks.empty())) marks.push_back(DailyChallenge::kNotReached);
     }
 
@@ -158,7 +183,7 @@ public:
     void runEnded(const RunEnded& ended) override {
         if (!inPlay) return;
         DailyChallenge::Result result;
-        result.date = runDay;
+        result.date = runDate;
         result.score = ended.score;
         result.maxRow = ended.maxRow;
         result.marks = marks;
@@ -246,15 +271,16 @@ bool DailyChallenge::beginRequestedRun() {
 
 bool DailyChallenge::active() { return inPlay; }
 
-std::string DailyChallenge::keptText() { return inPlay ? formatDate(runDay) + " " + marks : std::string(); }
+bool DailyChallenge::keptValid(const std::string& mode) {
+    std::optional<Date> date;
+    std::string kept;
+    return readKept(mode, date, kept);
+}
 
-bool DailyChallenge::validKeptText(const std::string& text) {
-    if (text.size() < 11 || text.size() > 11 + static_cast<std::size_t>(kQuestions) || text[10] != ' ' ||
-        !parseDate(text.substr(0, 10)))
-        return false;
-    for (std::size_t at = 11; at < text.size(); ++at)
-        if (text[at] != kRight && text[at] != kHinted && text[at] != kMissed && text[at] != kNotReached) return false;
-    return true;
+std::optional<DailyChallenge::Result> DailyChallenge::runResult() {
+    std::optional<Result> result = storedResult();
+    if (!inPlay || (result && !(result->date == runDate))) result.reset();
+    return result;
 }
 
 std::optional<DailyChallenge::Result> DailyChallenge::storedResult() {
@@ -309,8 +335,9 @@ void DailyChallenge::resetForTests() {
     fixedDate.reset();
     requested = false;
     inPlay = false;
-    runDay = Date{};
     marks.clear();
     aside.reset();
     askedAside.clear();
 }
+
+void DailyChallenge::listenToRuns() { QuizEvents::listen(&dailyListener); }

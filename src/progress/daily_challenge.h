@@ -59,11 +59,10 @@ public:
     static bool beginRequestedRun();
     // The run in play (or the one just ended) is a daily run.
     static bool active();
-    // What a kept run holds of the daily run in play, so that continued it is still that day's
-    // run with its marks so far: "YYYY-MM-DD" and the marks. Empty for any other run.
-    static std::string keptText();
-    // Whether a kept run's text is one keptText() could have written.
-    static bool validKeptText(const std::string& text);
+    // The stored result of the daily run just ended; none for another run.
+    static std::optional<Result> runResult();
+    // Whether the text is what a daily run keeps of itself in a kept run.
+    static bool keptValid(const std::string& mode);
 
     // The last daily run's result as stored, and today's when that run was today's.
     static std::optional<Result> storedResult();
@@ -76,6 +75,9 @@ public:
     static std::string dayLine(const Result& result);
     // 1,234,567: digits grouped in threes, as the share text writes its points.
     static std::string grouped(long long value);
+
+    // Starts listening to the runs' events (once; again changes nothing).
+    static void listenToRuns();
 
     static void resetForTests();
 };

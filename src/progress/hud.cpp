@@ -294,10 +294,11 @@ void HUD::gameOver() {
 }
 
 void HUD::endPractice() {
-    // Nothing of a practice counts: the kept run goes, the listeners hear the end, and the panel
-    // says what it cleared.
+    // Nothing of a practice counts: the kept run goes (only if it is still this run, and the run
+    // is marked ended, so that no other game continues it), the listeners hear the end, and the
+    // panel says what it cleared.
     wrapper::saveAsOne([this] {
-        SavedRunStore::clear();
+        if (!SavedRunStore::countRun(runIdentity)) return;
         QuizEvents::runEnded(RunEnded{.score = score, .maxRow = maxRow, .lives = lives});
     });
     for (engine::Label* label : {scoreLabel, rowLabel, livesLabel, hintCountLabel}) {

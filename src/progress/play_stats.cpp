@@ -11,6 +11,7 @@
 #include "play/quiz_events.h"
 #include "progress/daily_challenge.h"
 #include "progress/game_feel.h"
+#include "progress/saved_run.h"
 
 namespace {
 
@@ -70,11 +71,23 @@ struct QuestionSoFar {
 
 class StatsListener : public QuizListener {
 public:
-    StatsListener() { QuizEvents::listen(this); }
-
-    void runStarted(bool) override { questions.clear(); }
+    void runStarted(const SavedRun* continued) override {
+        questions.clear();
+        // A continued run is recorded whole: the questions before the game ended, as the kept
+        // run's review has them (none on the bare screens, which record nothing anyway).
+        if (continued == nullptr) return;
+        for (const SavedRun::Reviewed& kept : continued->review)
+            questions.push_back(QuestionSoFar{.kind = kept.kind,
+                                              .row = kept.record,
+                                              .wrongTaps = kept.wrongTaps,
+                                              .hinted = kept.hinted,
+                                              .completed = kept.completed,
+                                              .seconds = static_cast<float>(kept.milliseconds) / 1000.0f});
+    }
     void questionShown(const QuestionShown& shown) override {
-        questions.push_back(QuestionSoFar{.kind = shown.kind, .row = shown.row});
+        // The question on screen when a run was kept is the review's last, already here.
+        if (shown.continued && !questions.empty()) return;
+        questions.push_back(QuestionSoFar{.kind = shown.kind, .row = shown.record});
         // An endless run keeps what a record needs: its last questions.
         if (questions.size() > kMaxQuestions) questions.erase(questions.begin());
     }
@@ -212,3 +225,5 @@ bool PlayStats::clearMiss(const Question& question) {
 }
 
 void PlayStats::setRecording(bool on) { recording = on; }
+
+void PlayStats::listenToRuns() { QuizEvents::listen(&statsListener); }

@@ -68,4 +68,6 @@ public:
 
     // Whether the run in play is recorded: a practice run is not.
     static void setRecording(bool recording);
+    // Starts listening to the runs' events (once; again changes nothing).
+    static void listenToRuns();
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 class PracticeRun {
 public:
@@ -13,6 +14,8 @@ public:
 
     // There is something to practise.
     static bool available();
+    // Whether the text is what a practice keeps of itself in a kept run.
+    static bool keptValid(const std::string& mode);
     // The next run the game scene builds is a practice run, once.
     static void requestRun();
     // The run in play (or the one just ended) is a practice run.
@@ -20,6 +23,9 @@ public:
     // Of the run in play: the questions it began with and those cleared so far.
     static int questionCount();
     static int clearedCount();
+
+    // Starts listening to the runs' events (once; again changes nothing).
+    static void listenToRuns();
 
     static void resetForTests();
 };

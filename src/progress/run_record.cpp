@@ -26,8 +26,7 @@ ReviewedQuestion* onScreen() { return current && !asked.empty() ? &asked.back() 
 // so the bare game keeps nothing.
 class RecordListener : public QuizListener {
 public:
-    RecordListener() { QuizEvents::listen(this); }
-    void runStarted(bool) override { RunRecord::startRun(); }
+    void runStarted(const SavedRun*) override { RunRecord::startRun(); }
     void questionShown(const QuestionShown& shown) override {
         // A continued run's question is the last of the record it brought back, with how it went.
         if (shown.continued && onScreen() != nullptr) return;
@@ -114,3 +113,5 @@ std::size_t RunRecord::leftOut() { return skipped; }
 bool RunRecord::beatHighScore() { return newHighScore; }
 
 bool RunRecord::beatBestRow() { return newBestRow; }
+
+void RunRecord::listenToRuns() { QuizEvents::listen(&recordListener); }

@@ -57,6 +57,9 @@ public:
     static int levelAtStart();
     static const std::string& badgeAtStart();
 
+    // Starts listening to the runs' events, which fill the record (once; again changes nothing).
+    static void listenToRuns();
+
     // The start state, for tests.
     static void resetForTests() { startRun(); }
 };

@@ -3,11 +3,13 @@
 // what the store knows of its runs.
 #include "progress/saved_run.h"
 
+#include "progress/daily_challenge.h"
+#include "progress/practice_run.h"
+
 #include "bank/quiz_bank.h"
 #include "bank/quiz_graphic.h"
 #include "engine/core/log.h"
 #include "engine/core/store.h"
-#include "progress/daily_challenge.h"
 #include "progress/run_record.h"
 
 #include <algorithm>
@@ -135,13 +137,15 @@ std::string SavedRun::encode() const {
     }
     line("review", list);
     line("leftOut", std::to_string(reviewLeftOut));
-    // Only a daily run says so: any other reads as every earlier one did.
-    if (!daily.empty()) line("daily", daily);
+    // Only a daily or practice run says what it is: an ordinary one reads as before.
+    if (!mode.empty()) line("mode", mode);
     return text;
 }
 
 bool SavedRun::consistent(std::string& problem) const {
     if (bank != QuizBank::fingerprint()) return fail(problem, "it was kept with another bank (" + bank + ")");
+    if (!mode.empty() && !DailyChallenge::keptValid(mode) && !PracticeRun::keptValid(mode))
+        return fail(problem, "its kind of run is not one this game keeps ('" + mode.substr(0, 40) + "')");
     if (!isStoreId(identity.store)) return fail(problem, "no store it belongs to");
     if (identity.number < 1) return fail(problem, "no run number");
     if (kind < 1 || kind > 3) return fail(problem, "no question kind " + std::to_string(kind));
@@ -192,8 +196,6 @@ bool SavedRun::consistent(std::string& problem) const {
     if (score < 0 || row < 0 || maxRow < row) return fail(problem, "the score panel's figures do not hang together");
     if (elapsedMilliseconds < 0 || elapsedMilliseconds > kMaxElapsed) return fail(problem, "the stopwatch is off");
     if (picture.empty()) return fail(problem, "no question picture");
-    if (!daily.empty() && !DailyChallenge::validKeptText(daily))
-        return fail(problem, "not a daily run's day and marks");
 
     if (asked.size() > QuizGraphic::kAskedListLimit) return fail(problem, "a no-repeat list longer than it can be");
     if (review.size() > RunRecord::kMaxQuestions) return fail(problem, "a review longer than it can be");
@@ -300,7 +302,7 @@ std::optional<SavedRun> SavedRun::decode(const std::string& text, std::string& p
     // Absent in a run of the built-in tables. Read first: the rows of another bank are no measure
     // of this one's, so its figures are not judged.
     if (fields.count("bank") != 0 && !field("bank", run.bank)) return std::nullopt;
-    if (fields.count("daily") != 0 && !field("daily", run.daily)) return std::nullopt;
+    if (fields.count("mode") != 0 && !field("mode", run.mode, kMaxModeText)) return std::nullopt;
     if (run.bank != QuizBank::fingerprint()) {
         problem = "it was kept with another bank (" + run.bank + ")";
         return std::nullopt;

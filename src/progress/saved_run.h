@@ -80,9 +80,11 @@ struct SavedRun {
     // Questions the review's record left out between its first ones and its last.
     int reviewLeftOut = 0;
 
-    // --- The run's kind ---
-    // A daily run's day and marks so far (DailyChallenge::keptText()); empty for any other run.
-    std::string daily;
+    // --- The kind of run ---
+    // Empty for an ordinary run; else what a daily or practice run keeps of itself (its own short
+    // text, written and read by that feature), so that it is continued as what it was.
+    std::string mode;
+    static constexpr std::size_t kMaxModeText = 600;
 
     // The stored text: a first line naming the layout and its version, then one "key value" line
     // a field.

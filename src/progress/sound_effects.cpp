@@ -16,7 +16,6 @@ constexpr const char* kMutedKey = "muted";
 // completes an ability question places nothing). A continued run's screen, built again, is silent.
 class RunSounds : public QuizListener {
 public:
-    RunSounds() { QuizEvents::listen(this); }
     void tapJudged(const TapJudged& tap) override {
         if (tap.right) SoundEffects::play(SoundEffects::kRight);
     }
@@ -35,6 +34,8 @@ void play(const char* name) {
     if (name == nullptr || !GameFeel::enabled() || engine::getSoundSink() == nullptr || isMuted()) return;
     engine::playEffect(name);
 }
+
+void listenToRuns() { QuizEvents::listen(&runSounds); }
 
 void tapOnEveryButton() {
     engine::ImageButton::setActivationHook([] { play(kTap); });

@@ -19,6 +19,10 @@ inline constexpr const char* kLevelUp = "levelup";
 inline constexpr std::array<const char*, 8> kAll = {kTap,     kRight,  kWrong,  kQuestion,
                                                     kCountUp, kRecord, kReward, kLevelUp};
 
+// Starts listening to the runs' events, which a right answer's chime follows (once; again changes
+// nothing).
+void listenToRuns();
+
 // Asks the engine to play the effect, unless the game feel is off or the game is muted.
 void play(const char* name);
 

@@ -177,7 +177,7 @@ void DailyPanel::closeCallback(engine::Ref*) {
 
 void DailyPanel::addToResults(engine::Node* resultsPanel) {
     if (resultsPanel == nullptr || !DailyChallenge::active()) return;
-    const std::optional<DailyChallenge::Result> result = DailyChallenge::todaysResult();
+    const std::optional<DailyChallenge::Result> result = DailyChallenge::runResult();
     engine::Node* box = resultsPanel->getChildByName("box");
     if (!result || box == nullptr) return;
     const float factor = engine::Director::getInstance().getContentScaleFactor();

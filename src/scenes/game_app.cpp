@@ -13,6 +13,7 @@
 #include "engine/core/sprite_frame_cache.h"
 #include "engine/core/view.h"
 #include "platform/wrapper.h"
+#include "progress/game_feel.h"
 #include "progress/sound_effects.h"
 #include "scenes/hello_world.h"
 #include "scenes/pause_panel.h"
@@ -45,6 +46,9 @@ bool GameApp::applicationDidFinishLaunching() {
 
     director.setDisplayStats(false);
     director.setAnimationInterval(kFrameInterval);
+    // Every host, the phone's too, gets the targets of the game's feel as it stands (a finger's
+    // size while it is on), whether or not the host switched it.
+    GameFeel::setEnabled(GameFeel::enabled());
     // The platform layer asks for the reward's effect through the game's own switches.
     wrapper::setEffectPlayer(&SoundEffects::play);
     SoundEffects::tapOnEveryButton();

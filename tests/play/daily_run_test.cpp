@@ -5,6 +5,8 @@
 
 #include "engine/core/store.h"
 #include "progress/daily_challenge.h"
+#include "progress/practice_run.h"
+#include "progress/saved_run.h"
 #include "scenes/daily_panel.h"
 #include "scenes/hello_world.h"
 #include "scenes/main_scene.h"
@@ -166,6 +168,69 @@ TEST_F(DailyRunTest, TheOrdinaryDrawsGoOnAsIfTheDailyRunHadNotHappened) {
     EXPECT_EQ(engine::saveRandomState().system, ordinary.system);
     EXPECT_EQ(QuizGraphic::recentSubjects(), asked);
     EXPECT_NE(ordinary.random, before.random);
+}
+
+// The process ends mid-way through the day's run; the next launch, a day later, offers it and
+// Continue goes on with the same day's questions to its tenth.
+TEST_F(DailyRunTest, ADailyRunKilledMidWayIsContinuedAsTheDaysRun) {
+    const std::vector<Asked> whole = playDaily();
+    ASSERT_EQ(whole.size(), 10u);
+    freshDay(99u);
+
+    DailyChallenge::requestRun();
+    startRun();
+    for (int question = 0; question < 3; ++question) {
+        harness->advanceFrames(40);
+        answerRight();
+    }
+    harness->advanceFrames(40);
+    ASSERT_EQ(asked(), whole[3]);
+    std::string problem;
+    const std::optional<SavedRun> kept =
+        SavedRun::decode(engine::Store::getInstance().getString(SavedRun::kKey), problem);
+    ASSERT_TRUE(kept.has_value()) << problem;
+    EXPECT_EQ(kept->mode, "daily 2027-01-03 RRR-");
+
+    // What lived in memory is gone; it is the next day now.
+    harness->runScene(engine::Scene::create());
+    harness->advanceFrames(1);
+    QuizGraphic::resetForTests();
+    quizer_state::resetForTests();
+    DailyChallenge::resetForTests();
+    DailyChallenge::setDate(Date{2027, 1, 4});
+    engine::seedRandom(5u);
+    const std::optional<SavedRun> offered = SavedRunStore::load();
+    ASSERT_TRUE(offered.has_value());
+    SavedRunStore::setPending(*offered, false);
+    startRun();
+    ASSERT_TRUE(DailyChallenge::active());
+    std::vector<Asked> rest = {asked()};
+    answerRight();
+    for (int question = 0; question < 10 && !hud()->isGameOver(); ++question) {
+        harness->advanceFrames(40);
+        if (hud()->isGameOver()) break;
+        rest.push_back(asked());
+        answerRight();
+    }
+    harness->advanceFrames(60);
+    ASSERT_NE(named("GameOver"), nullptr);
+    EXPECT_EQ(rest, std::vector<Asked>(whole.begin() + 3, whole.end()));
+    const std::optional<DailyChallenge::Result> result = DailyChallenge::storedResult();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(DailyChallenge::formatDate(result->date), "2027-01-03");
+    EXPECT_EQ(result->marks, "RRRRRRRRRR");
+    EXPECT_NE(named("dailyLine"), nullptr);
+}
+
+TEST_F(DailyRunTest, AKeptRunThatLiesAboutItsKindIsNotOne) {
+    for (const char* mode : {"daily 2027-02-30 RR-", "daily 2027-01-03 R-R", "daily 2027-01-03 RRRRRRRRRRR",
+                             "daily 2027-01-03 RX", "practice 3 1 0 1 2.5.0", "practice 2 0 2 1 2.5.0,3.1.1",
+                             "practice 2 0 0 1 2.5.2,3.1.0", "practice 2 0 0 1 9.5.0,3.1.0", "weekly 1"}) {
+        SCOPED_TRACE(mode);
+        EXPECT_FALSE(DailyChallenge::keptValid(mode) || PracticeRun::keptValid(mode));
+    }
+    EXPECT_TRUE(DailyChallenge::keptValid("daily 2027-01-03 RHM-"));
+    EXPECT_TRUE(PracticeRun::keptValid("practice 3 1 1 0 2.5.0,3.1.1"));
 }
 
 TEST_F(DailyRunTest, OneAttemptADayThenTheDaysResultFromTheMenu) {

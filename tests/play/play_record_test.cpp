@@ -7,6 +7,7 @@
 #include "progress/game_feel.h"
 #include "progress/play_stats.h"
 #include "progress/practice_run.h"
+#include "progress/saved_run.h"
 
 namespace {
 
@@ -75,18 +76,18 @@ TEST_F(PlayRecordTest, ARunIsRecordedWithItsEndAndOnlyThen) {
 
 TEST_F(PlayRecordTest, TheBareGameRecordsNothing) {
     GameFeel::setEnabled(false);
-    QuizEvents::runStarted(false);
+    QuizEvents::runStarted(nullptr);
     ASSERT_TRUE(wrapper::saveAsOne([] { QuizEvents::runEnded(RunEnded{.score = 5, .maxRow = 1}); }));
     GameFeel::setEnabled(true);
     EXPECT_EQ(PlayStats::summary().runs, 0);
-    QuizEvents::runStarted(false);
+    QuizEvents::runStarted(nullptr);
     ASSERT_TRUE(wrapper::saveAsOne([] { QuizEvents::runEnded(RunEnded{.score = 5, .maxRow = 1}); }));
     EXPECT_EQ(PlayStats::summary().runs, 1);
 }
 
 TEST_F(PlayRecordTest, TheRecordKeepsTheLastThousandRuns) {
     for (int run = 1; run <= PlayStats::kKeptRuns + 5; ++run) {
-        QuizEvents::runStarted(false);
+        QuizEvents::runStarted(nullptr);
         ASSERT_TRUE(wrapper::saveAsOne([run] { QuizEvents::runEnded(RunEnded{.score = run, .maxRow = run % 7}); }));
     }
     const PlayStats::Summary summary = PlayStats::summary();
@@ -147,6 +148,59 @@ TEST_F(PlayRecordTest, APracticeAsksTheMissedUntilRightTwiceAndCountsNothing) {
     tapNode(named("homeButton"));
     harness->advanceFrames(2);
     EXPECT_NE(named("HelloWorld"), nullptr);
+}
+
+// A practice ended with the game mid-way is offered again and goes on with its queue.
+TEST_F(PlayRecordTest, APracticeKilledMidWayGoesOnWithItsQueue) {
+    startRun();
+    std::vector<std::pair<int, int>> missed;
+    for (int q = 0; q < 2; ++q) {
+        harness->advanceFrames(40);
+        missed.push_back(question());
+        tapOption(wrongPosition());
+        answerRight();
+    }
+    harness->advanceFrames(40);
+    missed.push_back(question());
+    endWithWrongTaps();
+
+    // Newest miss first: the question left open, then the two before it.
+    PracticeRun::requestRun();
+    startRun();
+    ASSERT_TRUE(PracticeRun::active());
+    harness->advanceFrames(40);
+    ASSERT_EQ(question(), missed[2]);
+    answerRight();
+    harness->advanceFrames(40);
+    ASSERT_EQ(question(), missed[1]);
+    std::string problem;
+    const std::optional<SavedRun> kept =
+        SavedRun::decode(engine::Store::getInstance().getString(SavedRun::kKey), problem);
+    ASSERT_TRUE(kept.has_value()) << problem;
+    EXPECT_EQ(kept->mode.rfind("practice 3 0 1 1 ", 0), 0u) << kept->mode;
+
+    // The process ends; the next launch continues it.
+    harness->runScene(engine::Scene::create());
+    harness->advanceFrames(1);
+    QuizGraphic::resetForTests();
+    quizer_state::resetForTests();
+    PracticeRun::resetForTests();
+    const std::optional<SavedRun> offered = SavedRunStore::load();
+    ASSERT_TRUE(offered.has_value());
+    SavedRunStore::setPending(*offered, false);
+    startRun();
+    ASSERT_TRUE(PracticeRun::active());
+    EXPECT_EQ(question(), missed[1]);
+    const int exp = wrapper::loadData("exp");
+    for (int q = 0; q < 12 && named("PracticeDone") == nullptr; ++q) {
+        harness->advanceFrames(40);
+        answerRight();
+    }
+    harness->advanceFrames(30);
+    ASSERT_NE(named("PracticeDone"), nullptr);
+    EXPECT_EQ(PracticeRun::clearedCount(), 3);
+    EXPECT_EQ(wrapper::loadData("exp"), exp);
+    EXPECT_FALSE(PracticeRun::available());
 }
 
 } // namespace

@@ -9,8 +9,6 @@
 #include "engine/core/label.h"
 #include "engine/core/log.h"
 #include "engine/core/store.h"
-#include "progress/daily_challenge.h"
-#include "progress/practice_run.h"
 #include "progress/run_record.h"
 #include "progress/saved_run.h"
 #include "scenes/game_app.h"
@@ -567,84 +565,6 @@ TEST_F(ResumeTest, APausedRunIsKeptOnGoingToTheBackgroundAndEndingItFromThePause
     relaunch();
     EXPECT_EQ(named("ResumePanel"), nullptr);
     EXPECT_FALSE(MainScene::isListenerDisabled());
-}
-
-// The daily run and the practice live in memory beside the run: a process that ends mid-run must
-// not turn either into an ordinary run when the kept one is continued.
-class KeptKindTest : public ResumeTest {
-protected:
-    void SetUp() override {
-        ResumeTest::SetUp();
-        endProcess();
-    }
-    void TearDown() override {
-        endProcess();
-        DailyChallenge::setDate(std::nullopt);
-        ResumeTest::TearDown();
-    }
-    // What the end of the process takes with it of the two, the host's date staying.
-    static void endProcess() {
-        DailyChallenge::resetForTests();
-        DailyChallenge::setDate(DailyChallenge::Date{2027, 1, 3});
-        PracticeRun::resetForTests();
-    }
-};
-
-TEST_F(KeptKindTest, AKeptDailyRunContinuesAsThatDaysRunWithItsMarks) {
-    DailyChallenge::requestRun();
-    startRun();
-    ASSERT_TRUE(DailyChallenge::active());
-    harness->advanceFrames(40);
-    answerQuestion();
-    harness->advanceFrames(40);
-    tapOption(wrongPosition());
-    harness->advanceFrames(40);
-    const std::optional<SavedRun> run = kept();
-    ASSERT_TRUE(run.has_value());
-    EXPECT_EQ(run->daily, "2027-01-03 RM");
-
-    endProcess();
-    relaunch();
-    ASSERT_NE(named("ResumePanel"), nullptr);
-    tapNode(named("continueButton"));
-    harness->advanceFrames(90);
-    ASSERT_TRUE(DailyChallenge::active()) << "the continued run is still the day's";
-    for (int question = 2; question <= 12 && !hud()->isGameOver(); ++question) {
-        answerQuestion();
-        harness->advanceFrames(40);
-    }
-    ASSERT_TRUE(hud()->isGameOver()) << "the tenth question ends the day's run";
-    const std::optional<DailyChallenge::Result> result = DailyChallenge::todaysResult();
-    ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(result->marks, "RMRRRRRRRR");
-    EXPECT_EQ(result->answered, 9);
-    EXPECT_EQ(result->score, hud()->score);
-}
-
-TEST_F(KeptKindTest, APracticeIsNotKeptSoNothingOfItCountsAfterARelaunch) {
-    startRun();
-    harness->advanceFrames(40);
-    tapOption(wrongPosition());
-    for (int tries = 0; tries < 10 && !hud()->isGameOver(); ++tries) {
-        harness->advanceFrames(20);
-        tapOption(wrongPosition());
-    }
-    ASSERT_TRUE(hud()->isGameOver());
-    const int exp = wrapper::loadData("exp");
-    ASSERT_TRUE(PracticeRun::available());
-
-    PracticeRun::requestRun();
-    startRun();
-    ASSERT_TRUE(PracticeRun::active());
-    harness->advanceFrames(40);
-    answerQuestion();
-    harness->advanceFrames(40);
-    EXPECT_FALSE(kept().has_value());
-
-    endProcess();
-    relaunch();
-    EXPECT_EQ(named("ResumePanel"), nullptr);
-    EXPECT_EQ(wrapper::loadData("exp"), exp);
 }
 
 } // namespace

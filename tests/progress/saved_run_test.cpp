@@ -98,13 +98,6 @@ TEST(SavedRunText, ReadsBackExactlyWhatWasWritten) {
     const std::optional<SavedRun> itemBack = SavedRun::decode(item.encode(), problem);
     ASSERT_TRUE(itemBack) << problem;
     EXPECT_EQ(*itemBack, item);
-    // A daily run keeps its day and marks; any other run writes no such line.
-    EXPECT_EQ(run.encode().find("\ndaily "), std::string::npos);
-    SavedRun daily = run;
-    daily.daily = "2027-01-03 RMH";
-    const std::optional<SavedRun> dailyBack = SavedRun::decode(daily.encode(), problem);
-    ASSERT_TRUE(dailyBack) << problem;
-    EXPECT_EQ(*dailyBack, daily);
 }
 
 TEST(SavedRunText, DamageOfEveryKindIsRefusedWithAReason) {
@@ -146,10 +139,6 @@ TEST(SavedRunText, DamageOfEveryKindIsRefusedWithAReason) {
         {withLine("row", "row 9"), "do not hang together"},
         {withLine("elapsed", "elapsed 1.5"), "'elapsed'"},
         {good + "score 1\n", "given twice"},
-        {good + "daily 2027-02-30 RM\n", "not a daily run's day and marks"},
-        {good + "daily 2027-01-03 RMX\n", "not a daily run's day and marks"},
-        {good + "daily 2027-01-03 RRRRRRRRRRR\n", "not a daily run's day and marks"},
-        {good + "daily 2027-01-03\n", "not a daily run's day and marks"},
         {good + "colour red\n", "does not know"},
         {good + "nonsense\n", "no value"},
         {withLine("caption", "caption " + std::string(200, 'x')), "'caption' missing or not a line of text"},

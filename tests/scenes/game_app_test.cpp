@@ -5,11 +5,13 @@
 
 #include "engine/core/director.h"
 #include "engine/core/log.h"
+#include "engine/core/menu.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/sprite_frame_cache.h"
 #include "engine/core/view.h"
 #include "platform/wrapper.h"
+#include "progress/game_feel.h"
 #include "scenes/hello_world.h"
 #include "tests/support/recording_host.h"
 
@@ -111,6 +113,21 @@ TEST_F(GameAppTest, LaunchMakesAViewWhenTheHostHasNone) {
     EXPECT_EQ(view->getName(), "Vantrel");
     EXPECT_EQ(view->getDesignResolutionSize(), view->getFrameSize());
     EXPECT_NE(Director::getInstance().getRunningScene(), nullptr);
+}
+
+// A host that never touches the game's feel (the phone's) still gets a finger's targets with it;
+// the bare screens keep the pictures' own.
+TEST_F(GameAppTest, LaunchGivesButtonsAFingersTargetWhileTheFeelIsOn) {
+    for (const bool feel : {true, false}) {
+        SCOPED_TRACE(feel);
+        GameFeel::setEnabled(feel);
+        // As a host that never switched the feel leaves the targets.
+        engine::ImageButton::setMinimumTarget(feel ? 0.0f : 48.0f);
+        GameApp app;
+        EXPECT_TRUE(app.applicationDidFinishLaunching());
+        EXPECT_EQ(engine::ImageButton::getMinimumTarget(), feel ? GameFeel::kFingerTarget : 0.0f);
+    }
+    GameFeel::setEnabled(true);
 }
 
 // --- Section: the menu scene ---

@@ -43,6 +43,7 @@ protected:
         PointSystem::resetForTests();
         wrapper::resetForTesting();
         recording::clearCalls();
+        GameScene::connectListeners();
         engine::seedRandom(20261223u);
         engine::seedSystemRandom(7u);
         startHarness(engine::Size(1536.0f, 2048.0f));

@@ -400,6 +400,7 @@ protected:
     // The play record as wide as it gets: thirty runs of seven digits, and the names of the bank
     // that are widest missed most.
     static void recordWidestPlay() {
+        GameScene::connectListeners();
         std::vector<std::pair<float, int>> champions;
         std::vector<std::pair<float, int>> items;
         for (int row = 2; row <= 41; ++row)
@@ -413,13 +414,13 @@ protected:
         std::sort(champions.begin(), champions.end());
         std::sort(items.begin(), items.end());
         for (int run = 0; run < PlayStats::kChartRuns; ++run) {
-            QuizEvents::runStarted(false);
+            QuizEvents::runStarted(nullptr);
             for (std::size_t i = 0; i < 5 && i < champions.size() && i < items.size(); ++i) {
                 for (const auto& [kind, row] :
                      {std::make_pair(2, champions[i].second), std::make_pair(3, items[i].second)}) {
                     QuestionShown shown;
                     shown.kind = kind;
-                    shown.row = row;
+                    shown.record = row;
                     QuizEvents::questionShown(shown);
                     TapJudged wrong;
                     wrong.kind = kind;
