@@ -125,6 +125,8 @@ void FreeStuff::showNoVideo(bool shown) {
     noVideoLabel = engine::Label::createWithTTF(wrapper::kNoVideoText, kFont, 70.0f / director.getContentScaleFactor());
     if (noVideoLabel == nullptr) return;
     noVideoLabel->setName("noVideoLabel");
+    // Dark on the menu's white, as the figures of the top bar's colour.
+    noVideoLabel->setTextColor(engine::Color4B{24, 32, 72, 255});
     noVideoLabel->setPosition(director.getVisibleSize().width / 2.0f, 3.2f * unit);
     noVideoLabel->setOpacity(0);
     noVideoLabel->runAction(engine::FadeIn::create(kFadeSeconds));
