@@ -75,7 +75,7 @@ public:
     bool key(string_t& name) {
         if (name.size() > kMaxKeyBytes) return refuse("a key longer than any the bank knows");
         if (!keys.back().insert(name).second) return refuse("'" + printable(name) + "' given twice");
-        if (keys.size() == 1) section = name;
+        if (keys.size() == 1) section = printable(name);
         if (keys.size() == 3) field = printable(name);
         return true;
     }

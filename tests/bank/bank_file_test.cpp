@@ -83,6 +83,8 @@ TEST(BankFile, EveryBrokenBankIsRefusedNamingTheFileTheRowAndTheField) {
         {"a key given twice", "{\"champions\": [{\"name\": \"a\", \"name\": \"b\"}]}",
          file + "'champions' row 1, field 'name': 'name' given twice"},
         {"not an object", "[]", file + "not a JSON object"},
+        {"a section named with a line break, cut short", "{\"cham\\npions\": [{\"name\": 2",
+         file + "'cham?pions' row 1, field 'name': a number"},
         {"an unknown section", encodedWith([](BankTables&) {}).insert(1, "\"runes\": [],"),
          file + "'runes' is not a section of the bank"},
         {"no items", "{\"champions\": []}", file + "no 'items' list of rows"},
