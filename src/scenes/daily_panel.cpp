@@ -86,10 +86,7 @@ DailyPanel* DailyPanel::open(engine::Node* parent, std::function<void()> closed)
 bool DailyPanel::initPanel() {
     if (!Layer::init()) return false;
     // Nothing under the panel reacts while it is up.
-    engine::TouchListener* swallow = engine::TouchListener::create();
-    if (swallow == nullptr) return false;
-    swallow->onTouchBegan = [this](engine::Touch*) { return isVisibleInTree(); };
-    engine::Director::getInstance().getTouchDispatcher().addListener(swallow, this);
+    if (!GuiUtils::takeEveryTouch(this)) return false;
 
     engine::Director& director = engine::Director::getInstance();
     const engine::Size visible = director.getVisibleSize();
@@ -98,11 +95,7 @@ bool DailyPanel::initPanel() {
     const float m = 20.0f / factor;
     const engine::Vec2 centre(origin.x + visible.width / 2.0f, origin.y + visible.height / 2.0f);
 
-    if (engine::ColorLayer* shade = engine::ColorLayer::create(engine::Color4B{0, 0, 0, 140})) {
-        shade->setName("dailyShade");
-        shade->setPosition(origin);
-        addChild(shade, 0);
-    }
+    GuiUtils::addShade(this, "dailyShade");
     engine::Sprite* box = engine::Sprite::createWithSpriteFrameName("gameOverBox.png");
     if (box == nullptr) return false;
     box->setName("dailyBox");

@@ -3,6 +3,10 @@
 // panel covers, and the screens' reading of the safe area. No state of its own.
 #include "scenes/gui_utils.h"
 
+#include "engine/core/scene.h"
+
+#include "engine/core/touch.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -129,4 +133,20 @@ void GuiUtils::centreInSafeArea(engine::Node* panel, const engine::Node* backdro
         if (offset.x != 0.0f || offset.y != 0.0f) child->setPosition(child->getPosition() + offset);
     }
     keepChildrenAt(panel, backdrop, share);
+}
+
+bool GuiUtils::takeEveryTouch(engine::Node* panel) {
+    engine::TouchListener* swallow = engine::TouchListener::create();
+    if (panel == nullptr || swallow == nullptr) return false;
+    swallow->onTouchBegan = [panel](engine::Touch*) { return panel->isVisibleInTree(); };
+    engine::Director::getInstance().getTouchDispatcher().addListener(swallow, panel);
+    return true;
+}
+
+void GuiUtils::addShade(engine::Node* panel, const char* name) {
+    engine::ColorLayer* shade = engine::ColorLayer::create(engine::Color4B{0, 0, 0, 140});
+    if (panel == nullptr || shade == nullptr) return;
+    shade->setName(name);
+    shade->setPosition(engine::Director::getInstance().getVisibleOrigin());
+    panel->addChild(shade, 0);
 }

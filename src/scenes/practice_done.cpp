@@ -29,10 +29,8 @@ PracticeDone* PracticeDone::create() { return engine::createInitialised<Practice
 bool PracticeDone::init() {
     if (!Layer::init()) return false;
     setName("PracticeDone");
-    engine::TouchListener* swallow = engine::TouchListener::create();
-    if (swallow == nullptr) return false;
-    swallow->onTouchBegan = [this](engine::Touch*) { return isVisibleInTree(); };
-    engine::Director::getInstance().getTouchDispatcher().addListener(swallow, this);
+    // Nothing under the panel reacts while it is up.
+    if (!GuiUtils::takeEveryTouch(this)) return false;
 
     engine::Director& director = engine::Director::getInstance();
     const engine::Size visible = director.getVisibleSize();

@@ -59,10 +59,8 @@ StatsPanel* StatsPanel::open(engine::Node* parent, std::function<void()> closed)
 
 bool StatsPanel::initPanel() {
     if (!Layer::init()) return false;
-    engine::TouchListener* swallow = engine::TouchListener::create();
-    if (swallow == nullptr) return false;
-    swallow->onTouchBegan = [this](engine::Touch*) { return isVisibleInTree(); };
-    engine::Director::getInstance().getTouchDispatcher().addListener(swallow, this);
+    // Nothing under the panel reacts while it is up.
+    if (!GuiUtils::takeEveryTouch(this)) return false;
 
     engine::Director& director = engine::Director::getInstance();
     const engine::Size visible = director.getVisibleSize();
@@ -71,11 +69,7 @@ bool StatsPanel::initPanel() {
     const float m = 20.0f / factor;
     const engine::Vec2 centre(origin.x + visible.width / 2.0f, origin.y + visible.height / 2.0f);
 
-    if (engine::ColorLayer* shade = engine::ColorLayer::create(engine::Color4B{0, 0, 0, 140})) {
-        shade->setName("statsShade");
-        shade->setPosition(origin);
-        addChild(shade, 0);
-    }
+    GuiUtils::addShade(this, "statsShade");
     // The box takes most of the screen, above the menu's buttons over its bottom banner.
     engine::Sprite* box = engine::Sprite::createWithSpriteFrameName("gameOverBox.png");
     if (box == nullptr) return false;
