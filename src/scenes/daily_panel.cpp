@@ -15,6 +15,7 @@
 #include "engine/core/touch.h"
 #include "platform/wrapper.h"
 #include "scenes/gui_utils.h"
+#include "scenes/modal_box.h"
 #include "scenes/text_button.h"
 
 namespace {
@@ -86,7 +87,7 @@ DailyPanel* DailyPanel::open(engine::Node* parent, std::function<void()> closed)
 bool DailyPanel::initPanel() {
     if (!Layer::init()) return false;
     // Nothing under the panel reacts while it is up.
-    if (!GuiUtils::takeEveryTouch(this)) return false;
+    if (!ModalBox::swallowTouches(this)) return false;
 
     engine::Director& director = engine::Director::getInstance();
     const engine::Size visible = director.getVisibleSize();
@@ -95,13 +96,8 @@ bool DailyPanel::initPanel() {
     const float m = 20.0f / factor;
     const engine::Vec2 centre(origin.x + visible.width / 2.0f, origin.y + visible.height / 2.0f);
 
-    GuiUtils::addShade(this, "dailyShade");
-    engine::Sprite* box = engine::Sprite::createWithSpriteFrameName("gameOverBox.png");
+    engine::Sprite* box = ModalBox::addShadeAndBox(this, "daily", 0.8f);
     if (box == nullptr) return false;
-    box->setName("dailyBox");
-    box->setPosition(centre);
-    box->setScale(1.0f, 0.8f);
-    addChild(box, 1);
     const engine::Rect bounds = box->getBoundingBox();
     const float line = bounds.size.height / 9.0f;
 

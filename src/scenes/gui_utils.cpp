@@ -134,19 +134,3 @@ void GuiUtils::centreInSafeArea(engine::Node* panel, const engine::Node* backdro
     }
     keepChildrenAt(panel, backdrop, share);
 }
-
-bool GuiUtils::takeEveryTouch(engine::Node* panel) {
-    engine::TouchListener* swallow = engine::TouchListener::create();
-    if (panel == nullptr || swallow == nullptr) return false;
-    swallow->onTouchBegan = [panel](engine::Touch*) { return panel->isVisibleInTree(); };
-    engine::Director::getInstance().getTouchDispatcher().addListener(swallow, panel);
-    return true;
-}
-
-void GuiUtils::addShade(engine::Node* panel, const char* name) {
-    engine::ColorLayer* shade = engine::ColorLayer::create(engine::Color4B{0, 0, 0, 140});
-    if (panel == nullptr || shade == nullptr) return;
-    shade->setName(name);
-    shade->setPosition(engine::Director::getInstance().getVisibleOrigin());
-    panel->addChild(shade, 0);
-}

@@ -22,11 +22,6 @@ public:
     // wider one it would leave the screen's sides bare, and the white labels over it white on
     // white. It is stretched across, along its width only; where it spans already it is left as it is.
     static void spanWidth(engine::Node* bar, float width);
-    // A panel takes every touch that begins while it is visible, so that nothing under it reacts
-    // (its own buttons, which are in front, still take theirs); false when that cannot be set up.
-    static bool takeEveryTouch(engine::Node* panel);
-    // Lays the panels' dimming shade, of the whole visible screen, under the rest of `panel`.
-    static void addShade(engine::Node* panel, const char* name);
     // Whether what a panel shows (its pictures, not the menus over them, which take their own
     // touches) covers the point, in world coordinates: a panel takes the touches that fall on it.
     static bool panelCovers(engine::Node* panel, const engine::Vec2& worldPoint);

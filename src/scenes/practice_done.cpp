@@ -13,6 +13,7 @@
 #include "progress/practice_run.h"
 #include "scenes/gui_utils.h"
 #include "scenes/hello_world.h"
+#include "scenes/modal_box.h"
 #include "scenes/text_button.h"
 
 namespace {
@@ -30,7 +31,7 @@ bool PracticeDone::init() {
     if (!Layer::init()) return false;
     setName("PracticeDone");
     // Nothing under the panel reacts while it is up.
-    if (!GuiUtils::takeEveryTouch(this)) return false;
+    if (!ModalBox::swallowTouches(this)) return false;
 
     engine::Director& director = engine::Director::getInstance();
     const engine::Size visible = director.getVisibleSize();

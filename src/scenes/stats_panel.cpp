@@ -18,6 +18,7 @@
 #include "progress/play_stats.h"
 #include "progress/practice_run.h"
 #include "scenes/gui_utils.h"
+#include "scenes/modal_box.h"
 #include "scenes/text_button.h"
 
 namespace {
@@ -60,7 +61,7 @@ StatsPanel* StatsPanel::open(engine::Node* parent, std::function<void()> closed)
 bool StatsPanel::initPanel() {
     if (!Layer::init()) return false;
     // Nothing under the panel reacts while it is up.
-    if (!GuiUtils::takeEveryTouch(this)) return false;
+    if (!ModalBox::swallowTouches(this)) return false;
 
     engine::Director& director = engine::Director::getInstance();
     const engine::Size visible = director.getVisibleSize();
@@ -69,18 +70,15 @@ bool StatsPanel::initPanel() {
     const float m = 20.0f / factor;
     const engine::Vec2 centre(origin.x + visible.width / 2.0f, origin.y + visible.height / 2.0f);
 
-    GuiUtils::addShade(this, "statsShade");
     // The box takes most of the screen, above the menu's buttons over its bottom banner.
-    engine::Sprite* box = engine::Sprite::createWithSpriteFrameName("gameOverBox.png");
+    engine::Sprite* box = ModalBox::addShadeAndBox(this, "stats", 1.0f);
     if (box == nullptr) return false;
-    box->setName("statsBox");
     const engine::Size own = box->getContentSize();
     if (own.width <= 0.0f || own.height <= 0.0f) return false;
     const float width = std::min(0.92f * visible.width, 1.25f * own.width);
     const float height = 0.74f * visible.height;
     box->setScale(width / own.width, height / own.height);
     box->setPosition(centre.x, origin.y + 0.53f * visible.height);
-    addChild(box, 1);
     const engine::Rect bounds = box->getBoundingBox();
     const float room = bounds.size.width - 4.0f * m;
     // Lines are a fifteenth of the box: the text is sized from them, so every shape reads alike.
